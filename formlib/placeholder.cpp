@@ -1,0 +1,2 @@
+// placeholder until the form library lands
+namespace formlib { int placeholder = 0; }

@@ -1,0 +1,5 @@
+// Every failure the library reports goes through here: a box with no owner, OK only.
+#pragma once
+
+constexpr const char *kCubrixMessageCaption = "Cubrix exception";
+void ShowCubrixMessage(const char *text);

@@ -1,0 +1,40 @@
+# Sourced by the scripts: build folder, Wine prefix and an X display of our own when none is given.
+# BUILD_DIR may be set by the caller (several builds can live side by side).
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+cubrix_build() {
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+        -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >"$BUILD_DIR.configure.log" 2>&1 \
+    || { cat "$BUILD_DIR.configure.log"; return 1; }
+  cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+# Starts Xvfb on a free display unless DISPLAY is set (or CUBRIX_XVFB=1 forces our own); depth from $1.
+XVFB_PID=""
+cubrix_display() {
+  local depth="${1:-24}"
+  if [ -n "${DISPLAY:-}" ] && [ "${CUBRIX_XVFB:-0}" != 1 ]; then return 0; fi
+  local n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 "1280x1024x$depth" -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  OWN_XVFB=1
+}
+
+cubrix_wine_up() {
+  mkdir -p "$BUILD_DIR"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot -i >/dev/null 2>&1 || true; fi
+  wineserver -p >/dev/null 2>&1 || true
+}
+
+cubrix_cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs all tests under Wine on an X display (our own Xvfb unless one is given).
+set -uo pipefail
+source "$(dirname "$0")/env.sh"
+"$ROOT/scripts/setup.sh" || exit 1
+mkdir -p "$BUILD_DIR"
+cubrix_build || exit 1
+trap cubrix_cleanup EXIT
+cubrix_display 24
+cubrix_wine_up
+cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j"${CTEST_JOBS:-4}" "$@"
