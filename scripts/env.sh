@@ -30,8 +30,11 @@ cubrix_display() {
 
 cubrix_wine_up() {
   mkdir -p "$BUILD_DIR"
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot -i >/dev/null 2>&1 || true; fi
+  # Keep one wineserver for the whole run and start Wine's services now, with their output going nowhere:
+  # services started later by a test would inherit ctest's pipes and keep it waiting.
   wineserver -p >/dev/null 2>&1 || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot -i </dev/null >/dev/null 2>&1 || true
+  else wineboot </dev/null >/dev/null 2>&1 || true; fi
 }
 
 cubrix_cleanup() {
