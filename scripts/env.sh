@@ -28,6 +28,17 @@ cubrix_display() {
   OWN_XVFB=1
 }
 
+# A second Xvfb at 8 bits per pixel, for the tests of the refused display depth.
+XVFB8_PID=""
+cubrix_depth8_display() {
+  local n=190
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x8 -nolisten tcp >/dev/null 2>&1 &
+  XVFB8_PID=$!
+  for _ in $(seq 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  export CUBRIX_DEPTH8_DISPLAY=":$n"
+}
+
 cubrix_wine_up() {
   mkdir -p "$BUILD_DIR"
   # Keep one wineserver for the whole run and start Wine's services now, with their output going nowhere:
@@ -40,4 +51,5 @@ cubrix_wine_up() {
 cubrix_cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
+  [ -n "$XVFB8_PID" ] && kill "$XVFB8_PID" >/dev/null 2>&1 || true
 }

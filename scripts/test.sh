@@ -7,5 +7,6 @@ mkdir -p "$BUILD_DIR"
 cubrix_build || exit 1
 trap cubrix_cleanup EXIT
 cubrix_display 24
+cubrix_depth8_display
 cubrix_wine_up
 cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j"${CTEST_JOBS:-4}" "$@"
