@@ -1,0 +1,36 @@
+// The painter built into cubrix: red for value 0 shading to green at 1000, lighter when selected.
+#pragma once
+#include <cstddef>
+
+#include "painters/bar_painter.h"
+
+class TDefaultBarPainter : public IBarPainter {
+public:
+    TDefaultBarPainter();
+
+    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override;
+    ULONG __stdcall AddRef() override;
+    ULONG __stdcall Release() override;
+    const char *__stdcall GetName() override;
+    void __stdcall AttachDevice(IDirect3DDevice7 *device) override;
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override;
+    void __stdcall DetachDevice(IDirect3DDevice7 *device) override;
+    virtual ~TDefaultBarPainter() = default;
+
+    TDefaultBarPainter(const TDefaultBarPainter &) = delete;
+    TDefaultBarPainter &operator=(const TDefaultBarPainter &) = delete;
+
+    volatile LONG refCount;
+    const char *name;
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(TDefaultBarPainter, refCount) == 4 && offsetof(TDefaultBarPainter, name) == 8 &&
+                  sizeof(TDefaultBarPainter) == 12,
+              "vtable pointer, refCount, name");
+#pragma GCC diagnostic pop
+
+// A new default painter holding one reference.
+IBarPainter *CreateDefaultPainter();

@@ -1,0 +1,129 @@
+#include "scene/extended_cubrix.h"
+
+#include <cfloat>
+#include <cstring>
+#include <new>
+
+namespace {
+// Corner numbers of the six quads, in the order that decides ties within a bar.
+const int kQuads[6][4] = {
+    {0, 1, 2, 3}, {1, 2, 6, 5}, {0, 3, 7, 4}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 2, 6, 7},
+};
+
+struct Line {
+    float a, b, c;  // a*x + b*y + c, held in single precision
+};
+
+Line LineThrough(const D3DTLVERTEX &p, const D3DTLVERTEX &q) {
+    Line l;
+    l.a = q.sy - p.sy;
+    l.b = p.sx - q.sx;
+    l.c = static_cast<float>(static_cast<double>(q.sx - p.sx) * p.sy + static_cast<double>(p.sy - q.sy) * p.sx);
+    return l;
+}
+
+double SideOf(const Line &l, double x, double y) { return l.a * x + l.b * y + l.c; }
+
+// Strictly inside: a point on an edge or corner, or any point of an edge-on quad, is outside.
+bool Inside(const D3DTLVERTEX *t, const int *quad, float x, float y) {
+    static const int kEdges[4][3] = {{0, 1, 2}, {1, 2, 3}, {2, 3, 0}, {0, 3, 1}};
+    for (const int *e : kEdges) {
+        const D3DTLVERTEX &opposite = t[quad[e[2]]];
+        const Line l = LineThrough(t[quad[e[0]]], t[quad[e[1]]]);
+        const float atOpposite = static_cast<float>(SideOf(l, opposite.sx, opposite.sy));
+        if (!(SideOf(l, x, y) * atOpposite > 0.0)) return false;
+    }
+    return true;
+}
+
+// Screen depth of the plane through the quad's first three corners, by affine coordinates.
+float DepthAt(const D3DTLVERTEX *t, const int *quad, float x, float y) {
+    const D3DTLVERTEX &p0 = t[quad[0]], &p1 = t[quad[1]], &p2 = t[quad[2]];
+    const double x10 = static_cast<double>(p1.sx) - p0.sx, y10 = static_cast<double>(p1.sy) - p0.sy;
+    const double x20 = static_cast<double>(p2.sx) - p0.sx, y20 = static_cast<double>(p2.sy) - p0.sy;
+    const double mx = static_cast<double>(x) - p0.sx, my = static_cast<double>(y) - p0.sy;
+    const double d = x10 * y20 - y10 * x20;
+    const float u = static_cast<float>((mx * y20 - my * x20) / d);
+    const float v = static_cast<float>((x10 * my - y10 * mx) / d);
+    return static_cast<float>(static_cast<double>(p0.sz) + static_cast<double>(u) * (p1.sz - p0.sz) +
+                              static_cast<double>(v) * (p2.sz - p0.sz));
+}
+
+template <class T>
+void ReleaseIf(T *&object) {
+    if (object != nullptr) object->Release();
+    object = nullptr;
+}
+}  // namespace
+
+HRESULT __stdcall TExtendedCubrix::Pick(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y) {
+    *result = nullptr;
+    IDirect3D7 *d3d = nullptr;
+    IDirect3DVertexBuffer7 *source = nullptr;
+    IDirect3DVertexBuffer7 *destination = nullptr;
+    void *data = nullptr;
+    const DWORD vertexCount = 8 * count;
+    int best = -1;
+    float bestDepth = FLT_MAX;
+    HRESULT unlocked = S_OK;
+
+    // One exit for every failure of steps up to the read lock, releasing in the fixed order.
+    HRESULT hr = device->GetDirect3D(&d3d);
+    if (SUCCEEDED(hr)) {
+        D3DVERTEXBUFFERDESC desc = {sizeof(D3DVERTEXBUFFERDESC), D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_DONOTCLIP,
+                                    D3DFVF_VERTEX, vertexCount};
+        hr = d3d->CreateVertexBuffer(&desc, &source, 0);
+        if (SUCCEEDED(hr)) {
+            desc.dwFVF = D3DFVF_TLVERTEX;
+            hr = d3d->CreateVertexBuffer(&desc, &destination, 0);
+        }
+    }
+    if (SUCCEEDED(hr)) hr = source->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, nullptr);
+    if (SUCCEEDED(hr)) {
+        auto *out = static_cast<unsigned char *>(data);
+        for (uint32_t i = 0; i < count; ++i) std::memcpy(out + i * sizeof bars[i]->vertices, bars[i]->vertices,
+                                                          sizeof bars[i]->vertices);
+        hr = source->Unlock();
+    }
+    if (SUCCEEDED(hr))
+        hr = destination->ProcessVertices(D3DVOP_TRANSFORM, 0, vertexCount, source, 0, device,
+                                          D3DPV_DONOTCOPYDATA);
+    if (SUCCEEDED(hr)) hr = destination->Lock(DDLOCK_WAIT | DDLOCK_READONLY, &data, nullptr);
+    if (SUCCEEDED(hr)) {
+        const auto *screen = static_cast<const D3DTLVERTEX *>(data);
+        for (uint32_t i = 0; i < count; ++i) {
+            const D3DTLVERTEX *t = screen + 8 * i;
+            for (const int *quad : kQuads) {
+                if (!Inside(t, quad, x, y)) continue;
+                const float depth = DepthAt(t, quad, x, y);
+                // Strictly less: among equal depths the first found, lowest index, wins.
+                if (depth < bestDepth) {
+                    bestDepth = depth;
+                    best = static_cast<int>(i);
+                }
+            }
+        }
+        unlocked = destination->Unlock();
+        if (best >= 0) {
+            // Out of memory is reported as no hit: nothing may be thrown through this interface.
+            EX_PICKINFO *info = new (std::nothrow) EX_PICKINFO;
+            if (info != nullptr) {
+                const EX_BARINFO &bar = *bars[best];
+                info->minX = bar.minX;
+                info->minY = bar.minY;
+                info->minZ = bar.minZ;
+                info->maxX = bar.maxX;
+                info->maxY = bar.maxY;
+                info->maxZ = bar.maxZ;
+                info->value = bar.value;
+                info->index = static_cast<uint32_t>(best);
+                *result = info;
+            }
+        }
+        hr = FAILED(unlocked) ? unlocked : S_OK;
+    }
+    ReleaseIf(destination);
+    ReleaseIf(source);
+    ReleaseIf(d3d);
+    return hr;
+}

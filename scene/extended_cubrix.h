@@ -1,0 +1,57 @@
+// TExtendedCubrix: the one implementation of ICubrix.
+#pragma once
+#include <cstddef>
+
+#include "scene/scene_builder.h"
+
+class TExtendedCubrix : public ICubrix {
+public:
+    TExtendedCubrix();
+
+    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override;
+    ULONG __stdcall AddRef() override;
+    ULONG __stdcall Release() override;
+    IBarPainter *__stdcall SetPainter(IBarPainter *painter) override;
+    int __stdcall Reserved() override;
+    int __stdcall SetClipping(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) override;
+    int __stdcall ResetClipping() override;
+    int __stdcall ImportData(const BarMatrix *matrix) override;
+    HRESULT __stdcall Draw(IDirect3DDevice7 *device) override;
+    HRESULT __stdcall Pick(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y) override;
+    int __stdcall SetSelected(int index) override;
+    virtual ~TExtendedCubrix();
+
+    TExtendedCubrix(const TExtendedCubrix &) = delete;
+    TExtendedCubrix &operator=(const TExtendedCubrix &) = delete;
+
+    // Indices into clipBox: pairs per axis.
+    enum { ClipMinX, ClipMaxX, ClipMinY, ClipMaxY, ClipMinZ, ClipMaxZ };
+
+    volatile LONG refCount;
+    uint32_t count;
+    int32_t selected;
+    EX_BARINFO **bars;
+    IBarPainter *painter;
+    int32_t clipping;
+    float clipBox[6];
+    D3DMATERIAL7 material;
+
+private:
+    void FreeBars();
+    bool IsVisible(const EX_BARINFO &bar) const;
+};
+
+// The fields follow the vtable pointer back to back, as other code built against this layout expects.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(TExtendedCubrix, refCount) == 4, "refCount after the vtable pointer");
+static_assert(offsetof(TExtendedCubrix, count) == 8, "count");
+static_assert(offsetof(TExtendedCubrix, selected) == 12, "selected");
+static_assert(offsetof(TExtendedCubrix, bars) == 16, "bars");
+static_assert(offsetof(TExtendedCubrix, painter) == 20, "painter");
+static_assert(offsetof(TExtendedCubrix, clipping) == 24, "clipping");
+static_assert(offsetof(TExtendedCubrix, clipBox) == 28, "clipBox");
+static_assert(offsetof(TExtendedCubrix, material) == 52, "material");
+static_assert(sizeof(D3DMATERIAL7) == 68, "17 floats");
+static_assert(sizeof(TExtendedCubrix) == 52 + 68, "nothing after material");
+#pragma GCC diagnostic pop

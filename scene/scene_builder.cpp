@@ -1,0 +1,93 @@
+#include "scene/extended_cubrix.h"
+
+#include <new>
+
+#include "scene/value_conversion.h"
+
+ICubrix *CreateCubrix() { return new (std::nothrow) TExtendedCubrix(); }
+
+TExtendedCubrix::TExtendedCubrix()
+    : refCount(0), count(0), selected(-1), bars(nullptr), painter(nullptr), clipping(0), clipBox(), material() {
+    InterlockedExchange(&refCount, 1);
+}
+
+TExtendedCubrix::~TExtendedCubrix() { FreeBars(); }
+
+void TExtendedCubrix::FreeBars() {
+    for (uint32_t i = 0; i < count; ++i) delete bars[i];
+    delete[] bars;
+    bars = nullptr;
+    count = 0;
+}
+
+HRESULT __stdcall TExtendedCubrix::QueryInterface(REFIID, void **) { return E_NOINTERFACE; }
+
+ULONG __stdcall TExtendedCubrix::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refCount)); }
+
+ULONG __stdcall TExtendedCubrix::Release() {
+    const LONG left = InterlockedDecrement(&refCount);
+    if (left != 0) return static_cast<ULONG>(left);
+    delete this;
+    return 0;
+}
+
+IBarPainter *__stdcall TExtendedCubrix::SetPainter(IBarPainter *newPainter) {
+    IBarPainter *previous = painter;
+    painter = newPainter;
+    return previous;
+}
+
+int __stdcall TExtendedCubrix::Reserved() { return 0; }
+
+int __stdcall TExtendedCubrix::SetClipping(float minX, float minY, float minZ, float maxX, float maxY,
+                                           float maxZ) {
+    // Only an empty box is refused; a NaN bound compares false and gets through.
+    if (minX >= maxX || minY >= maxY || minZ >= maxZ) return 0;
+    clipBox[ClipMinX] = minX;
+    clipBox[ClipMaxX] = maxX;
+    clipBox[ClipMinY] = minY;
+    clipBox[ClipMaxY] = maxY;
+    clipBox[ClipMinZ] = minZ;
+    clipBox[ClipMaxZ] = maxZ;
+    clipping = 1;
+    for (uint32_t i = 0; i < count; ++i) bars[i]->ClipToBox(minX, minY, minZ, maxX, maxY, maxZ);
+    return 1;
+}
+
+int __stdcall TExtendedCubrix::ResetClipping() {
+    clipping = 0;
+    for (uint32_t i = 0; i < count; ++i) bars[i]->RestoreBox();
+    return 1;
+}
+
+int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {
+    selected = -1;
+    if (matrix == nullptr || matrix->cols != 7) return 0;
+    FreeBars();
+    const uint32_t rows = matrix->rows;
+    if (rows == 0) return 1;
+    // The new array is built completely before it is published, so running out of memory part way leaves
+    // an empty scene rather than unset pointers; no exception may leave this call.
+    EX_BARINFO **made = new (std::nothrow) EX_BARINFO *[rows];
+    if (made == nullptr) return 0;
+    double *const *col = matrix->columns;
+    for (uint32_t i = 0; i < rows; ++i) {
+        made[i] = new (std::nothrow) EX_BARINFO(TruncateToInt32Low(col[6][i]), static_cast<float>(col[0][i]),
+                                                static_cast<float>(col[1][i]), static_cast<float>(col[2][i]),
+                                                static_cast<float>(col[3][i]), static_cast<float>(col[4][i]),
+                                                static_cast<float>(col[5][i]));
+        if (made[i] == nullptr) {
+            for (uint32_t k = 0; k < i; ++k) delete made[k];
+            delete[] made;
+            return 0;
+        }
+    }
+    bars = made;
+    count = rows;
+    return 1;
+}
+
+int __stdcall TExtendedCubrix::SetSelected(int index) {
+    selected = index;
+    return 1;
+}
