@@ -32,9 +32,9 @@ void EX_BARINFO::BuildVertices(float x0, float y0, float z0, float x1, float y1,
 }
 
 namespace {
-// Written as "keep the bar's bound if ..." so that a NaN comparison picks the side the caller expects.
+// Written so that a comparison with a NaN gives the clipping bound below and keeps the bar's bound above.
 float ClipLower(float bar, float clip) { return bar >= clip ? bar : clip; }
-float ClipUpper(float bar, float clip) { return bar <= clip ? bar : clip; }
+float ClipUpper(float bar, float clip) { return bar > clip ? clip : bar; }
 }  // namespace
 
 void EX_BARINFO::ClipToBox(float cminX, float cminY, float cminZ, float cmaxX, float cmaxY, float cmaxZ) {

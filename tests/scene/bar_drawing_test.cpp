@@ -1,0 +1,194 @@
+// Draw: the exact calls per bar on a recording device, with a recording painter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "recording_device.h"
+#include "scene_test_support.h"
+
+namespace {
+struct PaintCall {
+    int value, selected;
+    D3DMATERIAL7 *material;
+    IDirectDrawSurface7 **texture;
+    IDirectDrawSurface7 *textureSeen;
+    IDirect3DDevice7 *device;
+};
+
+// Writes a per-call material and hands out scripted textures; "keep" leaves the texture variable alone.
+class RecordingPainter : public IBarPainter {
+public:
+    std::vector<PaintCall> calls;
+    std::vector<IDirectDrawSurface7 *> textures;  // per call; kKeep leaves the variable as it is
+    static IDirectDrawSurface7 *const kKeep;
+
+    HRESULT __stdcall QueryInterface(REFIID, void **) override { return Unexpected(); }
+    ULONG __stdcall AddRef() override { return Unexpected(); }
+    ULONG __stdcall Release() override { return Unexpected(); }
+    const char *__stdcall GetName() override { Unexpected(); return ""; }
+    void __stdcall AttachDevice(IDirect3DDevice7 *) override { Unexpected(); }
+    void __stdcall DetachDevice(IDirect3DDevice7 *) override { Unexpected(); }
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        calls.push_back({value, selected, material, texture, *texture, device});
+        std::memset(material, 0, sizeof *material);
+        material->power = static_cast<float>(value);
+        const size_t n = calls.size() - 1;
+        if (n < textures.size() && textures[n] != kKeep) *texture = textures[n];
+        return 77;
+    }
+
+private:
+    static HRESULT Unexpected() {
+        ADD_FAILURE() << "the scene builder must not call this painter operation";
+        return E_NOTIMPL;
+    }
+};
+IDirectDrawSurface7 *const RecordingPainter::kKeep = reinterpret_cast<IDirectDrawSurface7 *>(-1);
+
+IDirectDrawSurface7 *FakeSurface(int n) { return reinterpret_cast<IDirectDrawSurface7 *>(0x1000 * n); }
+
+const WORD kFans[6][4] = {{0, 3, 2, 1}, {1, 2, 6, 5}, {5, 6, 7, 4}, {4, 7, 3, 0}, {3, 7, 6, 2}, {4, 0, 1, 5}};
+const float kNormals[6][3] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override { cubrix = static_cast<TExtendedCubrix *>(CreateCubrix()); ASSERT_NE(cubrix, nullptr); }
+    void TearDown() override { cubrix->Release(); }
+
+    void Import(const HostMatrix &m) { ASSERT_EQ(cubrix->ImportData(m.get()), 1); }
+
+    // Checks calls[at..] are the material, texture and (if drawn) six fans of bar i; returns the next index.
+    size_t ExpectBar(size_t at, uint32_t i, IDirectDrawSurface7 *texture, bool drawn) {
+        SCOPED_TRACE(testing::Message() << "bar " << i);
+        const std::vector<DeviceCall> &calls = device.calls;
+        EXPECT_GE(calls.size(), at + (drawn ? 8 : 2));
+        if (calls.size() < at + (drawn ? 8 : 2)) return calls.size();
+        EXPECT_EQ(calls[at].kind, DeviceCall::SetMaterial);
+        EXPECT_EQ(calls[at].materialAt, &cubrix->material);
+        EXPECT_EQ(calls[at + 1].kind, DeviceCall::SetTexture);
+        EXPECT_EQ(calls[at + 1].stage, 0u);
+        EXPECT_EQ(calls[at + 1].texture, texture);
+        if (!drawn) return at + 2;
+        for (int f = 0; f < 6; ++f) {
+            SCOPED_TRACE(testing::Message() << "face " << f);
+            const DeviceCall &c = calls[at + 2 + f];
+            EXPECT_EQ(c.kind, DeviceCall::DrawIndexedPrimitive);
+            EXPECT_EQ(c.primitive, D3DPT_TRIANGLEFAN);
+            EXPECT_EQ(c.fvf, static_cast<DWORD>(D3DFVF_VERTEX));
+            EXPECT_EQ(c.vertices, cubrix->bars[i]->vertices);
+            EXPECT_EQ(c.vertexCount, 8u);
+            EXPECT_EQ(c.indices, std::vector<WORD>(kFans[f], kFans[f] + 4));
+            EXPECT_EQ(c.flags, 0u);
+            for (WORD k : kFans[f]) {
+                EXPECT_EQ(c.snapshot[k].nx, kNormals[f][0]);
+                EXPECT_EQ(c.snapshot[k].ny, kNormals[f][1]);
+                EXPECT_EQ(c.snapshot[k].nz, kNormals[f][2]);
+            }
+            // Positions are what the bar shows; drawing only writes normals.
+            EXPECT_EQ(c.snapshot[6].x, cubrix->bars[i]->vertices[6].x);
+        }
+        return at + 8;
+    }
+
+    TExtendedCubrix *cubrix = nullptr;
+    RecordingDevice device;
+    RecordingPainter painter;
+};
+}  // namespace
+
+TEST_F(Drawing, EmptySceneMakesNoCall) {
+    cubrix->SetPainter(&painter);
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    EXPECT_TRUE(device.calls.empty());
+    EXPECT_TRUE(painter.calls.empty());
+}
+
+TEST_F(Drawing, EachBarPaintedThenMaterialTextureAndSixFans) {
+    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}, {4, 0, 0, 5, 1, 1, 30}}));
+    cubrix->SetPainter(&painter);
+    cubrix->SetSelected(2);
+    painter.textures = {FakeSurface(1), RecordingPainter::kKeep, FakeSurface(3)};
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+
+    ASSERT_EQ(painter.calls.size(), 3u);
+    const int values[3] = {10, 20, 30};
+    IDirectDrawSurface7 *seen[3] = {nullptr, FakeSurface(1), FakeSurface(1)};  // the variable carries over
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(painter.calls[i].value, values[i]);
+        EXPECT_EQ(painter.calls[i].selected, i == 2 ? 1 : 0);
+        EXPECT_EQ(painter.calls[i].material, &cubrix->material);
+        EXPECT_EQ(painter.calls[i].textureSeen, seen[i]);
+        EXPECT_EQ(painter.calls[i].device, &device);
+    }
+    EXPECT_EQ(painter.calls[0].texture, painter.calls[2].texture);  // one variable for the whole call
+
+    ASSERT_EQ(device.calls.size(), 24u);
+    size_t at = 0;
+    IDirectDrawSurface7 *used[3] = {FakeSurface(1), FakeSurface(1), FakeSurface(3)};
+    for (uint32_t i = 0; i < 3; ++i) {
+        // The material at the call is the one the painter just wrote.
+        EXPECT_EQ(device.calls[at].material.power, static_cast<float>(values[i]));
+        at = ExpectBar(at, i, used[i], true);
+    }
+}
+
+TEST_F(Drawing, NoPainterUsesMaterialAsItIsAndNullTexture) {
+    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}}));
+    std::memset(&cubrix->material, 0, sizeof cubrix->material);
+    cubrix->material.power = 5.0f;
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    ASSERT_EQ(device.calls.size(), 16u);
+    EXPECT_EQ(device.calls[0].material.power, 5.0f);
+    EXPECT_EQ(device.calls[8].material.power, 5.0f);
+    ExpectBar(ExpectBar(0, 0, nullptr, true), 1, nullptr, true);
+}
+
+TEST_F(Drawing, SelectionNoneGivesZeroToAll) {
+    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}}));
+    cubrix->SetPainter(&painter);
+    cubrix->SetSelected(-1);
+    cubrix->Draw(&device);
+    ASSERT_EQ(painter.calls.size(), 2u);
+    EXPECT_EQ(painter.calls[0].selected, 0);
+    EXPECT_EQ(painter.calls[1].selected, 0);
+}
+
+TEST_F(Drawing, ClippingHidesBarsOutsideButStillPaintsThem) {
+    // Against the box (0,0,0)-(1,1,1): touching at a face is hidden, overlapping is drawn cut.
+    Import(HostMatrix({{1, 0, 0, 2, 1, 1, 1},
+                       {0.5, 0.5, 0.5, 3, 3, 3, 2},
+                       {-1, -1, -1, 2, 2, 2, 3},
+                       {0, 0, -2, 1, 1, 0, 4},
+                       {-3, -3, -3, -2, -2, -2, 5}}));
+    cubrix->SetPainter(&painter);
+    painter.textures = {FakeSurface(1), FakeSurface(2), RecordingPainter::kKeep, FakeSurface(4),
+                        RecordingPainter::kKeep};
+    ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    EXPECT_EQ(painter.calls.size(), 5u);
+    size_t at = 0;
+    at = ExpectBar(at, 0, FakeSurface(1), false);
+    at = ExpectBar(at, 1, FakeSurface(2), true);
+    at = ExpectBar(at, 2, FakeSurface(2), true);
+    at = ExpectBar(at, 3, FakeSurface(4), false);
+    at = ExpectBar(at, 4, FakeSurface(4), false);
+    EXPECT_EQ(at, device.calls.size());
+    // Drawn cut to the box: bar 1's far corner is the box's.
+    EXPECT_EQ(cubrix->bars[1]->vertices[6].x, 1.0f);
+    EXPECT_EQ(cubrix->bars[1]->vertices[0].x, 0.5f);
+}
+
+TEST_F(Drawing, ImportedAfterClippingHiddenByStoredBounds) {
+    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}}));
+    ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
+    Import(HostMatrix({{5, 5, 5, 6, 6, 6, 0}, {0.5, 0.5, 0.5, 9, 9, 9, 0}}));
+    cubrix->Draw(&device);
+    size_t at = ExpectBar(0, 0, nullptr, false);
+    at = ExpectBar(at, 1, nullptr, true);
+    EXPECT_EQ(at, device.calls.size());
+    // Built unclipped until the box is set again.
+    EXPECT_EQ(device.calls.back().snapshot[6].x, 9.0f);
+}

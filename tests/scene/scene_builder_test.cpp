@@ -1,0 +1,249 @@
+// The scene builder: import, clipping, selection, painter and reference counting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "scene/value_conversion.h"
+#include "scene_test_support.h"
+
+TEST(ValueConversion, TruncatesAndKeepsLowWord) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { double in; int32_t out; } cases[] = {
+        {2.9, 2}, {-2.9, -2}, {0.0, 0}, {-0.5, 0}, {4294967297.0, 1}, {-1.0, -1}, {2147483648.0, INT32_MIN},
+        {-4294967296.0, 0}, {nan, 0}, {inf, 0}, {-inf, 0}, {1e30, 0}, {9223372036854775808.0, 0},
+        {-9223372036854775808.0, 0}, {9223372036854774784.0, -1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(TruncateToInt32Low(c.in), c.out);
+    }
+}
+
+class SceneBuilder : public ::testing::Test {
+protected:
+    void SetUp() override { cubrix = static_cast<TExtendedCubrix *>(CreateCubrix()); ASSERT_NE(cubrix, nullptr); }
+    void TearDown() override { if (cubrix != nullptr) cubrix->Release(); }
+
+    // First corner and opposite corner of bar i, as built.
+    void ExpectVertices(uint32_t i, float x0, float y0, float z0, float x1, float y1, float z1) {
+        SCOPED_TRACE(i);
+        const D3DVERTEX *v = cubrix->bars[i]->vertices;
+        EXPECT_EQ(v[0].x, x0);
+        EXPECT_EQ(v[0].y, y0);
+        EXPECT_EQ(v[0].z, z0);
+        EXPECT_EQ(v[6].x, x1);
+        EXPECT_EQ(v[6].y, y1);
+        EXPECT_EQ(v[6].z, z1);
+    }
+
+    TExtendedCubrix *cubrix = nullptr;
+};
+
+TEST_F(SceneBuilder, StartsEmpty) {
+    EXPECT_EQ(cubrix->refCount, 1);
+    EXPECT_EQ(cubrix->count, 0u);
+    EXPECT_EQ(cubrix->selected, -1);
+    EXPECT_EQ(cubrix->bars, nullptr);
+    EXPECT_EQ(cubrix->painter, nullptr);
+    EXPECT_EQ(cubrix->clipping, 0);
+    EXPECT_EQ(cubrix->Reserved(), 0);
+    void *ppv = reinterpret_cast<void *>(0x1234);
+    EXPECT_EQ(cubrix->QueryInterface(IID_IUnknown, &ppv), E_NOINTERFACE);
+    EXPECT_EQ(ppv, reinterpret_cast<void *>(0x1234));
+}
+
+TEST_F(SceneBuilder, ImportBuildsBarsInRowOrder) {
+    HostMatrix m({{0, 1, 2, 3, 4, 5, 2.9}, {-1, -2, -3, 1, 2, 3, -2.9}, {5, 5, 5, 4, 4, 4, 1e10}});
+    cubrix->SetSelected(1);
+    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    ASSERT_EQ(cubrix->count, 3u);
+    EXPECT_EQ(cubrix->selected, -1);
+    const EX_BARINFO &b0 = *cubrix->bars[0];
+    EXPECT_EQ(b0.minX, 0.0f);
+    EXPECT_EQ(b0.minY, 1.0f);
+    EXPECT_EQ(b0.minZ, 2.0f);
+    EXPECT_EQ(b0.maxX, 3.0f);
+    EXPECT_EQ(b0.maxY, 4.0f);
+    EXPECT_EQ(b0.maxZ, 5.0f);
+    EXPECT_EQ(b0.value, 2);
+    EXPECT_EQ(cubrix->bars[1]->value, -2);
+    EXPECT_EQ(cubrix->bars[2]->value, 1410065408);  // 10^10 mod 2^32
+    ExpectVertices(0, 0, 1, 2, 3, 4, 5);
+    ExpectVertices(2, 5, 5, 5, 4, 4, 4);  // inverted rows are not swapped
+}
+
+TEST_F(SceneBuilder, DoublesRoundToNearestFloat) {
+    HostMatrix m({{0.1, 1.0 / 3, 16777217.0, 1, 1, 1, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    EXPECT_EQ(cubrix->bars[0]->minX, 0.1f);
+    EXPECT_EQ(cubrix->bars[0]->minY, static_cast<float>(1.0 / 3));
+    EXPECT_EQ(cubrix->bars[0]->minZ, 16777216.0f);
+}
+
+TEST_F(SceneBuilder, WrongColumnCountRefused) {
+    HostMatrix first({{0, 0, 0, 1, 1, 1, 7}});
+    ASSERT_EQ(cubrix->ImportData(first.get()), 1);
+    EX_BARINFO *kept = cubrix->bars[0];
+    for (unsigned cols : {6u, 8u}) {
+        SCOPED_TRACE(cols);
+        cubrix->SetSelected(0);
+        HostMatrix bad({{9, 9, 9, 9, 9, 9, 9, 9}, {9, 9, 9, 9, 9, 9, 9, 9}}, cols);
+        EXPECT_EQ(cubrix->ImportData(bad.get()), 0);
+        EXPECT_EQ(cubrix->selected, -1);
+        ASSERT_EQ(cubrix->count, 1u);
+        EXPECT_EQ(cubrix->bars[0], kept);
+        EXPECT_EQ(kept->value, 7);
+    }
+}
+
+TEST_F(SceneBuilder, ZeroRowsAndReplacement) {
+    HostMatrix two({{0, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 2, 2, 2, 2}});
+    HostMatrix one({{3, 3, 3, 4, 4, 4, 30}});
+    HostMatrix none({});
+    ASSERT_EQ(cubrix->ImportData(two.get()), 1);
+    ASSERT_EQ(cubrix->ImportData(one.get()), 1);
+    ASSERT_EQ(cubrix->count, 1u);
+    EXPECT_EQ(cubrix->bars[0]->value, 30);
+    EXPECT_EQ(cubrix->bars[0]->minX, 3.0f);
+    EXPECT_EQ(cubrix->ImportData(none.get()), 1);
+    EXPECT_EQ(cubrix->count, 0u);
+}
+
+TEST_F(SceneBuilder, ClippingAcceptAndRefuse) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    HostMatrix m({{-1, -1, -1, 2, 2, 2, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
+    EXPECT_EQ(cubrix->clipping, 1);
+    const float box[6] = {0, 1, 0, 1, 0, 1};
+    EXPECT_EQ(std::memcmp(cubrix->clipBox, box, sizeof box), 0);
+    ExpectVertices(0, 0, 0, 0, 1, 1, 1);
+
+    struct Case { float b[6]; } refused[] = {
+        {{0, 0, 0, 1, 0, 1}}, {{0, 0, 0, 0, 1, 1}}, {{0, 0, 1, 1, 1, 1}}, {{2, 0, 0, 1, 1, 1}},
+        {{0, 0, 0, 1, 1, -5}},
+    };
+    for (const Case &c : refused) {
+        EXPECT_EQ(cubrix->SetClipping(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5]), 0);
+        EXPECT_EQ(cubrix->clipping, 1);
+        EXPECT_EQ(std::memcmp(cubrix->clipBox, box, sizeof box), 0);
+        ExpectVertices(0, 0, 0, 0, 1, 1, 1);
+    }
+
+    // A NaN compares false, so it does not refuse.
+    EXPECT_EQ(cubrix->SetClipping(nan, 0, 0, 1, 1, 1), 1);
+    EXPECT_TRUE(std::isnan(cubrix->clipBox[TExtendedCubrix::ClipMinX]));
+}
+
+TEST_F(SceneBuilder, SecondBoxReplacesFirstAndResetRestores) {
+    HostMatrix m({{-1, -1, -1, 3, 3, 3, 0}, {0.5, 0.5, 0.5, 0.75, 0.75, 0.75, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
+    ASSERT_EQ(cubrix->SetClipping(-0.5f, 0.6f, 0, 2, 2, 2.5f), 1);
+    ExpectVertices(0, -0.5f, 0.6f, 0, 2, 2, 2.5f);
+    ExpectVertices(1, 0.5f, 0.6f, 0.5f, 0.75f, 0.75f, 0.75f);
+    const float box[6] = {-0.5f, 2, 0.6f, 2, 0, 2.5f};
+    EXPECT_EQ(std::memcmp(cubrix->clipBox, box, sizeof box), 0);
+    EXPECT_EQ(cubrix->ResetClipping(), 1);
+    EXPECT_EQ(cubrix->clipping, 0);
+    ExpectVertices(0, -1, -1, -1, 3, 3, 3);
+    ExpectVertices(1, 0.5f, 0.5f, 0.5f, 0.75f, 0.75f, 0.75f);
+}
+
+TEST_F(SceneBuilder, ResetWithoutClippingKeepsVertices) {
+    HostMatrix m({{0, 0, 0, 1, 2, 3, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    EX_BARINFO before = *cubrix->bars[0];
+    EXPECT_EQ(cubrix->ResetClipping(), 1);
+    EXPECT_EQ(cubrix->clipping, 0);
+    EXPECT_EQ(std::memcmp(cubrix->bars[0], &before, sizeof before), 0);
+}
+
+TEST_F(SceneBuilder, ImportWhileClippingKeepsBoxAndBuildsUnclipped) {
+    HostMatrix first({{0, 0, 0, 1, 1, 1, 0}});
+    HostMatrix second({{-5, -5, -5, 5, 5, 5, 0}});
+    ASSERT_EQ(cubrix->ImportData(first.get()), 1);
+    ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 0.5f, 0.5f, 0.5f), 1);
+    ASSERT_EQ(cubrix->ImportData(second.get()), 1);
+    EXPECT_EQ(cubrix->clipping, 1);
+    const float box[6] = {0, 0.5f, 0, 0.5f, 0, 0.5f};
+    EXPECT_EQ(std::memcmp(cubrix->clipBox, box, sizeof box), 0);
+    ExpectVertices(0, -5, -5, -5, 5, 5, 5);
+}
+
+TEST_F(SceneBuilder, PainterAndSelection) {
+    IBarPainter *a = reinterpret_cast<IBarPainter *>(0x100);  // never called: only stored and returned
+    IBarPainter *b = reinterpret_cast<IBarPainter *>(0x200);
+    EXPECT_EQ(cubrix->SetPainter(a), nullptr);
+    EXPECT_EQ(cubrix->SetPainter(b), a);
+    EXPECT_EQ(cubrix->SetPainter(nullptr), b);
+    EXPECT_EQ(cubrix->SetPainter(a), nullptr);
+    cubrix->SetPainter(nullptr);
+    for (int index : {0, 5, -1, 1000000, INT32_MIN}) {
+        EXPECT_EQ(cubrix->SetSelected(index), 1);
+        EXPECT_EQ(cubrix->selected, index);
+    }
+}
+
+namespace {
+// Counts its own destruction; the virtual destructor makes Release reach it.
+class CountedCubrix : public TExtendedCubrix {
+public:
+    explicit CountedCubrix(int *destroyed) : destroyed_(destroyed) {}
+    ~CountedCubrix() override { ++*destroyed_; }
+
+private:
+    int *destroyed_;
+};
+}  // namespace
+
+TEST(SceneBuilderLifetime, LastReleaseDestroys) {
+    int destroyed = 0;
+    ICubrix *c = new CountedCubrix(&destroyed);
+    HostMatrix m({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}});
+    ASSERT_EQ(c->ImportData(m.get()), 1);
+    EXPECT_EQ(c->AddRef(), 2u);
+    EXPECT_EQ(c->Release(), 1u);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(c->Release(), 0u);
+    EXPECT_EQ(destroyed, 1);
+}
+
+namespace {
+// GCC's i386 ABI: a pointer to a virtual member holds 1 + the slot's byte offset in its first word.
+template <class M>
+uint32_t Slot(M member) {
+    static_assert(sizeof member == 8, "pointer to member is two words");
+    uint32_t words[2];
+    std::memcpy(words, &member, sizeof words);
+    return (words[0] - 1) / 4;
+}
+}  // namespace
+
+TEST(BinaryContract, CubrixSlotOrder) {
+    EXPECT_EQ(Slot(static_cast<HRESULT (__stdcall ICubrix::*)(REFIID, void **)>(&ICubrix::QueryInterface)), 0u);
+    EXPECT_EQ(Slot(&ICubrix::AddRef), 1u);
+    EXPECT_EQ(Slot(&ICubrix::Release), 2u);
+    EXPECT_EQ(Slot(&ICubrix::SetPainter), 3u);
+    EXPECT_EQ(Slot(&ICubrix::Reserved), 4u);
+    EXPECT_EQ(Slot(&ICubrix::SetClipping), 5u);
+    EXPECT_EQ(Slot(&ICubrix::ResetClipping), 6u);
+    EXPECT_EQ(Slot(&ICubrix::ImportData), 7u);
+    EXPECT_EQ(Slot(&ICubrix::Draw), 8u);
+    EXPECT_EQ(Slot(&ICubrix::Pick), 9u);
+    EXPECT_EQ(Slot(&ICubrix::SetSelected), 10u);
+}
+
+TEST(BinaryContract, PainterSlotOrder) {
+    EXPECT_EQ(Slot(static_cast<HRESULT (__stdcall IBarPainter::*)(REFIID, void **)>(&IBarPainter::QueryInterface)),
+              0u);
+    EXPECT_EQ(Slot(&IBarPainter::AddRef), 1u);
+    EXPECT_EQ(Slot(&IBarPainter::Release), 2u);
+    EXPECT_EQ(Slot(&IBarPainter::GetName), 3u);
+    EXPECT_EQ(Slot(&IBarPainter::AttachDevice), 4u);
+    EXPECT_EQ(Slot(&IBarPainter::Paint), 5u);
+    EXPECT_EQ(Slot(&IBarPainter::DetachDevice), 6u);
+}
