@@ -22,7 +22,10 @@ class EConvertError : public Exception { using Exception::Exception; };
 class ERegistryException : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
 
-// The standard error report: a message box with the error's text; the program goes on.
+// The application's title: the base name of the process's program file, without its extension.
+std::string ApplicationTitle();
+// The standard error report: a message box (OK, error icon) with the error's text and the application's
+// title as caption, owned by the thread's active window; the program goes on.
 void ShowException(const std::exception &e);
 // Runs f and reports whatever it throws; no exception leaves it. Every event and handler runs through it.
 void Guarded(const std::function<void()> &f) noexcept;
@@ -241,11 +244,18 @@ public:
     bool OpenKey(const std::string &key, bool canCreate);
     void CloseKey();
     bool ValueExists(const std::string &name);
-    // Throws ERegistryException when the value is not a string; "" when it does not exist.
+    // Keys are paths from RootKey (a leading backslash is allowed). OpenKey: read and write access, without
+    // creating unless canCreate. ReadString: "" when no key is open or the value does not exist; throws
+    // ERegistryException "Invalid data type for '<name>'" when the value is not a string.
     std::string ReadString(const std::string &name);
     // Throws ERegistryException "Failed to set data for '<name>'" when no key is open or the write fails.
     void WriteString(const std::string &name, const std::string &value);
     DWORD DataType(const std::string &name);  // REG_NONE when missing
+    TRegistry(const TRegistry &) = delete;
+    TRegistry &operator=(const TRegistry &) = delete;
+
+private:
+    HKEY current_ = nullptr;
 };
 
 enum : int { faReadOnly = 1, faHidden = 2, faSysFile = 4, faVolumeID = 8, faDirectory = 16, faArchive = 32 };

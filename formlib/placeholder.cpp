@@ -1,2 +1,0 @@
-// placeholder until the form library lands
-namespace formlib { int placeholder = 0; }

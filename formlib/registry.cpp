@@ -1,0 +1,67 @@
+// The registry component: one open key under a root key.
+#include "formlib/formlib.h"
+
+namespace formlib {
+
+namespace {
+// Keys are always taken from the root; a leading backslash means the same.
+std::string Path(const std::string &key) { return !key.empty() && key[0] == '\\' ? key.substr(1) : key; }
+}  // namespace
+
+TRegistry::TRegistry() = default;
+TRegistry::~TRegistry() { CloseKey(); }
+
+bool TRegistry::OpenKeyReadOnly(const std::string &key) {
+    CloseKey();
+    return RegOpenKeyExA(RootKey, Path(key).c_str(), 0, KEY_READ, &current_) == ERROR_SUCCESS;
+}
+
+bool TRegistry::OpenKey(const std::string &key, bool canCreate) {
+    CloseKey();
+    LONG rc = canCreate ? RegCreateKeyExA(RootKey, Path(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                          KEY_READ | KEY_WRITE, nullptr, &current_, nullptr)
+                        : RegOpenKeyExA(RootKey, Path(key).c_str(), 0, KEY_READ | KEY_WRITE, &current_);
+    if (rc != ERROR_SUCCESS) current_ = nullptr;
+    return rc == ERROR_SUCCESS;
+}
+
+void TRegistry::CloseKey() {
+    if (current_) RegCloseKey(current_);
+    current_ = nullptr;
+}
+
+DWORD TRegistry::DataType(const std::string &name) {
+    DWORD type = REG_NONE;
+    if (!current_ || RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+        return REG_NONE;
+    return type;
+}
+
+bool TRegistry::ValueExists(const std::string &name) {
+    return current_ && RegQueryValueExA(current_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+std::string TRegistry::ReadString(const std::string &name) {
+    DWORD type = REG_NONE, size = 0;
+    if (!current_ || RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return "";
+    if (type != REG_SZ && type != REG_EXPAND_SZ) throw ERegistryException("Invalid data type for '" + name + "'");
+    std::string value(size + 1, '\0');
+    DWORD got = size;
+    if (RegQueryValueExA(current_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(&value[0]), &got) !=
+        ERROR_SUCCESS)
+        return "";
+    value.resize(got < value.size() ? got : value.size());
+    // The stored size counts the terminator when there is one.
+    size_t end = value.find('\0');
+    if (end != std::string::npos) value.resize(end);
+    return value;
+}
+
+void TRegistry::WriteString(const std::string &name, const std::string &value) {
+    if (!current_ || RegSetValueExA(current_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                                    static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+        throw ERegistryException("Failed to set data for '" + name + "'");
+}
+
+}  // namespace formlib
