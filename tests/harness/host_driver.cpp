@@ -1,0 +1,527 @@
+#include "harness/host_driver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace host_driver {
+
+namespace {
+
+constexpr const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
+constexpr const char kWorkingDirectoryValue[] = "WorkingDirectory";
+constexpr const char kDialogClass[] = "#32770";
+constexpr int kMessageTextId = 0xFFFF;
+// Input events are handed to the desktop one at a time, with room for the target to take each.
+constexpr DWORD kInputPauseMs = 30;
+
+std::string WithBackslash(std::string path) {
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path;
+}
+
+std::string FullPath(const std::string &path) {
+    char buffer[MAX_PATH * 2] = {};
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+    return (n == 0 || n >= sizeof buffer) ? path : std::string(buffer, n);
+}
+
+std::string ClassOf(HWND window) {
+    char buffer[256] = {};
+    GetClassNameA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+struct WindowQuery {
+    std::string caption;
+    std::string className;  // empty: any class
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+    auto *query = reinterpret_cast<WindowQuery *>(param);
+    if (!IsWindowVisible(window)) return TRUE;
+    if (query->pid != 0) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid != query->pid) return TRUE;
+    }
+    if (WindowCaption(window) != query->caption) return TRUE;
+    if (!query->className.empty() && ClassOf(window) != query->className) return TRUE;
+    query->found = window;
+    return FALSE;
+}
+
+HWND FindVisible(const std::string &caption, const std::string &className, DWORD pid) {
+    WindowQuery query{caption, className, pid, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
+    return query.found;
+}
+
+POINT ToScreen(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+void SendMouse(DWORD flags, POINT screen) {
+    const int w = std::max(2, GetSystemMetrics(SM_CXSCREEN));
+    const int h = std::max(2, GetSystemMetrics(SM_CYSCREEN));
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    // Absolute positions run from 0 to 65535 across the primary screen.
+    input.mi.dx = static_cast<LONG>((static_cast<long long>(screen.x) * 65535 + (w - 1) / 2) / (w - 1));
+    input.mi.dy = static_cast<LONG>((static_cast<long long>(screen.y) * 65535 + (h - 1) / 2) / (h - 1));
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+    Sleep(kInputPauseMs);
+}
+
+void SendKey(WORD vk, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+    Sleep(kInputPauseMs);
+}
+
+std::string Quote(const std::string &arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote escaped.
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+std::string Upper(std::string s) {
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The current environment with env's entries replaced or added, as a block of zero-ended strings.
+std::vector<char> EnvironmentBlock(const std::map<std::string, std::string> &env) {
+    std::vector<std::string> entries;
+    if (char *block = GetEnvironmentStringsA()) {
+        for (const char *p = block; *p; p += std::strlen(p) + 1) {
+            const std::string entry = p;
+            const size_t eq = entry.find('=', 1);  // entries like "=C:=C:\" start with '='
+            const std::string name = Upper(entry.substr(0, eq));
+            bool replaced = false;
+            for (const auto &kv : env) replaced = replaced || Upper(kv.first) == name;
+            if (!replaced) entries.push_back(entry);
+        }
+        FreeEnvironmentStringsA(block);
+    }
+    for (const auto &kv : env) entries.push_back(kv.first + "=" + kv.second);
+    std::vector<char> out;
+    for (const auto &e : entries) {
+        out.insert(out.end(), e.begin(), e.end());
+        out.push_back('\0');
+    }
+    out.push_back('\0');
+    return out;
+}
+
+}  // namespace
+
+// ---- folders ------------------------------------------------------------------------------------------
+std::string TestExeFolder() {
+    char buffer[MAX_PATH * 2] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    std::string path(buffer, n);
+    return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+std::string RunnableFolder() { return WithBackslash(FullPath(TestExeFolder() + "..\\runnable\\")); }
+
+std::string HostPath() { return RunnableFolder() + "cubrix_host.exe"; }
+
+// ---- colours ------------------------------------------------------------------------------------------
+bool ColourNear(const Colour &a, const Colour &b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+bool IsBlack(const Colour &c, int tol) { return c.r >= 0 && c.r <= tol && c.g <= tol && c.b <= tol; }
+
+bool Dominant(const Colour &c, char ch, int min, int margin) {
+    const int v = ch == 'r' ? c.r : ch == 'g' ? c.g : c.b;
+    const int o1 = ch == 'r' ? c.g : c.r;
+    const int o2 = ch == 'b' ? c.g : c.b;
+    return v >= min && v - o1 >= margin && v - o2 >= margin;
+}
+
+ClientPicture ClientPicture::Grab(HWND window) {
+    ClientPicture picture;
+    RECT client = {};
+    if (!IsWindow(window) || !GetClientRect(window, &client)) return picture;
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    if (w <= 0 || h <= 0) return picture;
+    const POINT origin = ToScreen(window, 0, 0);
+
+    HDC screen = GetDC(nullptr);
+    if (!screen) return picture;
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (memory && dib && bits) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        if (BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY)) {
+            GdiFlush();
+            picture.width_ = w;
+            picture.height_ = h;
+            picture.pixels_.resize(static_cast<size_t>(w) * h);
+            std::memcpy(picture.pixels_.data(), bits, picture.pixels_.size() * sizeof(uint32_t));
+        }
+        SelectObject(memory, old);
+    }
+    if (dib) DeleteObject(dib);
+    if (memory) DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+Colour ClientPicture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {-1, -1, -1};
+    const uint32_t p = pixels_[static_cast<size_t>(y) * width_ + x];
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+}
+
+void ClientPicture::Clip(RECT &rect) const {
+    rect.left = std::max<LONG>(rect.left, 0);
+    rect.top = std::max<LONG>(rect.top, 0);
+    rect.right = std::min<LONG>(rect.right, width_);
+    rect.bottom = std::min<LONG>(rect.bottom, height_);
+}
+
+int ClientPicture::CountNonBlack(RECT rect, int tol) const {
+    return Count(rect, [tol](const Colour &c) { return !IsBlack(c, tol); });
+}
+
+int ClientPicture::CountDominant(RECT rect, char ch) const {
+    return Count(rect, [ch](const Colour &c) { return Dominant(c, ch); });
+}
+
+RECT ClientPicture::Fraction(double left, double top, double right, double bottom) const {
+    return RECT{static_cast<LONG>(left * width_), static_cast<LONG>(top * height_),
+                static_cast<LONG>(right * width_ + 0.999), static_cast<LONG>(bottom * height_ + 0.999)};
+}
+
+// ---- windows and message boxes ------------------------------------------------------------------------
+std::string WindowCaption(HWND window) {
+    char buffer[1024] = {};
+    if (window) GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+HWND FindTopWindow(const std::string &caption, DWORD pid) { return FindVisible(caption, "", pid); }
+
+HWND WaitForTopWindow(const std::string &caption, DWORD pid, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindTopWindow(caption, pid)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+HWND WaitForMessageBox(const std::string &caption, DWORD pid, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindVisible(caption, kDialogClass, pid)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+std::string MessageBoxText(HWND box) { return WindowCaption(GetDlgItem(box, kMessageTextId)); }
+
+bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
+    if (!IsWindow(box)) return false;
+    HWND button = GetDlgItem(box, buttonId);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return WaitUntil([box] { return !IsWindow(box) || !IsWindowVisible(box); }, timeoutMs);
+}
+
+bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred, DWORD timeoutMs,
+                    ClientPicture *last) {
+    ClientPicture picture;
+    const bool ok = WaitUntil(
+        [&] {
+            picture = ClientPicture::Grab(window);
+            return !picture.Empty() && pred(picture);
+        },
+        timeoutMs);
+    if (last) *last = std::move(picture);
+    return ok;
+}
+
+// ---- input --------------------------------------------------------------------------------------------
+void BringToFront(HWND window) {
+    SetForegroundWindow(window);
+    WaitUntil([window] { return GetForegroundWindow() == window; }, 2000);
+}
+
+void MoveMouse(HWND window, int x, int y) { SendMouse(0, ToScreen(window, x, y)); }
+
+void MouseDown(HWND window, Button button, int x, int y) {
+    SendMouse(button == Button::Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN, ToScreen(window, x, y));
+}
+
+void MouseUp(HWND window, Button button, int x, int y) {
+    SendMouse(button == Button::Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP, ToScreen(window, x, y));
+}
+
+void Click(HWND window, Button button, int x, int y) {
+    MoveMouse(window, x, y);
+    MouseDown(window, button, x, y);
+    MouseUp(window, button, x, y);
+}
+
+void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps) {
+    steps = std::max(1, steps);
+    MoveMouse(window, x0, y0);
+    MouseDown(window, button, x0, y0);
+    for (int i = 1; i <= steps; ++i) MoveMouse(window, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    MouseUp(window, button, x1, y1);
+}
+
+void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers) {
+    BringToFront(window);
+    for (WORD m : modifiers) SendKey(m, false);
+    SendKey(vk, false);
+    SendKey(vk, true);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) SendKey(*it, true);
+}
+
+void TypeChar(HWND window, char c) {
+    const SHORT scan = VkKeyScanA(c);
+    if (scan == -1) return;
+    std::vector<WORD> modifiers;
+    if (scan & 0x100) modifiers.push_back(VK_SHIFT);
+    if (scan & 0x200) modifiers.push_back(VK_CONTROL);
+    if (scan & 0x400) modifiers.push_back(VK_MENU);
+    PressKey(window, static_cast<WORD>(scan & 0xFF), modifiers);
+}
+
+void CloseWindow(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
+
+// ---- the host process ---------------------------------------------------------------------------------
+HostProcess::~HostProcess() {
+    if (Running()) Kill();
+    StopCollecting();
+    if (process_) CloseHandle(process_);
+}
+
+bool HostProcess::Start(const std::vector<std::string> &args, const std::map<std::string, std::string> &env,
+                        const std::string &program) {
+    if (process_) return false;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return false;
+    if (!CreatePipe(&errRead, &errWrite, &inherit, 0)) {
+        CloseHandle(outRead);
+        CloseHandle(outWrite);
+        return false;
+    }
+    // Only the child's ends are inherited.
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
+
+    std::string commandLine = Quote(program);
+    for (const auto &a : args) commandLine += " " + Quote(a);
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    std::vector<char> environment = EnvironmentBlock(env);
+
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nul;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    PROCESS_INFORMATION pi = {};
+    const std::string folder = program.substr(0, program.find_last_of("\\/") + 1);
+    const BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                                   folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    if (!ok) {
+        CloseHandle(outRead);
+        CloseHandle(errRead);
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    process_ = pi.hProcess;
+    pid_ = pi.dwProcessId;
+    outReader_ = std::thread([this, outRead] { Collect(outRead, &out_); });
+    errReader_ = std::thread([this, errRead] { Collect(errRead, &err_); });
+    return true;
+}
+
+void HostProcess::Collect(HANDLE pipe, std::string *into) {
+    char buffer[512];
+    DWORD n = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        into->append(buffer, n);
+    }
+    CloseHandle(pipe);
+}
+
+void HostProcess::StopCollecting() {
+    if (outReader_.joinable()) outReader_.join();
+    if (errReader_.joinable()) errReader_.join();
+}
+
+bool HostProcess::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+HWND HostProcess::WaitForView(DWORD timeoutMs) const { return WaitForTopWindow(kViewCaption, pid_, timeoutMs); }
+
+bool HostProcess::WaitForExit(DWORD timeoutMs, DWORD *exitCode) {
+    if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return false;
+    StopCollecting();
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    if (exitCode) *exitCode = code;
+    return true;
+}
+
+void HostProcess::Kill() {
+    if (!process_) return;
+    TerminateProcess(process_, 255);
+    WaitForSingleObject(process_, 10000);
+}
+
+std::string HostProcess::Output() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return out_;
+}
+
+std::string HostProcess::Errors() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return err_;
+}
+
+std::vector<int> HostProcess::ModalResults() const {
+    static const char kPrefix[] = "modal result: ";
+    const std::string out = Output();
+    std::vector<int> results;
+    for (size_t at = out.find(kPrefix); at != std::string::npos; at = out.find(kPrefix, at + 1))
+        results.push_back(std::atoi(out.c_str() + at + sizeof kPrefix - 1));
+    return results;
+}
+
+bool HostProcess::WaitForModalResults(size_t count, DWORD timeoutMs) const {
+    return WaitUntil([&] { return ModalResults().size() >= count; }, timeoutMs);
+}
+
+// ---- registry -----------------------------------------------------------------------------------------
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string &folder) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        hadKey_ = true;
+        char buffer[MAX_PATH * 2] = {};
+        DWORD size = sizeof buffer - 1, type = 0;
+        if (RegQueryValueExA(key, kWorkingDirectoryValue, nullptr, &type, reinterpret_cast<BYTE *>(buffer),
+                             &size) == ERROR_SUCCESS &&
+            type == REG_SZ) {
+            hadValue_ = true;
+            previous_ = buffer;
+        }
+        RegCloseKey(key);
+    }
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueExA(key, kWorkingDirectoryValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder.c_str()),
+                       static_cast<DWORD>(folder.size() + 1));
+        RegCloseKey(key);
+    }
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+    if (!hadKey_) {
+        RegDeleteKeyA(HKEY_CURRENT_USER, kFoldersKey);
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+    if (hadValue_)
+        RegSetValueExA(key, kWorkingDirectoryValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(previous_.c_str()),
+                       static_cast<DWORD>(previous_.size() + 1));
+    else
+        RegDeleteValueA(key, kWorkingDirectoryValue);
+    RegCloseKey(key);
+}
+
+// ---- files --------------------------------------------------------------------------------------------
+bool WriteTextFile(const std::string &path, const std::string &text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == text.size();
+}
+
+bool CopyFolder(const std::string &from, const std::string &to, const std::vector<std::string> &skip) {
+    const std::string source = WithBackslash(from), target = WithBackslash(to);
+    RemoveFolder(target);
+    if (!CreateDirectoryA(target.c_str(), nullptr)) return false;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((source + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return true;
+    bool ok = true;
+    do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        const bool skipped = std::any_of(skip.begin(), skip.end(),
+                                         [&](const std::string &s) { return Upper(s) == Upper(name); });
+        if (skipped) continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = CopyFolder(source + name, target + name) && ok;
+        else
+            ok = CopyFileA((source + name).c_str(), (target + name).c_str(), FALSE) && ok;
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return ok;
+}
+
+void RemoveFolder(const std::string &folder) {
+    const std::string dir = WithBackslash(folder);
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((dir + "*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = data.cFileName;
+            if (name == "." || name == "..") continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(dir + name);
+            else {
+                SetFileAttributesA((dir + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA((dir + name).c_str());
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+}  // namespace host_driver

@@ -1,0 +1,170 @@
+// Drives the real host program from a test: starts cubrix_host.exe, finds its windows, reads their pixels
+// from the screen, answers message boxes, sends real input and collects what the host prints.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace host_driver {
+
+constexpr const char *kViewCaption = "Cubrix 2000";
+constexpr DWORD kDefaultTimeoutMs = 30000;
+
+// ---- folders ------------------------------------------------------------------------------------------
+// The folder of the running test exe, with a trailing backslash.
+std::string TestExeFolder();
+// The runnable folder (..\runnable\ from the test exe), with a trailing backslash.
+std::string RunnableFolder();
+// The host program in the runnable folder.
+std::string HostPath();
+
+// ---- colours ------------------------------------------------------------------------------------------
+struct Colour {
+    int r, g, b;
+};
+bool ColourNear(const Colour &a, const Colour &b, int tol);
+// Every channel at most tol.
+bool IsBlack(const Colour &c, int tol = 16);
+// The channel ch ('r', 'g' or 'b') is at least min and exceeds both others by margin.
+bool Dominant(const Colour &c, char ch, int min = 96, int margin = 48);
+
+// A copy of a window's client area as it is on the screen.
+class ClientPicture {
+public:
+    // Reads the client area of window from the screen DC; empty (Width() 0) when it cannot be read.
+    static ClientPicture Grab(HWND window);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+    Colour At(int x, int y) const;  // {-1,-1,-1} outside
+    // Pixels of rect (clipped to the picture) for which pred holds.
+    template <class Pred>
+    int Count(RECT rect, Pred pred) const {
+        int n = 0;
+        Clip(rect);
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                if (pred(At(x, y))) ++n;
+        return n;
+    }
+    int CountNonBlack(RECT rect, int tol = 16) const;
+    int CountDominant(RECT rect, char ch) const;
+    // A rectangle of the picture given in fractions of its size.
+    RECT Fraction(double left, double top, double right, double bottom) const;
+
+private:
+    void Clip(RECT &rect) const;
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;  // 0x00RRGGBB, rows top first
+};
+
+// ---- windows and message boxes ------------------------------------------------------------------------
+// A visible top-level window of process pid (0: any process) with exactly this caption; null if none.
+HWND FindTopWindow(const std::string &caption, DWORD pid = 0);
+// Waits for such a window; null when timeoutMs passes first.
+HWND WaitForTopWindow(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
+// Message boxes are dialogs (#32770); their text is the static control 0xFFFF.
+HWND WaitForMessageBox(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
+std::string MessageBoxText(HWND box);
+// Presses the box's button (IDOK, IDCANCEL, ...); waits until the box is gone.
+bool AnswerMessageBox(HWND box, int buttonId = IDOK, DWORD timeoutMs = 5000);
+std::string WindowCaption(HWND window);
+// Waits until pred() holds, checking every 20 ms; false when timeoutMs passes first.
+template <class Pred>
+bool WaitUntil(Pred pred, DWORD timeoutMs = kDefaultTimeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (pred()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        Sleep(20);
+    }
+}
+// Grabs window's client area until pred(picture) holds; the last picture goes to *last when given.
+bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred,
+                    DWORD timeoutMs = kDefaultTimeoutMs, ClientPicture *last = nullptr);
+
+// ---- input (real input through SendInput, at client coordinates) --------------------------------------
+enum class Button { Left, Right };
+void BringToFront(HWND window);
+void MoveMouse(HWND window, int x, int y);
+void MouseDown(HWND window, Button button, int x, int y);
+void MouseUp(HWND window, Button button, int x, int y);
+void Click(HWND window, Button button, int x, int y);
+// Press at (x0, y0), move in steps to (x1, y1), release there.
+void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps = 8);
+// A virtual key pressed and released, with the given modifier keys (VK_CONTROL, VK_MENU, VK_SHIFT) held.
+void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers = {});
+// A character as the keyboard types it (e.g. 'p').
+void TypeChar(HWND window, char c);
+// Asks the window to close as its close box does.
+void CloseWindow(HWND window);
+
+// ---- the host process ---------------------------------------------------------------------------------
+class HostProcess {
+public:
+    HostProcess() = default;
+    ~HostProcess();  // ends a host still running
+    HostProcess(const HostProcess &) = delete;
+    HostProcess &operator=(const HostProcess &) = delete;
+
+    // Starts the host with args (each quoted as needed); env entries replace or add variables in the
+    // child's environment (e.g. DISPLAY). Output is collected as it arrives.
+    bool Start(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {},
+               const std::string &program = HostPath());
+    DWORD Pid() const { return pid_; }
+    bool Running() const;
+    // The host's view window, once it shows.
+    HWND WaitForView(DWORD timeoutMs = kDefaultTimeoutMs) const;
+    // Waits for the end; false on timeout. The exit code goes to *exitCode when given.
+    bool WaitForExit(DWORD timeoutMs = kDefaultTimeoutMs, DWORD *exitCode = nullptr);
+    void Kill();
+    // Standard output and error so far (complete after WaitForExit).
+    std::string Output() const;
+    std::string Errors() const;
+    // The numbers of the "modal result: N" lines printed so far.
+    std::vector<int> ModalResults() const;
+    // Waits until count modal results have been printed.
+    bool WaitForModalResults(size_t count, DWORD timeoutMs = kDefaultTimeoutMs) const;
+
+private:
+    void Collect(HANDLE pipe, std::string *into);
+    void StopCollecting();
+
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+    mutable std::mutex mutex_;
+    std::string out_, err_;
+    std::thread outReader_, errReader_;
+};
+
+// ---- the product registry value the host's library reads ----------------------------------------------
+// Sets HKCU\SOFTWARE\Kellmark\Cubrix\Folders WorkingDirectory for the scope and puts back what was there
+// (or removes it) afterwards.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::string &folder);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory &) = delete;
+    ScopedWorkingDirectory &operator=(const ScopedWorkingDirectory &) = delete;
+
+private:
+    bool hadKey_ = false, hadValue_ = false;
+    std::string previous_;
+};
+
+// ---- files --------------------------------------------------------------------------------------------
+// Writes text to a file; false on failure.
+bool WriteTextFile(const std::string &path, const std::string &text);
+// Copies folder from into to (made anew), skipping the top-level entries named in skip.
+bool CopyFolder(const std::string &from, const std::string &to, const std::vector<std::string> &skip = {});
+// Removes a folder and everything in it.
+void RemoveFolder(const std::string &folder);
+
+}  // namespace host_driver
