@@ -1,0 +1,236 @@
+// Pick against scripted platform objects: call order, arguments, release order and the unlock rule.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "recording_device.h"
+#include "scene_test_support.h"
+
+namespace {
+// Shared log and the one call (by name) that fails, with its code.
+struct Script {
+    std::vector<std::string> log;
+    std::string failing;
+    HRESULT code = E_FAIL;
+
+    HRESULT Step(const std::string &name) {
+        log.push_back(name);
+        return name == failing ? code : S_OK;
+    }
+};
+
+class FakeBuffer : public IDirect3DVertexBuffer7 {
+public:
+    FakeBuffer(Script &s, const char *name, const D3DVERTEXBUFFERDESC &desc)
+        : script_(s), name_(name), desc_(desc), memory_(32 * desc.dwNumVertices + 1) {}
+
+    HRESULT __stdcall QueryInterface(REFIID, void **) override { return Bad("QueryInterface"); }
+    ULONG __stdcall AddRef() override { return Bad("AddRef"); }
+    ULONG __stdcall Release() override {
+        script_.log.push_back(name_ + ".Release");
+        delete this;
+        return 0;
+    }
+    HRESULT __stdcall Lock(DWORD flags, void **data, DWORD *) override {
+        HRESULT hr = script_.Step(name_ + ".Lock(" + std::to_string(flags) + ")");
+        if (SUCCEEDED(hr)) *data = memory_.data();
+        return hr;
+    }
+    HRESULT __stdcall Unlock() override { return script_.Step(name_ + ".Unlock"); }
+    HRESULT __stdcall ProcessVertices(DWORD op, DWORD dstIndex, DWORD count, IDirect3DVertexBuffer7 *src,
+                                      DWORD srcIndex, IDirect3DDevice7 *, DWORD flags) override {
+        HRESULT hr = script_.Step(name_ + ".ProcessVertices(" + std::to_string(op) + "," +
+                                  std::to_string(dstIndex) + "," + std::to_string(count) + "," +
+                                  static_cast<FakeBuffer *>(src)->name_ + "," + std::to_string(srcIndex) + "," +
+                                  std::to_string(flags) + ")");
+        if (FAILED(hr)) return hr;
+        // A plain orthographic screen: sx = x, sy = y, sz = z.
+        const auto *in = reinterpret_cast<const D3DVERTEX *>(static_cast<FakeBuffer *>(src)->memory_.data());
+        auto *out = reinterpret_cast<D3DTLVERTEX *>(memory_.data());
+        for (DWORD k = 0; k < count; ++k) {
+            out[k] = D3DTLVERTEX();
+            out[k].sx = in[k].x;
+            out[k].sy = in[k].y;
+            out[k].sz = in[k].z;
+        }
+        return hr;
+    }
+    HRESULT __stdcall GetVertexBufferDesc(D3DVERTEXBUFFERDESC *) override { return Bad("GetVertexBufferDesc"); }
+    HRESULT __stdcall Optimize(IDirect3DDevice7 *, DWORD) override { return Bad("Optimize"); }
+    HRESULT __stdcall ProcessVerticesStrided(DWORD, DWORD, DWORD, D3DDRAWPRIMITIVESTRIDEDDATA *, DWORD,
+                                             IDirect3DDevice7 *, DWORD) override {
+        return Bad("ProcessVerticesStrided");
+    }
+
+    D3DVERTEXBUFFERDESC desc() const { return desc_; }
+
+private:
+    static HRESULT Bad(const char *name) {
+        ADD_FAILURE() << "unexpected buffer call " << name;
+        return E_NOTIMPL;
+    }
+    Script &script_;
+    std::string name_;
+    D3DVERTEXBUFFERDESC desc_;
+    std::vector<unsigned char> memory_;
+};
+
+class FakeD3D : public IDirect3D7 {
+public:
+    explicit FakeD3D(Script &s) : script_(s) {}
+    std::vector<D3DVERTEXBUFFERDESC> descs;
+
+    HRESULT __stdcall QueryInterface(REFIID, void **) override { return Bad("QueryInterface"); }
+    ULONG __stdcall AddRef() override { return Bad("AddRef"); }
+    ULONG __stdcall Release() override {
+        script_.log.push_back("d3d.Release");
+        return 0;
+    }
+    HRESULT __stdcall EnumDevices(LPD3DENUMDEVICESCALLBACK7, void *) override { return Bad("EnumDevices"); }
+    HRESULT __stdcall CreateDevice(REFCLSID, IDirectDrawSurface7 *, IDirect3DDevice7 **) override {
+        return Bad("CreateDevice");
+    }
+    HRESULT __stdcall CreateVertexBuffer(D3DVERTEXBUFFERDESC *desc, IDirect3DVertexBuffer7 **buffer,
+                                         DWORD flags) override {
+        descs.push_back(*desc);
+        const char *name = descs.size() == 1 ? "src" : "dst";
+        HRESULT hr = script_.Step(std::string("CreateVertexBuffer(") + name + "," + std::to_string(flags) + ")");
+        if (SUCCEEDED(hr)) *buffer = new FakeBuffer(script_, name, *desc);
+        return hr;
+    }
+    HRESULT __stdcall EnumZBufferFormats(REFCLSID, LPD3DENUMPIXELFORMATSCALLBACK, void *) override {
+        return Bad("EnumZBufferFormats");
+    }
+    HRESULT __stdcall EvictManagedTextures() override { return Bad("EvictManagedTextures"); }
+
+private:
+    static HRESULT Bad(const char *name) {
+        ADD_FAILURE() << "unexpected IDirect3D7 call " << name;
+        return E_NOTIMPL;
+    }
+    Script &script_;
+};
+
+class PickDevice : public RecordingDevice {
+public:
+    explicit PickDevice(Script &s) : script_(s), d3d(s) {}
+    HRESULT __stdcall GetDirect3D(IDirect3D7 **out) override {
+        HRESULT hr = script_.Step("GetDirect3D");
+        if (SUCCEEDED(hr)) *out = &d3d;
+        return hr;
+    }
+
+private:
+    Script &script_;
+
+public:
+    FakeD3D d3d;
+};
+
+const std::vector<std::string> kAllSteps = {
+    "GetDirect3D", "CreateVertexBuffer(src,0)", "CreateVertexBuffer(dst,0)", "src.Lock(33)", "src.Unlock",
+    "dst.ProcessVertices(1,0,16,src,0,1)", "dst.Lock(17)", "dst.Unlock",
+};
+
+class Picking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
+        ASSERT_NE(cubrix, nullptr);
+        // Orthographic screen: bar 0 from z 5, bar 1 from z 2, both under (0.5, 0.5).
+        HostMatrix m({{0, 0, 5, 1, 1, 6, 11}, {0, 0, 2, 1, 1, 3, 22}});
+        ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    }
+    void TearDown() override { cubrix->Release(); }
+
+    TExtendedCubrix *cubrix = nullptr;
+    Script script;
+    PickDevice device{script};
+};
+}  // namespace
+
+TEST_F(Picking, CallsDescriptionsAndHit) {
+    EX_PICKINFO *info = reinterpret_cast<EX_PICKINFO *>(0x4);
+    ASSERT_EQ(cubrix->Pick(&device, &info, 0.5f, 0.5f), S_OK);
+    std::vector<std::string> want = kAllSteps;
+    want.insert(want.end(), {"dst.Release", "src.Release", "d3d.Release"});
+    EXPECT_EQ(script.log, want);
+    ASSERT_EQ(device.d3d.descs.size(), 2u);
+    const DWORD fvfs[2] = {D3DFVF_VERTEX, D3DFVF_TLVERTEX};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(device.d3d.descs[i].dwSize, 16u);
+        EXPECT_EQ(device.d3d.descs[i].dwCaps, 2049u);
+        EXPECT_EQ(device.d3d.descs[i].dwFVF, fvfs[i]);
+        EXPECT_EQ(device.d3d.descs[i].dwNumVertices, 16u);
+    }
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->index, 1u);  // the nearer z
+    EXPECT_EQ(info->value, 22);
+    EXPECT_EQ(info->minZ, 2.0f);
+    delete info;
+}
+
+TEST_F(Picking, FailingStepReleasesWhatExistsInOrder) {
+    struct Case { size_t failAt; std::vector<std::string> released; } cases[] = {
+        {0, {}},
+        {1, {"d3d.Release"}},
+        {2, {"src.Release", "d3d.Release"}},
+        {3, {"dst.Release", "src.Release", "d3d.Release"}},
+        {4, {"dst.Release", "src.Release", "d3d.Release"}},
+        {5, {"dst.Release", "src.Release", "d3d.Release"}},
+        {6, {"dst.Release", "src.Release", "d3d.Release"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(kAllSteps[c.failAt]);
+        script.log.clear();
+        script.failing = kAllSteps[c.failAt];
+        script.code = static_cast<HRESULT>(0x88760000 + c.failAt);
+        device.d3d.descs.clear();
+        EX_PICKINFO *info = reinterpret_cast<EX_PICKINFO *>(0x4);
+        EXPECT_EQ(cubrix->Pick(&device, &info, 0.5f, 0.5f), script.code);
+        EXPECT_EQ(info, nullptr);
+        std::vector<std::string> want(kAllSteps.begin(), kAllSteps.begin() + c.failAt + 1);
+        want.insert(want.end(), c.released.begin(), c.released.end());
+        EXPECT_EQ(script.log, want);
+    }
+}
+
+TEST_F(Picking, FailedUnlockStillDeliversTheHit) {
+    script.failing = "dst.Unlock";
+    script.code = DDERR_SURFACELOST;
+    EX_PICKINFO *info = nullptr;
+    EXPECT_EQ(cubrix->Pick(&device, &info, 0.5f, 0.5f), DDERR_SURFACELOST);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->index, 1u);
+    delete info;
+    EXPECT_EQ(script.log.back(), "d3d.Release");
+    EXPECT_EQ(script.log.size(), kAllSteps.size() + 3);
+}
+
+TEST_F(Picking, FailedUnlockWithoutHitGivesNull) {
+    script.failing = "dst.Unlock";
+    EX_PICKINFO *info = nullptr;
+    EXPECT_EQ(cubrix->Pick(&device, &info, 7.0f, 7.0f), E_FAIL);
+    EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(Picking, OutlinesMissAndNearerWins) {
+    // Orthographic: every face is either a unit square or edge-on; the front face z = 2 wins inside.
+    struct Case { float x, y; int index; } cases[] = {
+        {0.5f, 0.5f, 1}, {0.0f, 0.5f, -1}, {1.0f, 0.5f, -1}, {0.5f, 1.0f, -1}, {0.25f, 0.75f, 1}, {2, 2, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EX_PICKINFO *info = nullptr;
+        EXPECT_EQ(cubrix->Pick(&device, &info, c.x, c.y), S_OK);
+        if (c.index < 0) {
+            EXPECT_EQ(info, nullptr);
+        } else {
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->index, static_cast<uint32_t>(c.index));
+        }
+        delete info;
+    }
+}
