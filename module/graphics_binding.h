@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 #include <ddraw.h>
+
+#include <string>
 #include "d3dx/d3dx_types.h"
 
 typedef HRESULT(WINAPI *DirectDrawCreateExProc)(GUID *driver, void **ddraw, REFIID iid, IUnknown *outer);
@@ -40,6 +42,8 @@ struct GraphicsBinding {
 
 extern GraphicsBinding Graphics;
 
+// WorkingDirectory + "\\d3dx.dll": the backslash is added even when the directory ends with one.
+std::string D3DXLibraryPath();
 void BindDirectDraw();
 void BindD3DX();
 // The one way callers ask before calling through the pointers: true when every pointer is bound.

@@ -1,0 +1,11 @@
+// The folder set: read from the current user's registry once at attach, only read afterwards.
+#pragma once
+#include <string>
+
+extern std::string RegistryKey;       // "SOFTWARE\Kellmark\Cubrix"
+extern std::string WorkingDirectory;  // the registry value, expected to end with a backslash
+extern std::string CursorsFolder;     // WorkingDirectory + "Cursors\"
+extern std::string PaintersFolder;    // WorkingDirectory + "Painters\"
+
+// Fills the folder set from HKCU\<RegistryKey>\Folders; a missing key is reported and leaves it relative.
+void ReadFolders();

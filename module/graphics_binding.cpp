@@ -1,0 +1,57 @@
+#include "module/graphics_binding.h"
+
+#include "module/folders.h"
+#include "module/message.h"
+
+GraphicsBinding Graphics = {};
+
+namespace {
+
+template <typename Proc>
+void Bind(Proc &slot, HMODULE library, const char *name) {
+    // GetProcAddress on a null handle looks in the calling exe; a failed load must bind nothing.
+    slot = library ? reinterpret_cast<Proc>(reinterpret_cast<void *>(GetProcAddress(library, name))) : nullptr;
+}
+
+}  // namespace
+
+std::string D3DXLibraryPath() { return WorkingDirectory + "\\d3dx.dll"; }
+
+void BindDirectDraw() {
+    Graphics.ddrawLibrary = LoadLibraryA("ddraw.dll");
+    if (!Graphics.ddrawLibrary) ShowCubrixMessage("Failed to load ddraw.dll");
+    Bind(Graphics.DirectDrawCreateEx, Graphics.ddrawLibrary, "DirectDrawCreateEx");
+}
+
+void BindD3DX() {
+    std::string path;
+    try {
+        path = D3DXLibraryPath();
+    } catch (...) {
+    }
+    HMODULE library = path.empty() ? nullptr : LoadLibraryA(path.c_str());
+    Graphics.d3dxLibrary = library;
+    if (!library) ShowCubrixMessage("Failed to load D3DX functions.");
+    Bind(Graphics.D3DXInitialize, library, "D3DXInitialize");
+    Bind(Graphics.D3DXUninitialize, library, "D3DXUnitialize");
+    Bind(Graphics.D3DXMatrixIdentity, library, "D3DXMatrixIdentity");
+    Bind(Graphics.D3DXMatrixTranslation, library, "D3DXMatrixTranslation");
+    Bind(Graphics.D3DXQuaternionIdentity, library, "D3DXQuaternionIdentity");
+    Bind(Graphics.D3DXVec3Cross, library, "D3DXVec3Cross");
+    Bind(Graphics.D3DXVec3Dot, library, "D3DXVec3Dot");
+    Bind(Graphics.D3DXQuaternionConjugate, library, "D3DXQuaternionConjugate");
+    Bind(Graphics.D3DXMatrixRotationQuaternion, library, "D3DXMatrixRotationQuaternion");
+    Bind(Graphics.D3DXMatrixTranspose, library, "D3DXMatrixTranspose");
+    Bind(Graphics.D3DXMatrixMultiply, library, "D3DXMatrixMultiply");
+    Bind(Graphics.D3DXQuaternionMultiply, library, "D3DXQuaternionMultiply");
+}
+
+bool DirectDrawBound() { return Graphics.DirectDrawCreateEx != nullptr; }
+
+bool D3DXBound() {
+    const GraphicsBinding &g = Graphics;
+    return g.D3DXInitialize && g.D3DXUninitialize && g.D3DXMatrixIdentity && g.D3DXMatrixTranslation &&
+           g.D3DXQuaternionIdentity && g.D3DXVec3Cross && g.D3DXVec3Dot && g.D3DXQuaternionConjugate &&
+           g.D3DXMatrixRotationQuaternion && g.D3DXMatrixTranspose && g.D3DXMatrixMultiply &&
+           g.D3DXQuaternionMultiply;
+}

@@ -1,0 +1,62 @@
+#include "harness/msgbox_watcher.h"
+
+namespace {
+
+// The text control of a message box carries this identifier.
+constexpr int kMessageTextId = 0xFFFF;
+
+std::string WindowText(HWND hwnd) {
+    char buffer[1024] = {};
+    if (hwnd) GetWindowTextA(hwnd, buffer, sizeof buffer);
+    return buffer;
+}
+
+}  // namespace
+
+MsgBoxWatcher::MsgBoxWatcher(std::string caption) : caption_(std::move(caption)) {
+    thread_ = std::thread([this] { Watch(); });
+}
+
+MsgBoxWatcher::~MsgBoxWatcher() {
+    stop_ = true;
+    thread_.join();
+}
+
+std::vector<std::string> MsgBoxWatcher::Texts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return texts_;
+}
+
+bool MsgBoxWatcher::WaitForCount(size_t count, DWORD timeoutMs) const {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (texts_.size() >= count) return true;
+        }
+        if (GetTickCount() - start >= timeoutMs) return false;
+        Sleep(10);
+    }
+}
+
+void MsgBoxWatcher::Watch() {
+    while (!stop_) {
+        HWND box = FindWindowA("#32770", caption_.c_str());
+        if (!box || !IsWindowVisible(box)) {
+            Sleep(10);
+            continue;
+        }
+        const std::string text = WindowText(GetDlgItem(box, kMessageTextId));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            texts_.push_back(text);
+        }
+        HWND ok = GetDlgItem(box, IDOK);
+        if (ok)
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+        else
+            PostMessageA(box, WM_CLOSE, 0, 0);
+        // Count each box once: wait until it is gone before looking again.
+        while (!stop_ && IsWindow(box)) Sleep(10);
+    }
+}
