@@ -1,0 +1,87 @@
+#include "painters/painter_registry.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formlib/formlib.h"
+#include "module/folders.h"
+#include "painters/default_painter.h"
+
+namespace {
+
+std::vector<IBarPainter *> *Painters = nullptr;
+HANDLE MappingHandle = nullptr;
+
+// Search attributes: read-only, hidden, system and archive, so every file but no folder matches.
+constexpr int kPluginSearchAttributes = 0x27;
+
+// Writes our RegisterPainter into the block; false when there is no block the plug-ins could use.
+bool PublishRegisterPainter() {
+    MappingHandle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4,
+                                       CUBRIX_PAINTER_MAPPING_NAME);
+    if (!MappingHandle) return false;
+    // The view stays mapped until the process ends: plug-ins may read it at any time.
+    void *view = MapViewOfFile(MappingHandle, FILE_MAP_WRITE, 0, 0, 0);
+    if (!view) return false;
+    const CubrixRegisterPainterProc proc = &RegisterPainter;
+    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(proc));
+    std::memcpy(view, &address, sizeof address);
+    return true;
+}
+
+void LoadPlugins() {
+    const std::string folder = PaintersFolder;
+    formlib::TSearchRec rec;
+    if (formlib::FindFirst(folder + "*.dll", kPluginSearchAttributes, rec) == 0) {
+        do {
+            // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
+            LoadLibraryA((folder + rec.Name).c_str());
+        } while (formlib::FindNext(rec) == 0);
+    }
+    formlib::FindClose(rec);
+}
+
+}  // namespace
+
+void __stdcall RegisterPainter(IBarPainter *painter) {
+    if (!Painters) return;
+    try {
+        Painters->push_back(painter);
+    } catch (...) {
+        // Out of memory: the painter is not offered; the plug-in that called us goes on.
+    }
+}
+
+void CreatePainterRegistry() {
+    try {
+        Painters = new std::vector<IBarPainter *>();
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME);
+        // An abandoned mutex is ours all the same; without one we go on unguarded.
+        if (mutex) WaitForSingleObject(mutex, INFINITE);
+        const bool published = PublishRegisterPainter();
+        RegisterPainter(CreateDefaultPainter());
+        // Without our address in the block a plug-in would call whatever another process left there.
+        if (published) LoadPlugins();
+        if (mutex) {
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        }
+    } catch (...) {
+        // Attach goes on with whatever was registered.
+    }
+}
+
+void GetPainters(IBarPainter **&array, uint32_t &count) {
+    const uint32_t n = Painters ? static_cast<uint32_t>(Painters->size()) : 0;
+    array = new IBarPainter *[n];
+    for (uint32_t i = 0; i < n; ++i) array[i] = (*Painters)[i];
+    count = n;
+}
+
+void DestroyPainterRegistry() {
+    if (MappingHandle) CloseHandle(MappingHandle);
+    MappingHandle = nullptr;
+    delete Painters;
+    Painters = nullptr;
+}

@@ -1,0 +1,18 @@
+// The painters the user can choose from: the default painter first, then those the plug-ins of the
+// Painters folder register through the shared block CUBRIX_PAINTER_MAPPING_NAME while being loaded.
+#pragma once
+#include <cstdint>
+
+#include "painters/bar_painter.h"
+
+// Held across writing the block and loading the plug-ins, so processes starting at once take turns.
+#define CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME "Cubrix painter registration mutex"
+
+// Builds the list and the block, registers the default painter and loads every Painters\*.dll.
+void CreatePainterRegistry();
+// Appends painter (duplicates too); calls nothing on it and counts no reference.
+void __stdcall RegisterPainter(IBarPainter *painter);
+// A new[] array of the registered painters in registration order; the caller owns the array.
+void GetPainters(IBarPainter **&array, uint32_t &count);
+// Closes the block's handle and frees the list; painters and plug-ins stay.
+void DestroyPainterRegistry();

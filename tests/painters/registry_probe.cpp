@@ -1,0 +1,47 @@
+// Helper process for the registry tests: builds the registry over the Painters folder given as its
+// argument, prints what GetPainters yields, detaches, and prints what is left.
+//   registry_probe <painters folder> [--block-taken]
+// Output lines: "painter <index> <pointer> <name>", then after detach "kept <index> <AddRef result>" and
+// "loaded <file> <0|1>" for every *.dll file of the folder.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "module/folders.h"
+#include "painters/painter_registry.h"
+
+int main(int argc, char **argv) {
+    if (argc < 2) return 2;
+    PaintersFolder = argv[1];
+    // Something else holding the block's name leaves the registry without a block.
+    HANDLE squatter = nullptr;
+    if (argc > 2 && std::strcmp(argv[2], "--block-taken") == 0)
+        squatter = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
+
+    CreatePainterRegistry();
+    IBarPainter **painters = nullptr;
+    uint32_t count = 0;
+    GetPainters(painters, count);
+    for (uint32_t i = 0; i < count; ++i)
+        std::printf("painter %u %p %s\n", i, static_cast<void *>(painters[i]), painters[i]->GetName());
+    DestroyPainterRegistry();
+
+    // A painter nobody released still holds its one reference.
+    for (uint32_t i = 0; i < count; ++i) std::printf("kept %u %lu\n", i, painters[i]->AddRef());
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((PaintersFolder + "*.dll").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            const bool loaded = GetModuleHandleA((PaintersFolder + data.cFileName).c_str()) != nullptr;
+            std::printf("loaded %s %d\n", data.cFileName, loaded ? 1 : 0);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    delete[] painters;
+    if (squatter) CloseHandle(squatter);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,319 @@
+// The painter registry: in this process where no plug-in is involved, in helper processes
+// (registry_probe.exe) where plug-ins are loaded, since loaded plug-ins stay for good.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "module/folders.h"
+#include "painters/painter_registry.h"
+
+namespace {
+
+std::string ExeFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s = path;
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+std::string TestPlugin(const char *file) { return ExeFolder() + "painter_plugins\\" + file; }
+std::string SamplePlugin(const char *file) { return ExeFolder() + "..\\runnable\\Painters\\" + file; }
+
+void RemoveTree(const std::string &folder) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = data.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path + "\\");
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// A Painters folder of the test's own, removed afterwards (files of libraries still loaded by
+// a probe are gone with their process).
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        static int serial = 0;
+        const std::string root = ExeFolder() + "registry_scratch\\";
+        CreateDirectoryA(root.c_str(), nullptr);
+        path_ = root + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial) + "\\";
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~ScratchFolder() { RemoveTree(path_); }
+    const std::string &Path() const { return path_; }
+    void Copy(const std::string &from, const char *as) const {
+        EXPECT_TRUE(CopyFileA(from.c_str(), (path_ + as).c_str(), FALSE)) << from;
+    }
+    void Write(const char *name, const char *text) const {
+        HANDLE f = CreateFileA((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(f, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+        CloseHandle(f);
+    }
+    // The *.dll files in the order the file system lists them, which is the order plug-ins load in.
+    std::vector<std::string> DllsInSearchOrder() const {
+        std::vector<std::string> files;
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA((path_ + "*.dll").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return files;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(data.cFileName);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+        return files;
+    }
+
+private:
+    std::string path_;
+};
+
+struct ProbeResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::vector<std::string> names, pointers;
+    std::vector<unsigned long> keptCounts;
+    std::map<std::string, int> loaded;
+};
+
+class Probe {
+public:
+    explicit Probe(const std::string &folder, const char *option = "", const char *exe = "registry_probe.exe") {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        HANDLE write = nullptr;
+        if (!CreatePipe(&read_, &write, &sa, 0)) return;
+        SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = write;
+        si.hStdError = write;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        // A backslash before the closing quote is doubled, or it would escape the quote.
+        std::string command = "\"" + ExeFolder() + exe + "\" \"" + folder + "\\\" " + option;
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi_))
+            pi_ = PROCESS_INFORMATION{};
+        CloseHandle(write);
+    }
+    ~Probe() {
+        if (pi_.hProcess) CloseHandle(pi_.hProcess);
+        if (pi_.hThread) CloseHandle(pi_.hThread);
+        if (read_) CloseHandle(read_);
+    }
+    Probe(const Probe &) = delete;
+    Probe &operator=(const Probe &) = delete;
+
+    ProbeResult Finish() {
+        ProbeResult r;
+        if (!pi_.hProcess) {
+            ADD_FAILURE() << "registry_probe.exe did not start";
+            return r;
+        }
+        std::string out;
+        char buffer[512];
+        DWORD n = 0;
+        while (ReadFile(read_, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
+        WaitForSingleObject(pi_.hProcess, INFINITE);
+        GetExitCodeProcess(pi_.hProcess, &r.exitCode);
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "painter") {
+                unsigned index;
+                std::string pointer, name;
+                words >> index >> pointer;
+                std::getline(words >> std::ws, name);
+                r.pointers.push_back(pointer);
+                r.names.push_back(name);
+            } else if (kind == "kept") {
+                unsigned index;
+                unsigned long count;
+                words >> index >> count;
+                r.keptCounts.push_back(count);
+            } else if (kind == "loaded") {
+                std::string file;
+                int flag;
+                words >> file >> flag;
+                r.loaded[file] = flag;
+            }
+        }
+        return r;
+    }
+
+private:
+    HANDLE read_ = nullptr;
+    PROCESS_INFORMATION pi_ = {};
+};
+
+ProbeResult RunProbe(const std::string &folder, const char *option = "") { return Probe(folder, option).Finish(); }
+
+using Names = std::vector<std::string>;
+const char *const kDefault = "Default bar painter";
+
+// ---- in this process: no plug-in is loaded --------------------------------------------------------------
+
+struct OwnPainters {
+    IBarPainter **array = nullptr;
+    uint32_t count = 0;
+    OwnPainters() { GetPainters(array, count); }
+    ~OwnPainters() { delete[] array; }
+};
+
+class InProcessRegistry : public ::testing::Test {
+protected:
+    void Build(const std::string &paintersFolder) {
+        PaintersFolder = paintersFolder;
+        CreatePainterRegistry();
+    }
+    void TearDown() override { DestroyPainterRegistry(); }
+};
+
+TEST_F(InProcessRegistry, EmptyOrMissingFolderGivesTheDefaultPainterAlone) {
+    ScratchFolder empty;
+    for (const std::string &folder : {empty.Path(), empty.Path() + "Painters\\"}) {
+        SCOPED_TRACE(folder);
+        Build(folder);
+        OwnPainters painters;
+        ASSERT_EQ(painters.count, 1u);
+        EXPECT_STREQ(painters.array[0]->GetName(), kDefault);
+        DestroyPainterRegistry();
+    }
+}
+
+TEST_F(InProcessRegistry, BlockHoldsTheAddressOfRegisterPainter) {
+    ScratchFolder empty;
+    Build(empty.Path());
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "Cubrix painter file mapping");
+    ASSERT_NE(mapping, nullptr);
+    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4);
+    ASSERT_NE(view, nullptr);
+    uint32_t address = 0;
+    std::memcpy(&address, view, sizeof address);
+    const CubrixRegisterPainterProc own = &RegisterPainter;
+    EXPECT_EQ(address, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(own)));
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+}
+
+TEST_F(InProcessRegistry, RegistrationAfterTheCopyChangesTheListButNotTheCopy) {
+    ScratchFolder empty;
+    Build(empty.Path());
+    OwnPainters copy;
+    ASSERT_EQ(copy.count, 1u);
+    IBarPainter *first = copy.array[0];
+    IBarPainter *late = copy.array[0];  // any pointer will do: the registry calls nothing on it
+    RegisterPainter(late);
+    EXPECT_EQ(copy.count, 1u);
+    EXPECT_EQ(copy.array[0], first);
+    OwnPainters now;
+    ASSERT_EQ(now.count, 2u);
+    EXPECT_EQ(now.array[0], first);
+    EXPECT_EQ(now.array[1], late);
+    EXPECT_NE(now.array, copy.array);
+}
+
+// ---- in helper processes --------------------------------------------------------------------------------
+
+TEST(PluginLoading, PluginsAddTheirPaintersInCallAndSearchOrder) {
+    ScratchFolder folder;
+    folder.Copy(SamplePlugin("scale_painters.dll"), "scale_painters.dll");
+    folder.Copy(TestPlugin("named_plugin.dll"), "alpha.dll");
+    Names expected = {kDefault};
+    for (const std::string &file : folder.DllsInSearchOrder()) {
+        if (file == "alpha.dll") expected.push_back("alpha");
+        if (file == "scale_painters.dll") {
+            expected.push_back("Blue-white-red scale");
+            expected.push_back("Banded palette");
+        }
+    }
+    const ProbeResult r = RunProbe(folder.Path());
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, expected);
+}
+
+TEST(PluginLoading, SamePointerTwiceIsListedTwice) {
+    ScratchFolder folder;
+    folder.Copy(TestPlugin("twice_plugin.dll"), "twice_plugin.dll");
+    const ProbeResult r = RunProbe(folder.Path());
+    EXPECT_EQ(r.names, (Names{kDefault, "Twice", "Twice"}));
+    ASSERT_EQ(r.pointers.size(), 3u);
+    EXPECT_EQ(r.pointers[1], r.pointers[2]);
+}
+
+TEST(PluginLoading, PluginThatRegistersNothingStaysLoadedAndAddsNothing) {
+    ScratchFolder folder;
+    folder.Copy(TestPlugin("silent_plugin.dll"), "silent_plugin.dll");
+    const ProbeResult r = RunProbe(folder.Path());
+    EXPECT_EQ(r.names, (Names{kDefault}));
+    EXPECT_EQ(r.loaded.at("silent_plugin.dll"), 1);
+}
+
+TEST(PluginLoading, HiddenLibraryLoadsFolderAndJunkArePassedOver) {
+    ScratchFolder folder;
+    folder.Copy(TestPlugin("named_plugin.dll"), "hidden.dll");
+    ASSERT_TRUE(SetFileAttributesA((folder.Path() + "hidden.dll").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(CreateDirectoryA((folder.Path() + "x.dll").c_str(), nullptr));
+    folder.Write("junk.dll", "not a library");
+    const ProbeResult r = RunProbe(folder.Path());
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, (Names{kDefault, "hidden"}));
+    EXPECT_EQ(r.loaded.at("hidden.dll"), 1);
+    EXPECT_EQ(r.loaded.at("junk.dll"), 0);
+}
+
+TEST(PluginLoading, DetachReleasesNoPainterAndUnloadsNoLibrary) {
+    ScratchFolder folder;
+    folder.Copy(SamplePlugin("scale_painters.dll"), "scale_painters.dll");
+    folder.Copy(TestPlugin("named_plugin.dll"), "alpha.dll");
+    const ProbeResult r = RunProbe(folder.Path());
+    ASSERT_EQ(r.names.size(), 4u);
+    // Each painter still holds its one reference: AddRef after detach gives 2.
+    EXPECT_EQ(r.keptCounts, (std::vector<unsigned long>{2, 2, 2, 2}));
+    EXPECT_EQ(r.loaded, (std::map<std::string, int>{{"alpha.dll", 1}, {"scale_painters.dll", 1}}));
+}
+
+TEST(PluginLoading, TwoProcessesAtOnceEachGetTheirOwnPlugins) {
+    ScratchFolder first, second;
+    first.Copy(TestPlugin("named_plugin.dll"), "alpha.dll");
+    second.Copy(TestPlugin("named_plugin.dll"), "beta.dll");
+    // Both start before either has finished loading (each plug-in lingers in its attach); their
+    // RegisterPainter lie at different addresses, so reading the other's address would show.
+    Probe a(first.Path()), b(second.Path(), "", "registry_probe_rebased.exe");
+    const ProbeResult ra = a.Finish(), rb = b.Finish();
+    EXPECT_EQ(ra.exitCode, 0u);
+    EXPECT_EQ(rb.exitCode, 0u);
+    EXPECT_EQ(ra.names, (Names{kDefault, "alpha"}));
+    EXPECT_EQ(rb.names, (Names{kDefault, "beta"}));
+}
+
+TEST(PluginLoading, WithoutABlockTheDefaultPainterStaysAndNoPluginLoads) {
+    ScratchFolder folder;
+    folder.Copy(TestPlugin("named_plugin.dll"), "alpha.dll");
+    const ProbeResult r = RunProbe(folder.Path(), "--block-taken");
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, (Names{kDefault}));
+    EXPECT_EQ(r.loaded.at("alpha.dll"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// Test plug-in: loads and registers nothing.
+#include <windows.h>
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
