@@ -17,3 +17,6 @@ set_target_properties(registry_probe_rebased PROPERTIES RUNTIME_OUTPUT_DIRECTORY
 
 cubrix_add_test(NAME painter_registry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp LIBS cubrix_core)
 add_dependencies(painter_registry_test registry_probe registry_probe_rebased twice_plugin silent_plugin named_plugin)
+
+cubrix_add_test(NAME sample_plugins_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_plugins_test.cpp
+                LIBS cubrix_core test_d3d_context)
