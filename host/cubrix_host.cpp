@@ -1,0 +1,182 @@
+// cubrix_host: loads cubrix.dll from its own folder and shows bars read from CSV files (or a sample).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/cubrix.h"
+#include "host/csv_reader.h"
+#include "host/screenshot.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: cubrix_host [options] [call...]\n"
+    "Loads cubrix.dll from this program's folder and calls zorShowBarForm once per call, in order;\n"
+    "each call returns when the view is closed and prints \"modal result: N\".\n"
+    "\n"
+    "calls (none given: one call with the built-in sample scene):\n"
+    "  FILE.csv        the bars of a CSV file\n"
+    "  --sample        the built-in sample scene\n"
+    "  --empty         a matrix of zero rows\n"
+    "  --cols6         a matrix of six columns (the library refuses it and shows the previous bars)\n"
+    "options:\n"
+    "  --repeat N      make the list of calls N times\n"
+    "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
+    "  --register      write HKCU\\SOFTWARE\\Kellmark\\Cubrix\\Folders WorkingDirectory = this program's\n"
+    "                  folder, and exit\n"
+    "  --help          this text\n"
+    "\n"
+    "CSV: one bar a line, seven numbers separated by commas: minX,minY,minZ,maxX,maxY,maxZ,value\n"
+    "('.' as decimal point). Blank lines and lines starting with # are skipped; a bad line is reported\n"
+    "with its line number and skipped. A file that cannot be read stops the program before anything shows.\n";
+
+const char kViewCaption[] = "Cubrix 2000";
+const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
+const unsigned kScreenshotDelayMs = 3000;
+
+// The built-in sample: the same bars as sample_bars.csv.
+const double kSample[][kBarColumns] = {
+    {-1.5, -1.5, -1.5, 1.5, 1.5, 1.5, 500}, {-3.5, -3.5, -1, -2.5, -2.5, 1, 0}, {-1, -3.5, -1, 0, -2.5, 1, 250},
+    {1.5, -3.5, -1, 2.5, -2.5, 1, 750},     {2.5, -1, -1, 3.5, 0, 1, 1000},     {-3.5, 1, -1, -2.5, 3.5, 1, 100},
+    {-2, 2.5, 0, -0.5, 3.5, 2, 900},
+};
+
+struct Call {
+    std::string label;
+    BarTable table;
+    int cols = kBarColumns;
+};
+
+std::string OwnFolder() {
+    char buffer[MAX_PATH * 2] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    std::string path(buffer, n);
+    return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+BarTable SampleTable() {
+    BarTable table;
+    for (const auto &row : kSample) table.Add(row);
+    return table;
+}
+
+bool Register() {
+    const std::string folder = OwnFolder();
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        std::fprintf(stderr, "cubrix_host: cannot create HKCU\\%s\n", kFoldersKey);
+        return false;
+    }
+    const LONG rc = RegSetValueExA(key, "WorkingDirectory", 0, REG_SZ,
+                                   reinterpret_cast<const BYTE *>(folder.c_str()),
+                                   static_cast<DWORD>(folder.size() + 1));
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) {
+        std::fprintf(stderr, "cubrix_host: cannot write WorkingDirectory\n");
+        return false;
+    }
+    std::printf("WorkingDirectory = %s\n", folder.c_str());
+    return true;
+}
+
+bool ReadCsvCall(const std::string &path, Call &call) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        std::fprintf(stderr, "cubrix_host: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::vector<CsvProblem> problems;
+    call.label = path;
+    call.table = ParseBarsCsv(text, problems);
+    for (const auto &p : problems)
+        std::fprintf(stderr, "%s:%d: %s; line skipped\n", path.c_str(), p.line, p.reason.c_str());
+    return true;
+}
+
+// Shown windows need their messages handled between calls too, or the view's render thread waits.
+void PumpPendingMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+int ShowCall(zorShowBarFormProc show, Call &call) {
+    std::vector<double *> columns(kBarColumns);
+    for (int c = 0; c < kBarColumns; ++c) columns[c] = call.table.columns[c].data();
+    BarMatrix matrix;
+    matrix.rows = static_cast<uint32_t>(call.table.Rows());
+    matrix.cols = static_cast<uint32_t>(call.cols);
+    matrix.columns = columns.data();
+    return show(&matrix);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::vector<Call> calls;
+    int repeat = 1;
+    std::string screenshot;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--register") {
+            return Register() ? 0 : 1;
+        } else if (arg == "--repeat" && i + 1 < argc) {
+            repeat = std::atoi(argv[++i]);
+            if (repeat < 1) {
+                std::fprintf(stderr, "cubrix_host: --repeat needs a count of at least 1\n");
+                return 1;
+            }
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else if (arg == "--sample") {
+            calls.push_back({"sample", SampleTable()});
+        } else if (arg == "--empty") {
+            calls.push_back({"empty", BarTable()});
+        } else if (arg == "--cols6") {
+            Call call{"six columns", SampleTable(), kBarColumns - 1};
+            calls.push_back(call);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "cubrix_host: unknown option %s (see --help)\n", arg.c_str());
+            return 1;
+        } else {
+            Call call;
+            if (!ReadCsvCall(arg, call)) return 2;
+            calls.push_back(call);
+        }
+    }
+    if (calls.empty()) calls.push_back({"sample", SampleTable()});
+
+    const std::string library = OwnFolder() + "cubrix.dll";
+    HMODULE module = LoadLibraryA(library.c_str());
+    if (!module) {
+        std::fprintf(stderr, "cubrix_host: cannot load %s (error %lu)\n", library.c_str(), GetLastError());
+        return 3;
+    }
+    auto show = reinterpret_cast<zorShowBarFormProc>(
+        reinterpret_cast<void *>(GetProcAddress(module, CUBRIX_EXPORT_NAME)));
+    if (!show) {
+        std::fprintf(stderr, "cubrix_host: %s has no %s\n", library.c_str(), CUBRIX_EXPORT_NAME);
+        return 3;
+    }
+
+    if (!screenshot.empty()) StartScreenshot(screenshot, kViewCaption, kScreenshotDelayMs);
+    for (int r = 0; r < repeat; ++r) {
+        for (auto &call : calls) {
+            const int result = ShowCall(show, call);
+            std::printf("modal result: %d\n", result);
+            std::fflush(stdout);
+            PumpPendingMessages();
+        }
+    }
+    // The library stays loaded: its view and render thread live until the process ends.
+    return 0;
+}
