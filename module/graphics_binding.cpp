@@ -24,12 +24,12 @@ void BindDirectDraw() {
 }
 
 void BindD3DX() {
-    std::string path;
+    HMODULE library = nullptr;
     try {
-        path = D3DXLibraryPath();
+        library = LoadLibraryA(D3DXLibraryPath().c_str());
     } catch (...) {
+        // No memory for the path: reported as a failed load below.
     }
-    HMODULE library = path.empty() ? nullptr : LoadLibraryA(path.c_str());
     Graphics.d3dxLibrary = library;
     if (!library) ShowCubrixMessage("Failed to load D3DX functions.");
     Bind(Graphics.D3DXInitialize, library, "D3DXInitialize");
