@@ -10,17 +10,28 @@ extern "C" {
 #endif
 
 /* The bars, stored by columns: element i of column c is columns[c][i].
-   Columns: minX, minY, minZ, maxX, maxY, maxZ, value. cols must be 7. */
+   Columns: minX, minY, minZ, maxX, maxY, maxZ, value. cols must be 7: a matrix with another column
+   count is refused and the view shows the bars of the previous call. The library reads the matrix
+   during the call only and keeps no pointer to it. */
 typedef struct BarMatrix {
     uint32_t rows;
     uint32_t cols;
     double **columns;
 } BarMatrix;
 
-/* Shows the 3D view modally with the given bars; returns the modal result (2 when closed). */
+/* Shows the 3D view modally with the given bars; returns the modal result (2 when closed), 0 when the
+   library could not build its view or failed inside the call. Calls are made one at a time. */
 typedef int32_t (__stdcall *zorShowBarFormProc)(BarMatrix *matrix);
+int32_t __stdcall zorShowBarForm(BarMatrix *matrix);
 
 #define CUBRIX_EXPORT_NAME "zorShowBarForm"
+#define CUBRIX_LIBRARY_NAME "cubrix.dll"
+/* The view window's caption. */
+#define CUBRIX_VIEW_CAPTION "Cubrix 2000"
+/* Where the library finds its files: HKEY_CURRENT_USER\<key>, string value <value>, a folder ending with a
+   backslash that holds d3dx.dll, Cursors\ and Painters\. Read once when the library is loaded. */
+#define CUBRIX_FOLDERS_KEY "SOFTWARE\\Kellmark\\Cubrix\\Folders"
+#define CUBRIX_WORKING_DIRECTORY_VALUE "WorkingDirectory"
 
 #ifdef __cplusplus
 }

@@ -33,8 +33,6 @@ const char kUsage[] =
     "('.' as decimal point). Blank lines and lines starting with # are skipped; a bad line is reported\n"
     "with its line number and skipped. A file that cannot be read stops the program before anything shows.\n";
 
-const char kViewCaption[] = "Cubrix 2000";
-const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
 const unsigned kScreenshotDelayMs = 3000;
 
 // The built-in sample: the same bars as sample_bars.csv.
@@ -66,12 +64,12 @@ BarTable SampleTable() {
 bool Register() {
     const std::string folder = OwnFolder();
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot create HKCU\\%s\n", kFoldersKey);
+        std::fprintf(stderr, "cubrix_host: cannot create HKCU\\%s\n", CUBRIX_FOLDERS_KEY);
         return false;
     }
-    const LONG rc = RegSetValueExA(key, "WorkingDirectory", 0, REG_SZ,
+    const LONG rc = RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ,
                                    reinterpret_cast<const BYTE *>(folder.c_str()),
                                    static_cast<DWORD>(folder.size() + 1));
     RegCloseKey(key);
@@ -155,7 +153,7 @@ int main(int argc, char **argv) {
     }
     if (calls.empty()) calls.push_back({"sample", SampleTable()});
 
-    const std::string library = OwnFolder() + "cubrix.dll";
+    const std::string library = OwnFolder() + CUBRIX_LIBRARY_NAME;
     HMODULE module = LoadLibraryA(library.c_str());
     if (!module) {
         std::fprintf(stderr, "cubrix_host: cannot load %s (error %lu)\n", library.c_str(), GetLastError());
@@ -168,7 +166,7 @@ int main(int argc, char **argv) {
         return 3;
     }
 
-    if (!screenshot.empty()) StartScreenshot(screenshot, kViewCaption, kScreenshotDelayMs);
+    if (!screenshot.empty()) StartScreenshot(screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     for (int r = 0; r < repeat; ++r) {
         for (auto &call : calls) {
             const int result = ShowCall(show, call);
