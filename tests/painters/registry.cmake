@@ -3,7 +3,7 @@ set(CUBRIX_TEST_PLUGIN_DIR ${CUBRIX_TEST_BIN_DIR}/painter_plugins)
 foreach(plugin twice_plugin silent_plugin named_plugin)
   add_library(${plugin} SHARED ${CMAKE_CURRENT_LIST_DIR}/${plugin}.cpp)
   set_target_properties(${plugin} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CUBRIX_TEST_PLUGIN_DIR})
-  target_link_libraries(${plugin} PRIVATE ${CUBRIX_STATIC_LINK})
+  target_link_libraries(${plugin} PRIVATE ${CUBRIX_STATIC_LINK} -Wl,--exclude-all-symbols)
 endforeach()
 
 add_executable(registry_probe ${CMAKE_CURRENT_LIST_DIR}/registry_probe.cpp)
