@@ -9,7 +9,7 @@ namespace {
 
 template <typename Proc>
 void Bind(Proc &slot, HMODULE library, const char *name) {
-    // GetProcAddress on a null handle looks in the calling exe; a failed load must bind nothing.
+    // A failed load binds nothing: a null handle is never handed to GetProcAddress.
     slot = library ? reinterpret_cast<Proc>(reinterpret_cast<void *>(GetProcAddress(library, name))) : nullptr;
 }
 
