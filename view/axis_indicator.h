@@ -1,0 +1,14 @@
+// The axis cross in the view's upper right corner: the unit axes mapped by the coordinate-system matrix,
+// projected obliquely. Pure computation plus one draw call, so it can be used without a form.
+#pragma once
+#include <windows.h>
+#include <d3d.h>
+
+// Filled anew by every draw; lives as long as the library.
+extern D3DTLVERTEX AxisVertices[6];
+
+// Fills out with the three lines (X green, Z red, Y blue) in screen positions for a viewport of the given size.
+void ComputeAxisVertices(D3DTLVERTEX out[6], const D3DMATRIX &coordSystem, DWORD viewportWidth,
+                         DWORD viewportHeight);
+// Reads the device's viewport, fills AxisVertices and draws them as a line list; always 0.
+HRESULT DrawAxisCross(IDirect3DDevice7 *device, const D3DMATRIX &coordSystem);

@@ -1,0 +1,14 @@
+#include "view/d3d_render.h"
+
+#include "view/axis_indicator.h"
+#include "view/main_form.h"
+#include "view/scene_frame.h"
+
+HRESULT RenderFrame(TMainForm *form) {
+    const RECT clientRect = {0, 0, form->ClientWidth(), form->ClientHeight()};
+    if (form->DeviceReady == 0 || form->StopRendering != 0) return E_FAIL;
+    return DrawSceneFrame(form->Handle(), clientRect, form->Device, form->PrimarySurface, form->BackSurface,
+                          form->SceneBuilder, form->CoordSystemMatrix);
+}
+
+HRESULT DrawAxisIndicator(TMainForm *form) { return DrawAxisCross(form->Device, form->CoordSystemMatrix); }

@@ -1,0 +1,9 @@
+// D3d_render: the main form's frame and axis indicator.
+#pragma once
+#include <windows.h>
+
+class TMainForm;
+
+// E_FAIL without drawing while the device is not ready or the form is being destroyed.
+HRESULT RenderFrame(TMainForm *form);
+HRESULT DrawAxisIndicator(TMainForm *form);

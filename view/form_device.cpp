@@ -1,0 +1,49 @@
+// The main form's device: set-up, tear-down and the size handler that drives them with the render thread.
+#include "module/message.h"
+#include "view/d3d_init.h"
+#include "view/main_form.h"
+#include "view/render_thread.h"
+
+void TMainForm::SetUpDevice() {
+    HRESULT hr;
+    if (FirstSetupPending == 0) {
+        if (DirectDrawObject == nullptr || Direct3DObject == nullptr)
+            hr = E_FAIL;
+        else
+            hr = CreateSurfacesAndDevice(Handle(), DirectDrawObject, Direct3DObject, &PrimarySurface, &BackSurface,
+                                         &Device);
+        if (hr < 0) ShowCubrixMessage("Failed to restore device");
+    } else {
+        hr = CreateEnvironment(Handle(), &DirectDrawObject, &Direct3DObject, &PrimarySurface, &BackSurface,
+                               &Device);
+        if (hr < 0) ShowCubrixMessage("TMainaForm::TMainForm:Unable to initialize 3D Environment");
+        FirstSetupPending = 0;
+    }
+    if (hr < 0) {
+        // What the failed set-up made goes now; the DirectDraw and Direct3D objects stay for restorations.
+        ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device);
+        return;
+    }
+    if (IBarPainter *painter = ActivePainter()) painter->AttachDevice(Device);
+    DeviceReady = 1;
+    ApplyWorldMatrix();
+}
+
+void TMainForm::TearDownDevice() {
+    if (IBarPainter *painter = ActivePainter()) painter->DetachDevice(Device);
+    if (ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device) < 0)
+        ShowCubrixMessage("Failed to destroy device");
+    DeviceReady = 0;
+}
+
+void TMainForm::FormSize(formlib::TMessage Message) {
+    if (MainFormConstructed == 0) return;
+    if (RenderThread) {
+        delete RenderThread;
+        RenderThread = nullptr;
+    }
+    if (DeviceReady == 1) TearDownDevice();
+    if (Message.WParam == SIZE_MINIMIZED) return;
+    SetUpDevice();
+    RenderThread = new TRenderThread(this);
+}

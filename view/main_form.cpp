@@ -1,0 +1,198 @@
+#include "view/main_form.h"
+
+#include "dialogs/bar_displayer.h"
+#include "dialogs/clipping.h"
+#include "dialogs/coord_system.h"
+#include "forms/form_descs.h"
+#include "module/folders.h"
+#include "module/graphics_binding.h"
+#include "module/message.h"
+#include "painters/painter_registry.h"
+#include "painters/painter_select.h"
+#include "view/d3d_init.h"
+#include "view/render_thread.h"
+
+TMainForm *MainForm = nullptr;
+int32_t MainFormConstructed = 0;
+TClipForm *ClipForm = nullptr;
+TCoordSystemDialog *CoordSystemDialog = nullptr;
+TPainterSelectForm *PainterSelectForm = nullptr;
+TBarDisplayer *BarDisplayer = nullptr;
+
+namespace {
+
+formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
+    using formlib::TComponent;
+    auto notify = [f](void (TMainForm::*m)(TComponent *)) {
+        return [f, m](TComponent *sender) { (f->*m)(sender); };
+    };
+    return {
+        {"FormDestroy", notify(&TMainForm::FormDestroy), nullptr, nullptr},
+        {"FormCreate", notify(&TMainForm::FormCreate), nullptr, nullptr},
+        {"FormMouseMove", nullptr, nullptr,
+         [f](TComponent *sender, formlib::TShiftState shift, int x, int y) { f->FormMouseMove(sender, shift, x, y); }},
+        {"MenuTResetRotateClick", notify(&TMainForm::MenuTResetRotateClick), nullptr, nullptr},
+        {"MenuTResetAllTransformationsClick", notify(&TMainForm::MenuTResetAllTransformationsClick), nullptr,
+         nullptr},
+        {"MenuSavescreenshotClick", notify(&TMainForm::MenuSavescreenshotClick), nullptr, nullptr},
+        {"ClipBarClick", notify(&TMainForm::ClipBarClick), nullptr, nullptr},
+        {"CoordSystemClick", notify(&TMainForm::CoordSystemClick), nullptr, nullptr},
+        {"FormKeyPress", nullptr, [f](TComponent *sender, char &key) { f->FormKeyPress(sender, key); }, nullptr},
+        {"PaintBarClick", notify(&TMainForm::PaintBarClick), nullptr, nullptr},
+        {"FormHide", notify(&TMainForm::FormHide), nullptr, nullptr},
+        {"ShowSelInfoClick", notify(&TMainForm::ShowSelInfoClick), nullptr, nullptr},
+    };
+}
+
+template <typename T>
+T *Find(formlib::TComponent *form, const char *name) {
+    return dynamic_cast<T *>(form->FindComponent(name));
+}
+
+void SetIdentity(D3DMATRIX *m) {
+    *m = D3DMATRIX{};
+    m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+}
+
+void SetIdentity(D3DXQUATERNION *q) { *q = D3DXQUATERNION{0.0f, 0.0f, 0.0f, 1.0f}; }
+
+// The stored painter name; a value of another type than a string counts as none.
+std::string StoredPainterName() {
+    formlib::TRegistry registry;
+    registry.RootKey = HKEY_CURRENT_USER;
+    std::string name;
+    if (registry.OpenKeyReadOnly(RegistryKey)) {
+        try {
+            name = registry.ReadString("ActivePainter");
+        } catch (const formlib::ERegistryException &) {
+            name.clear();
+        }
+    }
+    registry.CloseKey();
+    return name;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFormDesc, PublishedMethods(this)) {
+    MainMenu = Find<formlib::TMainMenu>(this, "MainMenu");
+    MenuTransform = Find<formlib::TMenuItem>(this, "MenuTransform");
+    Settings = Find<formlib::TMenuItem>(this, "Settings");
+    MenuTResetAllTransformations = Find<formlib::TMenuItem>(this, "MenuTResetAllTransformations");
+    MenuTResetRotate = Find<formlib::TMenuItem>(this, "MenuTResetRotate");
+    MenuFile = Find<formlib::TMenuItem>(this, "MenuFile");
+    MenuSavescreenshot = Find<formlib::TMenuItem>(this, "MenuSavescreenshot");
+    ScreenShotSaveDialog = Find<formlib::TSaveDialog>(this, "ScreenShotSaveDialog");
+    ClipBar = Find<formlib::TMenuItem>(this, "ClipBar");
+    CoordSystem = Find<formlib::TMenuItem>(this, "CoordSystem");
+    PaintBar = Find<formlib::TMenuItem>(this, "PaintBar");
+    ShowSelInfo = Find<formlib::TMenuItem>(this, "ShowSelInfo");
+
+    StopRendering = 0;
+    DeviceReady = 0;
+    SceneBuilder = CreateCubrix();
+    GetPainters(PainterArray, PainterCount);
+
+    const std::string stored = StoredPainterName();
+    uint32_t chosen = 0;
+    for (uint32_t i = 0; i < PainterCount; ++i) {
+        if (lstrcmpA(PainterArray[i]->GetName(), stored.c_str()) == 0) {
+            chosen = i;
+            break;
+        }
+    }
+    ActivePainterIndex = static_cast<int32_t>(chosen);
+    if (PainterCount > 0) SceneBuilder->SetPainter(PainterArray[chosen]);
+
+    if (D3DXBound()) {
+        if (Graphics.D3DXInitialize() < 0) ShowCubrixMessage("Failed to initialize D3DX");
+        Graphics.D3DXQuaternionIdentity(&DragRotation);
+        Graphics.D3DXQuaternionIdentity(&DragStartRotation);
+        for (D3DMATRIX *m : {&RotationMatrix, &ZoomMatrix, &RotationStep, &ZoomStep, &CoordSystemMatrix, &WorldMatrix})
+            Graphics.D3DXMatrixIdentity(m);
+    } else {
+        // Without D3DX the view state still starts as the identity.
+        SetIdentity(&DragRotation);
+        SetIdentity(&DragStartRotation);
+        for (D3DMATRIX *m : {&RotationMatrix, &ZoomMatrix, &RotationStep, &ZoomStep, &CoordSystemMatrix, &WorldMatrix})
+            SetIdentity(m);
+    }
+
+    FirstSetupPending = 1;
+    RenderThread = nullptr;
+    NavMode = 0;
+    IdleCursor = formlib::crArrow;
+    RotateCursor = 100;
+    ZoomCursor = 101;
+    PickCursor = 102;
+    NavScale = 1.0f;
+
+    ClipForm = new TClipForm(this);
+    CoordSystemDialog = new TCoordSystemDialog(this);
+    PainterSelectForm = new TPainterSelectForm(this);
+    BarDisplayer = new TBarDisplayer(this);
+
+    MainFormConstructed = 1;
+    AfterConstruction();
+}
+
+TMainForm::~TMainForm() {
+    // FormDestroy must run while this object is still whole; the form library would run it later.
+    if (OnDestroy) {
+        formlib::TNotifyEvent onDestroy = std::move(OnDestroy);
+        OnDestroy = nullptr;
+        formlib::Guarded([&] { onDestroy(this); });
+    }
+    // The secondary windows go with the form's owned components.
+    ClipForm = nullptr;
+    CoordSystemDialog = nullptr;
+    PainterSelectForm = nullptr;
+    BarDisplayer = nullptr;
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::Dispatch(formlib::TMessage &Message) {
+    switch (Message.Msg) {
+    case WM_SIZE: FormSize(Message); return;
+    case WM_LBUTTONDOWN: FormLButtonDown(Message); return;
+    case WM_LBUTTONUP: FormLButtonUp(Message); return;
+    case WM_RBUTTONDOWN: FormRButtonDown(Message); return;
+    case WM_RBUTTONUP: FormRButtonUp(Message); return;
+    default: formlib::TForm::Dispatch(Message);
+    }
+}
+
+void TMainForm::FormCreate(formlib::TComponent *Sender) {
+    const struct {
+        const char *file;
+        int slot;
+    } cursors[] = {{"rotate.cur", 100}, {"zoom.cur", 101}, {"pick.cur", 102}};
+    for (const auto &c : cursors)
+        formlib::Screen().SetCursor(c.slot, LoadCursorFromFileA((CursorsFolder + c.file).c_str()));
+}
+
+void TMainForm::FormHide(formlib::TComponent *Sender) {
+    if (BarDisplayer) BarDisplayer->Hide();
+}
+
+void TMainForm::FormDestroy(formlib::TComponent *Sender) {
+    StopRendering = 1;
+    if (RenderThread) {
+        delete RenderThread;
+        RenderThread = nullptr;
+    }
+    if (DeviceReady == 1) {
+        if (IBarPainter *painter = ActivePainter()) painter->DetachDevice(Device);
+        if (ReleaseEnvironment(&DirectDrawObject, &Direct3DObject, &PrimarySurface, &Device, &BackSurface) < 0)
+            ShowCubrixMessage("Unable to cleanup 3D Environment");
+    }
+    DeviceReady = 0;
+    if (D3DXBound()) Graphics.D3DXUninitialize();
+}
+
+IBarPainter *TMainForm::ActivePainter() const {
+    if (PainterArray == nullptr || ActivePainterIndex < 0 ||
+        static_cast<uint32_t>(ActivePainterIndex) >= PainterCount)
+        return nullptr;
+    return PainterArray[ActivePainterIndex];
+}

@@ -1,0 +1,20 @@
+// Render_thread: paces the view, asking the user-interface thread for one frame after another.
+#pragma once
+#include "formlib/formlib.h"
+
+class TMainForm;
+
+class TRenderThread : public formlib::TThread {
+public:
+    // Starts running at once; form is not owned.
+    explicit TRenderThread(TMainForm *form);
+
+    TMainForm *const Form;
+
+protected:
+    void Execute() override;
+
+private:
+    // Runs on the user-interface thread inside Synchronize.
+    void DrawFrame();
+};

@@ -1,0 +1,42 @@
+#include "view/world_transform.h"
+
+#include "module/graphics_binding.h"
+#include "view/main_form.h"
+
+bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const D3DMATRIX *t) {
+    if (!D3DXBound()) return false;
+    // The temporary keeps r and t intact when out is one of them.
+    D3DMATRIX product;
+    Graphics.D3DXMatrixMultiply(&product, c, r);
+    Graphics.D3DXMatrixMultiply(&product, &product, t);
+    *out = product;
+    return true;
+}
+
+D3DMATRIX *TMainForm::ComposeWorldMatrix() {
+    ComposeWorld(&WorldMatrix, &CoordSystemMatrix, &RotationMatrix, &ZoomMatrix);
+    return &WorldMatrix;
+}
+
+void TMainForm::ApplyWorldMatrix() {
+    if (DeviceReady != 1) return;
+    Device->SetTransform(D3DTRANSFORMSTATE_WORLD, ComposeWorldMatrix());
+}
+
+void TMainForm::SetXDirection(float *v, int32_t n) {
+    v[0] = static_cast<float>(n);
+    v[1] = 0.0f;
+    v[2] = 0.0f;
+}
+
+void TMainForm::SetYDirection(float *v, int32_t n) {
+    v[0] = 0.0f;
+    v[1] = static_cast<float>(n);
+    v[2] = 0.0f;
+}
+
+void TMainForm::SetZDirection(float *v, int32_t n) {
+    v[0] = 0.0f;
+    v[1] = 0.0f;
+    v[2] = static_cast<float>(n);
+}

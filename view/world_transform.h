@@ -1,0 +1,7 @@
+// The world matrix: coordinate system, then rotation, then translation (row vectors, so C · R · T).
+#pragma once
+#include <d3dtypes.h>
+
+// out = c · r · t through the bound D3DX multiply; out may be any of the inputs.
+// Leaves out untouched and returns false when D3DX is not bound.
+bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const D3DMATRIX *t);
