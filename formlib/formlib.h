@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -40,6 +41,12 @@ double StrToFloat(const std::string &text);
 std::string FloatToStr(long double value);
 std::string IntToStr(long long value);
 
+// ---- the user-interface thread ----------------------------------------------------------------------
+// The user-interface thread is the first thread that constructs a form or a thread object, or calls
+// InitUIThread; a hidden message window made on it serves TThread::Synchronize. Later calls do nothing.
+void InitUIThread();
+bool IsUIThread();
+
 // ---- messages and events ------------------------------------------------------------------------------
 struct TMessage {
     UINT Msg;
@@ -56,6 +63,11 @@ typedef int TModalResult;
 
 enum : int { crDefault = 0, crArrow = -2 };
 
+// Menu shortcuts: a virtual-key code with these modifier bits.
+enum : unsigned short { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
+// "Ctrl+S", "Ctrl+Alt+S", "Shift+F5": the text a menu shows after a tab.
+std::string ShortCutToText(unsigned short shortCut);
+
 class TComponent;
 typedef std::function<void(TComponent *sender)> TNotifyEvent;
 typedef std::function<void(TComponent *sender, char &key)> TKeyPressEvent;
@@ -64,8 +76,8 @@ typedef std::function<void(TComponent *sender, TShiftState shift, int x, int y)>
 // A form's published methods, looked up by the names its description gives for events.
 struct TPublishedMethod {
     const char *name;
-    TNotifyEvent notify;      // OnClick, OnCreate, OnDestroy, OnShow, OnHide, OnPaint, OnResize
-    TKeyPressEvent keyPress;  // OnKeyPress
+    TNotifyEvent notify;        // OnClick, OnCreate, OnDestroy, OnShow, OnHide, OnPaint, OnResize
+    TKeyPressEvent keyPress;    // OnKeyPress
     TMouseMoveEvent mouseMove;  // OnMouseMove
 };
 typedef std::vector<TPublishedMethod> TPublishedMethods;
@@ -79,8 +91,18 @@ public:
     const std::string &Name() const { return name_; }
     void SetName(const std::string &name) { name_ = name; }
     TComponent *FindComponent(const std::string &name) const;
+    // The owned component of that name and type; throws Exception when there is none.
+    template <class T> T &Get(const std::string &name) const {
+        T *found = dynamic_cast<T *>(FindComponent(name));
+        if (!found) throw Exception("Component '" + name + "' not found in '" + name_ + "'");
+        return *found;
+    }
+    const std::vector<TComponent *> &Components() const { return owned_; }
     TComponent(const TComponent &) = delete;
     TComponent &operator=(const TComponent &) = delete;
+
+protected:
+    void DestroyComponents();
 
 private:
     TComponent *owner_;
@@ -88,25 +110,30 @@ private:
     std::vector<TComponent *> owned_;
 };
 
+// Drawing on a device context; OnChange runs after each drawing operation.
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
     virtual HDC Handle() = 0;
     COLORREF BrushColor = RGB(255, 255, 255);
-    RECT ClipRect() ;
+    RECT ClipRect();
     void FillRect(const RECT &r);  // with the brush colour
     void MoveTo(int x, int y);
     void LineTo(int x, int y);     // default pen: black, width 1
+    std::function<void()> OnChange;
 };
 
 class TWinControl;
+class TForm;
 
+// Every control is a real child window, made with its parent's window; every property works before and after.
 class TControl : public TComponent {
 public:
     TControl(TComponent *owner, TWinControl *parent);
+    ~TControl() override;
     TWinControl *Parent() const { return parent_; }
     virtual HWND Handle() = 0;  // made when first needed
-    bool HandleAllocated() const;
+    bool HandleAllocated() const { return hwnd_ != nullptr; }
     // Position and size in pixels of the screen (descriptions are scaled at load).
     int Left() const;
     int Top() const;
@@ -118,10 +145,26 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
     bool Visible() const;
-    void SetVisible(bool visible);
+    virtual void SetVisible(bool visible);
+    int TabOrder = -1;  // -1: not a tab stop
     TNotifyEvent OnClick;
+    // The form the control sits on (itself for a form).
+    TForm *ParentForm();
+    // The control that owns a window of the form library, or nullptr.
+    static TControl *FromHandle(HWND hwnd);
 
 protected:
+    friend class TWinControl;
+    friend class TForm;
+    struct CreateParams {
+        const char *className;
+        DWORD style, exStyle;
+    };
+    virtual void GetCreateParams(CreateParams &params) = 0;
+    virtual void AfterCreateHandle() {}  // pushes state kept meanwhile into the new window
+    virtual void Command(WORD notifyCode) {}      // WM_COMMAND from this control
+    virtual void DrawItem(const DRAWITEMSTRUCT &) {}  // WM_DRAWITEM for this control
+    void ForgetHandle();  // the window went with its parent's
     HWND hwnd_ = nullptr;
     TWinControl *parent_;
     RECT bounds_{};
@@ -132,54 +175,135 @@ protected:
 class TWinControl : public TControl {
 public:
     using TControl::TControl;
+    HWND Handle() override;
     int ClientWidth();
     int ClientHeight();
+    const std::vector<TControl *> &Controls() const { return controls_; }
+
+protected:
+    friend class TControl;
+    void CreateChildWindows();  // in tab order
+    void AlignControls();       // right-aligned panels keep their width at the right edge
+    std::vector<TControl *> controls_;
 };
 
-class TLabel : public TWinControl { /* a STATIC child window; its text is readable with GetWindowText */ };
+class TLabel : public TWinControl {  // a STATIC child window; its text is readable with GetWindowText
+public:
+    using TWinControl::TWinControl;
+    bool AutoSize = false;  // width and height follow the caption (descriptions with width 0)
+    void AdjustSize();
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+    void AfterCreateHandle() override { AdjustSize(); }
+};
 class TButton : public TWinControl {
 public:
-    TModalResult ModalResult = mrNone;
-    bool Default = false, Cancel = false;
+    using TWinControl::TWinControl;
+    TModalResult ModalResult = mrNone;  // given to the form when clicked: ends its modal showing
+    bool Default = false, Cancel = false;  // Enter / Esc in the modal showing
+    void Click();
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+    void Command(WORD notifyCode) override;
 };
 class TEdit : public TWinControl {
 public:
-    std::string Text() const;
-    void SetText(const std::string &text);
+    using TWinControl::TWinControl;
+    std::string Text() const { return Caption(); }
+    void SetText(const std::string &text) { SetCaption(text); }
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
 };
 class TCheckBox : public TWinControl {
 public:
+    using TWinControl::TWinControl;
     bool Checked() const;
-    void SetChecked(bool checked);
+    void SetChecked(bool checked);  // does not fire OnClick
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+    void AfterCreateHandle() override;
+    void Command(WORD notifyCode) override;
+    bool checked_ = false;
 };
-class TGroupBox : public TWinControl {};
-class TPanel : public TWinControl {};  // may be aligned to the right edge of its parent
-class TListBox : public TWinControl {
+class TGroupBox : public TWinControl {  // its children are child windows of the group box
 public:
+    using TWinControl::TWinControl;
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+    void AfterCreateHandle() override;
+};
+class TPanel : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    Align Alignment = Align::None;  // Right: keeps its width at the right edge of its parent
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+};
+class TListBox : public TWinControl {  // single selection; OnClick when the selection changes
+public:
+    using TWinControl::TWinControl;
+    int ItemHeight = 0;  // 0: the system's
     void AddItem(const std::string &text);
+    void Clear();
     int ItemCount() const;
     std::string Item(int index) const;
-    int ItemIndex() const;
+    int ItemIndex() const;  // -1: none
     void SetItemIndex(int index);
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+    void AfterCreateHandle() override;
+    void Command(WORD notifyCode) override;
+    std::vector<std::string> items_;
+    int itemIndex_ = -1;
 };
+class TBitmap;
 class TImage : public TWinControl {
 public:
+    TImage(TComponent *owner, TWinControl *parent);
+    ~TImage() override;
+    bool Transparent = false;  // kept for the descriptions; the picture is always drawn opaque
     TCanvas *Canvas();  // a bitmap of the image's size, shown by the control
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+    void DrawItem(const DRAWITEMSTRUCT &item) override;
+    std::unique_ptr<TBitmap> picture_;
 };
 
 class TMenuItem : public TComponent {
 public:
+    explicit TMenuItem(TComponent *owner);
     std::string Caption;
     unsigned short ShortCut = 0;  // scCtrl 0x4000 | scAlt 0x8000 | scShift 0x2000 | virtual-key code
     TNotifyEvent OnClick;
-    void Click();
+    void Click();  // runs OnClick (guarded)
+    std::vector<TMenuItem *> Items;  // sub-items, in order
+    UINT Command() const { return command_; }
+
+private:
+    UINT command_;
 };
-class TMainMenu : public TComponent {};
+class TMainMenu : public TComponent {
+public:
+    using TComponent::TComponent;
+    std::vector<TMenuItem *> Items;  // the menu bar's entries, in order
+    HMENU CreateHandle();            // a new menu bar; the form's window owns and destroys it
+    TMenuItem *FindItem(UINT command) const;
+    TMenuItem *FindShortCut(unsigned short shortCut) const;
+};
 
 class TSaveDialog : public TComponent {
 public:
+    using TComponent::TComponent;
     std::string DefaultExt, Filter, FileName;  // Filter as "Text|*.ext|Text|*.*"
-    bool Execute();  // the system's save dialog; false when cancelled
+    bool Execute();  // the system's save dialog, owned by the active window; false when cancelled
 };
 
 class TBitmap {
@@ -188,42 +312,85 @@ public:
     ~TBitmap();
     void SetWidth(int w);
     void SetHeight(int h);
-    int Width() const;
-    int Height() const;
-    TCanvas *Canvas();  // its Handle() is a memory DC holding the bitmap (display's colour depth)
-    // Writes a Windows bitmap; throws EFCreateError when the file cannot be created.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BitsPerPixel() const { return bits_; }  // 16, 24 or 32: the display's depth, 24 for other depths
+    TCanvas *Canvas();  // its Handle() is a memory DC holding the bitmap
+    // Writes a Windows bitmap; throws EFCreateError "Cannot create file "<name>". <reason>" when it cannot.
     void SaveToFile(const std::string &fileName);
+    TBitmap(const TBitmap &) = delete;
+    TBitmap &operator=(const TBitmap &) = delete;
+
+private:
+    void Recreate();
+    class BitmapCanvas;
+    std::unique_ptr<BitmapCanvas> canvas_;
+    HBITMAP bitmap_ = nullptr, old_ = nullptr;
+    void *pixels_ = nullptr;
+    int width_ = 0, height_ = 0, bits_ = 24;
 };
 
 // ---- forms --------------------------------------------------------------------------------------------
+// Checks a keyboard message for a menu shortcut of the form it is for (the form or one of its children);
+// a match runs the item's OnClick and the key is swallowed (true).
+bool IsShortCut(MSG &msg);
+// What the modal loop does before dispatching: shortcuts, Enter (the focused or the default button),
+// Esc (the cancel button), Tab between controls. True when the message was used up. A host's own loop
+// may call it too.
+bool PreTranslate(MSG &msg);
+
 class TForm : public TWinControl {
 public:
-    // Builds the form and its components from the description, binding events to published methods by name.
-    // The window is made when first needed (Handle(), Canvas(), Show); OnCreate runs after the derived
-    // constructor's body (call AfterConstruction() at its end).
+    // Builds the form and its components from the description, binding events to published methods by name
+    // (an unknown name throws Exception). The window is made when first needed (Handle(), Canvas(), Show);
+    // a form owned by another form is an owned window of it. OnCreate runs after the derived constructor's
+    // body: call AfterConstruction() at its end.
     TForm(TComponent *owner, const FormDesc &desc, TPublishedMethods published);
-    ~TForm() override;  // runs OnDestroy, then destroys the window and the owned components
+    ~TForm() override;  // runs OnDestroy, then destroys the owned components, then the window
     void AfterConstruction();
 
     HWND Handle() override;
-    // Every window message arrives here; the default handles what the form library needs.
+    // Every window message arrives here; the default handles what the form library needs and passes the rest
+    // to DefWindowProc. The first showing after construction always delivers a WM_SIZE here.
     virtual void Dispatch(TMessage &message);
 
-    TModalResult ShowModal();
+    TModalResult ShowModal();  // disables the thread's other windows meanwhile
     void Show();   // non-modal; brings it to the front if shown
     void Hide();
     void Close();  // a modal showing ends with mrCancel; otherwise hides
+    void SetVisible(bool visible) override;
     TModalResult ModalResult = mrNone;
 
     int Cursor = crDefault;  // screen cursor id shown over the client area
-    TCanvas *Canvas();       // the window's own device context
+    TCanvas *Canvas();       // the window's own device context (the class has CS_OWNDC)
     POINT ClientOrigin();    // client (0, 0) in screen coordinates
     void Invalidate();
     void Repaint();          // paints at once if shown
+    TMainMenu *Menu() const { return menu_; }
+    HFONT Font() const { return font_; }
 
     TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnPaint, OnResize;
     TKeyPressEvent OnKeyPress;
     TMouseMoveEvent OnMouseMove;
+
+protected:
+    void GetCreateParams(CreateParams &params) override;
+
+private:
+    class WindowCanvas;
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void Build(const FormDesc &desc, const TPublishedMethods &published);
+    void Place();
+    void DeliverFirstSize();
+    void DefaultHandler(TMessage &message);
+    FormDesc desc_;
+    TMainMenu *menu_ = nullptr;
+    HFONT font_ = nullptr;
+    std::unique_ptr<WindowCanvas> canvas_;
+    bool modal_ = false;
+    bool sizedSinceConstruction_ = false;
+    bool shownOnce_ = false;
+    bool constructed_ = false;
 };
 
 // ---- the rest of the VCL the system uses --------------------------------------------------------------
@@ -271,20 +438,35 @@ int FindNext(TSearchRec &rec);
 void FindClose(TSearchRec &rec);
 
 // A thread whose body calls Synchronize to run work on the user-interface thread.
+// The thread is made suspended and, unless createSuspended, started as soon as the user-interface thread
+// handles messages (or by Start/WaitFor), so Execute never runs before the derived constructor is done.
+// A derived class whose Execute uses members with destructors calls Terminate(); WaitFor(); in its own
+// destructor. An exception escaping Execute ends the thread quietly.
 class TThread {
 public:
     explicit TThread(bool createSuspended);
-    // Sets the stop request and waits for the end, serving synchronised calls meanwhile.
+    // Sets the stop request and waits for the end, serving synchronised calls meanwhile; a thread never
+    // started ends without running Execute.
     virtual ~TThread();
     void Start();
     void Terminate();
-    bool Terminated() const;
+    bool Terminated() const { return terminated_; }
     void WaitFor();  // same wait as the destructor, without destroying
+    TThread(const TThread &) = delete;
+    TThread &operator=(const TThread &) = delete;
 
 protected:
     virtual void Execute() = 0;
-    // Runs method on the user-interface thread and waits for it to return.
+    // Runs method on the user-interface thread (inside Guarded) and waits for it to return; on that thread
+    // itself it runs at once.
     void Synchronize(const std::function<void()> &method);
+
+private:
+    static unsigned __stdcall ThreadProc(void *self);
+    HANDLE handle_ = nullptr;
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> started_{false};
+    std::atomic<bool> skipExecute_{false};
 };
 
 }  // namespace formlib

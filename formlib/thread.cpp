@@ -1,0 +1,133 @@
+// The thread class and its synchronised call, served by a hidden window of the user-interface thread.
+#include <process.h>
+
+#include <mutex>
+#include <set>
+
+#include "formlib/formlib.h"
+#include "formlib/internal.h"
+
+namespace formlib {
+
+namespace {
+const UINT kSyncMessage = WM_APP;       // lParam: the method to run
+const UINT kStartMessage = WM_APP + 1;  // the threads waiting for their start
+
+std::atomic<DWORD> uiThreadId{0};
+std::atomic<HWND> syncWindow{nullptr};
+std::mutex pendingLock;
+std::set<TThread *> &Pending() {
+    static std::set<TThread *> pending;
+    return pending;
+}
+
+LRESULT CALLBACK SyncProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kSyncMessage) {
+        Guarded(*reinterpret_cast<const std::function<void()> *>(lParam));
+        return 0;
+    }
+    if (msg == kStartMessage) {
+        internal::StartPendingThreads();
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Waits for the handle while delivering messages sent to this thread, so a thread blocked in
+// Synchronize gets its call served and can end.
+void WaitServing(HANDLE handle) {
+    for (;;) {
+        DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (r != WAIT_OBJECT_0 + 1) return;  // ended, or the wait itself failed
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+}
+}  // namespace
+
+void InitUIThread() {
+    static std::mutex once;
+    std::lock_guard<std::mutex> guard(once);
+    if (syncWindow) return;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = SyncProc;
+    wc.hInstance = internal::ModuleInstance();
+    wc.lpszClassName = "FormlibSynchronize";
+    RegisterClassA(&wc);
+    uiThreadId = GetCurrentThreadId();
+    syncWindow = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
+bool IsUIThread() { return GetCurrentThreadId() == uiThreadId; }
+
+void internal::StartPendingThreads() {
+    std::set<TThread *> ready;
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        ready.swap(Pending());
+    }
+    for (TThread *thread : ready) thread->Start();
+}
+
+TThread::TThread(bool createSuspended) {
+    InitUIThread();
+    handle_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr));
+    if (!handle_) throw Exception("Thread creation error: " + std::to_string(GetLastError()));
+    if (!createSuspended) {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        Pending().insert(this);
+        PostMessageA(syncWindow, kStartMessage, 0, 0);
+    }
+}
+
+TThread::~TThread() {
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        Pending().erase(this);
+    }
+    Terminate();
+    if (!started_.exchange(true)) {
+        skipExecute_ = true;
+        ResumeThread(handle_);
+    }
+    WaitServing(handle_);
+    CloseHandle(handle_);
+}
+
+void TThread::Start() {
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        Pending().erase(this);
+    }
+    if (!started_.exchange(true)) ResumeThread(handle_);
+}
+
+void TThread::Terminate() { terminated_ = true; }
+
+void TThread::WaitFor() {
+    Start();
+    WaitServing(handle_);
+}
+
+void TThread::Synchronize(const std::function<void()> &method) {
+    HWND window = syncWindow;
+    if (IsUIThread() || !window) {
+        method();
+        return;
+    }
+    SendMessageA(window, kSyncMessage, 0, reinterpret_cast<LPARAM>(&method));
+}
+
+unsigned __stdcall TThread::ThreadProc(void *param) {
+    auto *self = static_cast<TThread *>(param);
+    if (!self->skipExecute_) {
+        try {
+            self->Execute();
+        } catch (...) {
+            // Nobody waits for a result of the body; the thread just ends.
+        }
+    }
+    return 0;
+}
+
+}  // namespace formlib
