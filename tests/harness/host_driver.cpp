@@ -318,7 +318,7 @@ void TypeChar(HWND window, char c) {
     PressKey(window, static_cast<WORD>(scan & 0xFF), modifiers);
 }
 
-void CloseWindow(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
+void PostClose(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
 
 // ---- the host process ---------------------------------------------------------------------------------
 HostProcess::~HostProcess() {

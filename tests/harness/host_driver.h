@@ -104,7 +104,7 @@ void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers = {});
 // A character as the keyboard types it (e.g. 'p').
 void TypeChar(HWND window, char c);
 // Asks the window to close as its close box does.
-void CloseWindow(HWND window);
+void PostClose(HWND window);
 
 // ---- the host process ---------------------------------------------------------------------------------
 class HostProcess {
