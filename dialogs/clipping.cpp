@@ -1,8 +1,81 @@
 #include "dialogs/clipping.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "forms/form_descs.h"
 #include "view/main_form.h"
 
-TClipForm::TClipForm(formlib::TComponent *Owner) : formlib::TForm(Owner, ClipFormDesc, {}) { AfterConstruction(); }
+namespace {
 
-void TMainForm::ClipBarClick(formlib::TComponent *Sender) {}
+formlib::TPublishedMethods PublishedMethods(TClipForm *f) {
+    return {
+        {"BarClippingCheckBoxClick", [f](formlib::TComponent *s) { f->BarClippingCheckBoxClick(s); }, nullptr, nullptr},
+        {"ApplyClippingButtonClick", [f](formlib::TComponent *s) { f->ApplyClippingButtonClick(s); }, nullptr, nullptr},
+    };
+}
+
+// Beyond the single range the nearest single is the infinity of that sign; a plain conversion would be undefined.
+float ToSingle(double value) {
+    if (value > FLT_MAX) return INFINITY;
+    if (value < -FLT_MAX) return -INFINITY;
+    return static_cast<float>(value);
+}
+
+float Bound(const formlib::TEdit *edit) { return ToSingle(formlib::StrToFloat(edit->Text())); }
+
+// The scene of the main form that owns the dialog, else of the one main form.
+ICubrix *SceneOf(formlib::TComponent *owner) {
+    TMainForm *view = dynamic_cast<TMainForm *>(owner);
+    if (!view) view = MainForm;
+    return view ? view->SceneBuilder : nullptr;
+}
+
+}  // namespace
+
+TClipForm::TClipForm(formlib::TComponent *Owner) : formlib::TForm(Owner, ClipFormDesc, PublishedMethods(this)) {
+    BarClippingCheckBox = &Get<formlib::TCheckBox>("BarClippingCheckBox");
+    ClippingSettingsBox = &Get<formlib::TGroupBox>("ClippingSettingsBox");
+    Label1 = &Get<formlib::TLabel>("Label1");
+    Label2 = &Get<formlib::TLabel>("Label2");
+    Label3 = &Get<formlib::TLabel>("Label3");
+    Label4 = &Get<formlib::TLabel>("Label4");
+    Label5 = &Get<formlib::TLabel>("Label5");
+    Label6 = &Get<formlib::TLabel>("Label6");
+    minXedit = &Get<formlib::TEdit>("minXedit");
+    maxXedit = &Get<formlib::TEdit>("maxXedit");
+    minYedit = &Get<formlib::TEdit>("minYedit");
+    maxYedit = &Get<formlib::TEdit>("maxYedit");
+    minZedit = &Get<formlib::TEdit>("minZedit");
+    maxZedit = &Get<formlib::TEdit>("maxZedit");
+    Button1 = &Get<formlib::TButton>("Button1");
+    AfterConstruction();
+}
+
+void TClipForm::BarClippingCheckBoxClick(formlib::TComponent *Sender) {
+    const bool enable = !ClippingSettingsBox->Enabled();
+    ClippingSettingsBox->SetEnabled(enable);
+    formlib::TControl *const inside[] = {Label1, minXedit, Label2, maxXedit, Label3, minYedit,
+                                         Label4, maxYedit, Label5, minZedit, Label6, maxZedit};
+    for (formlib::TControl *control : inside) control->SetEnabled(enable);
+}
+
+void TClipForm::ApplyClippingButtonClick(formlib::TComponent *Sender) {
+    ICubrix *scene = SceneOf(Owner());
+    if (!ClippingSettingsBox->Enabled()) {
+        if (scene) scene->ResetClipping();
+        return;
+    }
+    // Read in this order, so the first text that is no number is the one reported.
+    const float minX = Bound(minXedit);
+    const float minY = Bound(minYedit);
+    const float minZ = Bound(minZedit);
+    const float maxX = Bound(maxXedit);
+    const float maxY = Bound(maxYedit);
+    const float maxZ = Bound(maxZedit);
+    if (scene) scene->SetClipping(minX, minY, minZ, maxX, maxY, maxZ);
+}
+
+void TMainForm::ClipBarClick(formlib::TComponent *Sender) {
+    if (ClipForm) ClipForm->Show();
+}

@@ -3,9 +3,138 @@
 #include "forms/form_descs.h"
 #include "view/main_form.h"
 
+namespace {
+
+using Dialog = TCoordSystemDialog;
+
+formlib::TPublishedMethods PublishedMethods(Dialog *d) {
+    auto notify = [d](void (Dialog::*m)(formlib::TComponent *)) {
+        return [d, m](formlib::TComponent *sender) { (d->*m)(sender); };
+    };
+    return {
+        {"FormShow", notify(&Dialog::FormShow), nullptr, nullptr},
+        {"UpDirectionClick", notify(&Dialog::UpDirectionClick), nullptr, nullptr},
+        {"DownDirectionClick", notify(&Dialog::DownDirectionClick), nullptr, nullptr},
+        {"LeftDirectionClick", notify(&Dialog::LeftDirectionClick), nullptr, nullptr},
+        {"RightDirectionClick", notify(&Dialog::RightDirectionClick), nullptr, nullptr},
+        {"LDDirectionClick", notify(&Dialog::LDDirectionClick), nullptr, nullptr},
+        {"RUDirectionClick", notify(&Dialog::RUDirectionClick), nullptr, nullptr},
+    };
+}
+
+// Where a sketch line ends, in halves of the image's width and height: 0 edge, 1 middle, 2 far edge.
+struct Direction {
+    formlib::TButton *Dialog::*button;
+    formlib::TButton *Dialog::*opposite;
+    int endX, endY;
+    void (*fill)(float *row, int32_t n);
+    int32_t sign;
+};
+
+// Indexed by direction code.
+const Direction kDirections[] = {
+    {&Dialog::UpDirection, &Dialog::DownDirection, 1, 0, &TMainForm::SetYDirection, +1},
+    {&Dialog::RUDirection, &Dialog::LDDirection, 2, 0, &TMainForm::SetZDirection, +1},
+    {&Dialog::RightDirection, &Dialog::LeftDirection, 2, 1, &TMainForm::SetXDirection, +1},
+    {&Dialog::DownDirection, &Dialog::UpDirection, 1, 2, &TMainForm::SetYDirection, -1},
+    {&Dialog::LDDirection, &Dialog::RUDirection, 0, 2, &TMainForm::SetZDirection, -1},
+    {&Dialog::LeftDirection, &Dialog::RightDirection, 0, 1, &TMainForm::SetXDirection, -1},
+};
+constexpr int32_t kDirectionCount = static_cast<int32_t>(sizeof kDirections / sizeof kDirections[0]);
+
+int Along(int halves, int size) { return halves == 0 ? 0 : halves == 1 ? size / 2 : size; }
+
+// Writes the three elements of one row of the matrix; its fourth stays as it is.
+void WriteRow(float &e1, float &e2, float &e3, int32_t code) {
+    if (code < 0 || code >= kDirectionCount) return;
+    float row[3] = {e1, e2, e3};
+    kDirections[code].fill(row, kDirections[code].sign);
+    e1 = row[0];
+    e2 = row[1];
+    e3 = row[2];
+}
+
+}  // namespace
+
 TCoordSystemDialog::TCoordSystemDialog(formlib::TComponent *Owner)
-    : formlib::TForm(Owner, CoordSystemDialogDesc, {}) {
+    : formlib::TForm(Owner, CoordSystemDialogDesc, PublishedMethods(this)) {
+    CSImage = &Get<formlib::TImage>("CSImage");
+    Apply = &Get<formlib::TButton>("Apply");
+    Button2 = &Get<formlib::TButton>("Button2");
+    UpDirection = &Get<formlib::TButton>("UpDirection");
+    DownDirection = &Get<formlib::TButton>("DownDirection");
+    LeftDirection = &Get<formlib::TButton>("LeftDirection");
+    RightDirection = &Get<formlib::TButton>("RightDirection");
+    LDDirection = &Get<formlib::TButton>("LDDirection");
+    RUDirection = &Get<formlib::TButton>("RUDirection");
+    CSImage->Canvas()->BrushColor = RGB(255, 255, 255);
     AfterConstruction();
 }
 
-void TMainForm::CoordSystemClick(formlib::TComponent *Sender) {}
+void TCoordSystemDialog::FormShow(formlib::TComponent *Sender) {
+    EnableAllDirections();
+    ShowAllDirections();
+    for (formlib::TButton *button : {RUDirection, LDDirection, LeftDirection, RightDirection, UpDirection, DownDirection})
+        button->SetCaption("");
+    formlib::TCanvas *canvas = CSImage->Canvas();
+    canvas->FillRect(canvas->ClipRect());
+    Apply->SetEnabled(false);
+    Step = 1;
+}
+
+void TCoordSystemDialog::UpDirectionClick(formlib::TComponent *Sender) { DirectionClick(0); }
+void TCoordSystemDialog::RUDirectionClick(formlib::TComponent *Sender) { DirectionClick(1); }
+void TCoordSystemDialog::RightDirectionClick(formlib::TComponent *Sender) { DirectionClick(2); }
+void TCoordSystemDialog::DownDirectionClick(formlib::TComponent *Sender) { DirectionClick(3); }
+void TCoordSystemDialog::LDDirectionClick(formlib::TComponent *Sender) { DirectionClick(4); }
+void TCoordSystemDialog::LeftDirectionClick(formlib::TComponent *Sender) { DirectionClick(5); }
+
+void TCoordSystemDialog::DirectionClick(int32_t code) {
+    const Direction &d = kDirections[code];
+    const int w = CSImage->Width(), h = CSImage->Height();
+    formlib::TCanvas *canvas = CSImage->Canvas();
+    canvas->MoveTo(w / 2, h / 2);
+    canvas->LineTo(Along(d.endX, w), Along(d.endY, h));
+    (this->*d.opposite)->SetVisible(false);
+    AssignAxis(this->*d.button, code);
+}
+
+void TCoordSystemDialog::AssignAxis(formlib::TButton *button, int32_t code) {
+    if (Step == 1) {
+        button->SetCaption("X");
+        XDirection = code;
+    }
+    if (Step == 2) {
+        button->SetCaption("Y");
+        YDirection = code;
+    }
+    if (Step == 3) {
+        button->SetCaption("Z");
+        ZDirection = code;
+        DisableAllDirections();
+        Apply->SetEnabled(true);
+    }
+    button->SetEnabled(false);
+    ++Step;
+}
+
+void TCoordSystemDialog::ShowAllDirections() {
+    for (const Direction &d : kDirections) (this->*d.button)->SetVisible(true);
+}
+
+void TCoordSystemDialog::EnableAllDirections() {
+    for (const Direction &d : kDirections) (this->*d.button)->SetEnabled(true);
+}
+
+void TCoordSystemDialog::DisableAllDirections() {
+    for (const Direction &d : kDirections) (this->*d.button)->SetEnabled(false);
+}
+
+void TMainForm::CoordSystemClick(formlib::TComponent *Sender) {
+    if (!CoordSystemDialog || CoordSystemDialog->ShowModal() != formlib::mrOk) return;
+    D3DMATRIX &m = CoordSystemMatrix;
+    WriteRow(m._11, m._12, m._13, CoordSystemDialog->XDirection);
+    WriteRow(m._21, m._22, m._23, CoordSystemDialog->YDirection);
+    WriteRow(m._31, m._32, m._33, CoordSystemDialog->ZDirection);
+    ApplyWorldMatrix();
+}

@@ -1,4 +1,32 @@
-// Picture saving: the view's client area as a Windows bitmap file.
+// Picture saving: the view's client area, as the screen shows it, into a Windows bitmap file.
+#include "module/message.h"
 #include "view/main_form.h"
 
-void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {}
+namespace {
+
+const char kNoDc[] = "Failed to get dc";
+
+// Copies the screen's picture at origin into canvas; false when there is nothing to copy from.
+bool CopyFromScreen(IDirectDrawSurface7 *primary, formlib::TCanvas *canvas, POINT origin, int width, int height) {
+    // Without a primary surface (minimised, or a set-up that failed early) there is no picture to read.
+    HDC dc = nullptr;
+    if (!primary || primary->GetDC(&dc) < 0) return false;
+    const BOOL copied = BitBlt(canvas->Handle(), 0, 0, width, height, dc, origin.x, origin.y, SRCCOPY);
+    // Released before any report, so frames are not kept off the locked surface meanwhile.
+    primary->ReleaseDC(dc);
+    return copied != FALSE;
+}
+
+}  // namespace
+
+void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
+    if (!ScreenShotSaveDialog || !ScreenShotSaveDialog->Execute()) return;
+    // Released on every way out, a failed write included.
+    formlib::TBitmap bitmap;
+    const int width = ClientWidth(), height = ClientHeight();
+    bitmap.SetWidth(width);
+    bitmap.SetHeight(height);
+    if (!CopyFromScreen(PrimarySurface, bitmap.Canvas(), ClientOrigin(), width, height)) ShowCubrixMessage(kNoDc);
+    // A failure to write raises; the menu command's error report shows it.
+    bitmap.SaveToFile(ScreenShotSaveDialog->FileName);
+}
