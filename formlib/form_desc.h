@@ -4,6 +4,13 @@
 
 namespace formlib {
 
+// Modal results of buttons and of a modal showing.
+enum : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+typedef int TModalResult;
+
+// Menu shortcuts: a virtual-key code with these modifier bits.
+enum : unsigned short { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
+
 enum class Kind { Label, Button, Edit, CheckBox, GroupBox, Panel, ListBox, Image, MainMenu, MenuItem, SaveDialog };
 enum class Border { Sizeable, Dialog, SizeToolWin };
 enum class Placement { Designed, ScreenCenter, DefaultPosOnly };

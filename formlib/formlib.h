@@ -58,13 +58,8 @@ struct TMessage {
 enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 typedef unsigned TShiftState;
 
-enum : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
-typedef int TModalResult;
-
 enum : int { crDefault = 0, crArrow = -2 };
 
-// Menu shortcuts: a virtual-key code with these modifier bits.
-enum : unsigned short { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
 // "Ctrl+S", "Ctrl+Alt+S", "Shift+F5": the text a menu shows after a tab.
 std::string ShortCutToText(unsigned short shortCut);
 

@@ -46,6 +46,8 @@ cubrix_wine_up() {
   wineserver -p >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot -i </dev/null >/dev/null 2>&1 || true
   else wineboot </dev/null >/dev/null 2>&1 || true; fi
+  # No window manager runs on Xvfb: unmanaged windows spare Wine its 2-second wait on every hide.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
 }
 
 cubrix_cleanup() {
