@@ -1,0 +1,14 @@
+# tests/view: world transform, axis cross, device set-up and frames
+add_library(test_view_support STATIC ${CMAKE_CURRENT_LIST_DIR}/view_support.cpp ${CMAKE_CURRENT_LIST_DIR}/test_window.cpp)
+target_include_directories(test_view_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(test_view_support PUBLIC cubrix_core)
+cubrix_add_test(NAME view_world_axis_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/world_axis_test.cpp
+                LIBS test_view_support cubrix_core)
+cubrix_add_test(NAME view_device_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_setup_test.cpp
+                LIBS test_view_support test_d3d_context cubrix_core LOCKS desktop)
+# The same program on the 8-bit display, chosen before Wine starts (test.sh exports its name).
+add_test(NAME view_depth8_test
+         COMMAND sh -c "[ -n \"$CUBRIX_DEPTH8_DISPLAY\" ] || { echo 'CUBRIX_DEPTH8_DISPLAY is not set'; exit 1; }; DISPLAY=\"$CUBRIX_DEPTH8_DISPLAY\" CUBRIX_VIEW_ON_DEPTH8=1 exec wine \"$0\" --gtest_filter=DeviceSetup.EightBitDisplayIsRefusedAfterBothSurfaces --gtest_color=no"
+                 $<TARGET_FILE:view_device_test>
+         WORKING_DIRECTORY ${CUBRIX_TEST_BIN_DIR})
+set_tests_properties(view_depth8_test PROPERTIES RESOURCE_LOCK desktop)

@@ -1,0 +1,12 @@
+#include "view/view_support.h"
+
+#include "module/folders.h"
+#include "module/graphics_binding.h"
+
+bool BindRunnableD3DX() {
+    if (D3DXBound()) return true;
+    WorkingDirectory = ProgramFolder() + "..\\runnable";
+    if (GetFileAttributesA(D3DXLibraryPath().c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    BindD3DX();
+    return D3DXBound();
+}
