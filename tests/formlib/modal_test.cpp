@@ -12,6 +12,7 @@ using namespace formlib;
 
 namespace {
 const UINT kRunScript = WM_APP + 5;
+const UINT kRunCheck = WM_APP + 6;  // a second step, after what the script posted
 
 const std::vector<ComponentDesc> &DialogComponents() {
     static std::vector<ComponentDesc> list = [] {
@@ -69,10 +70,15 @@ public:
             script_(*this);
             return;
         }
+        if (m.Msg == kRunCheck) {
+            if (check) check(*this);
+            return;
+        }
         TForm::Dispatch(m);
     }
     HWND Control(const char *name) { return Get<TControl>(name).Handle(); }
     int okClicks = 0, otherClicks = 0, saves = 0, coords = 0, keyPresses = 0;
+    std::function<void(TestDialog &)> check;
 
 private:
     std::function<void(TestDialog &)> script_;
@@ -116,6 +122,28 @@ TEST(ModalTest, EndsWithTheResultOfCloseButtonsAndDialogKeys) {
         EXPECT_EQ(c.otherClicks, form.otherClicks) << c.what;
         EXPECT_FALSE(IsWindowVisible(form.Handle())) << c.what;
     }
+}
+
+TEST(ModalTest, TabMovesTheFocusInTabOrder) {
+    std::vector<HWND> focus;
+    TestDialog form([](TestDialog &f) {
+        SetFocus(f.Control("Edit1"));
+        PostKey(f.Control("Edit1"), VK_TAB);
+        PostMessageA(f.Handle(), kRunCheck, 0, 0);
+    });
+    form.check = [&](TestDialog &f) {
+        focus.push_back(GetFocus());
+        if (focus.size() < 2) {
+            PostKey(GetFocus(), VK_TAB);
+            PostMessageA(f.Handle(), kRunCheck, 0, 0);
+        } else {
+            f.Close();
+        }
+    };
+    EXPECT_EQ(mrCancel, form.ShowModal());
+    ASSERT_EQ(2u, focus.size());
+    EXPECT_EQ(form.Control("OkButton"), focus[0]);
+    EXPECT_EQ(form.Control("CancelButton"), focus[1]);
 }
 
 TEST(ModalTest, OtherWindowsAreDisabledOnlyWhileModal) {
