@@ -1,0 +1,219 @@
+// The clipping dialog on a main form made as the library makes it: switching the settings, what Apply hands
+// the scene builder, the conversion errors it reports, and the bars on the screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dialogs/clipping.h"
+#include "dialogs/live_view.h"
+#include "harness/msgbox_watcher.h"
+
+namespace {
+
+using namespace live_view;
+using host_driver::ClientPicture;
+using Box = TExtendedCubrix;
+
+void Press(formlib::TWinControl *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
+
+std::string TextOf(formlib::TWinControl *control) {
+    char text[256] = {};
+    GetWindowTextA(control->Handle(), text, sizeof text);
+    return text;
+}
+
+// The six texts in the order of the dialog's reading: min X, min Y, min Z, max X, max Y, max Z.
+struct Texts {
+    const char *minX, *minY, *minZ, *maxX, *maxY, *maxZ;
+};
+
+class Clipping : public LiveView {
+protected:
+    void SetUp() override {
+        LiveView::SetUp();
+        if (HasFatalFailure()) return;
+        MakeForm();
+        form_->ClipBar->Click();
+        dialog_ = ClipForm;
+        ASSERT_NE(dialog_, nullptr);
+        Pump();
+    }
+
+    void Type(const Texts &t) {
+        const std::pair<formlib::TEdit *, const char *> edits[] = {
+            {dialog_->minXedit, t.minX}, {dialog_->minYedit, t.minY}, {dialog_->minZedit, t.minZ},
+            {dialog_->maxXedit, t.maxX}, {dialog_->maxYedit, t.maxY}, {dialog_->maxZedit, t.maxZ}};
+        for (const auto &e : edits) SetWindowTextA(e.first->Handle(), e.second);
+    }
+    std::vector<std::string> Typed() {
+        return {TextOf(dialog_->minXedit), TextOf(dialog_->minYedit), TextOf(dialog_->minZedit),
+                TextOf(dialog_->maxXedit), TextOf(dialog_->maxYedit), TextOf(dialog_->maxZedit)};
+    }
+    // The settings switched on with the check box, as a user does.
+    void TickBox() {
+        if (!dialog_->BarClippingCheckBox->Checked()) Press(dialog_->BarClippingCheckBox);
+        ASSERT_TRUE(dialog_->ClippingSettingsBox->Enabled());
+    }
+    void Apply() { Press(dialog_->Button1); }
+
+    std::vector<formlib::TWinControl *> Inside() const {
+        return {dialog_->Label1, dialog_->minXedit, dialog_->Label2, dialog_->maxXedit,
+                dialog_->Label3, dialog_->minYedit, dialog_->Label4, dialog_->maxYedit,
+                dialog_->Label5, dialog_->minZedit, dialog_->Label6, dialog_->maxZedit};
+    }
+    const TExtendedCubrix &Scene() const { return *live_view::Scene(form_); }
+    std::vector<float> ClipBox() const { return std::vector<float>(Scene().clipBox, Scene().clipBox + 6); }
+
+    TClipForm *dialog_ = nullptr;
+    ScopedActivePainter stored_;  // the form's start-up reads it
+};
+
+TEST_F(Clipping, DialogShowsItsDesignedControls) {
+    EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
+    EXPECT_EQ(TextOf(dialog_), "Clipping");
+    EXPECT_EQ(TextOf(dialog_->BarClippingCheckBox), "Bar clipping");
+    EXPECT_EQ(TextOf(dialog_->ClippingSettingsBox), "Clipping settings");
+    EXPECT_EQ(TextOf(dialog_->Button1), "Apply Clipping");
+    EXPECT_EQ((std::vector<std::string>{TextOf(dialog_->Label1), TextOf(dialog_->Label2), TextOf(dialog_->Label3),
+                                        TextOf(dialog_->Label4), TextOf(dialog_->Label5), TextOf(dialog_->Label6)}),
+              (std::vector<std::string>{"min X", "max X", "min Y", "max Y", "min Z", "max Z"}));
+    EXPECT_FALSE(dialog_->BarClippingCheckBox->Checked());
+    EXPECT_FALSE(IsWindowEnabled(dialog_->ClippingSettingsBox->Handle()));
+    for (formlib::TWinControl *c : Inside()) EXPECT_FALSE(IsWindowEnabled(c->Handle())) << c->Name();
+    EXPECT_TRUE(IsWindowEnabled(dialog_->Button1->Handle()));
+    EXPECT_EQ(Typed(), std::vector<std::string>(6, ""));
+}
+
+TEST_F(Clipping, CheckBoxSwitchesTheGroupWithItsLabelsAndEditsAndClipsNothing) {
+    form_->SceneBuilder->SetClipping(-1, -1, -1, 1, 1, 1);
+    for (bool on : {true, false, true}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        Press(dialog_->BarClippingCheckBox);
+        EXPECT_EQ(dialog_->BarClippingCheckBox->Checked(), on);
+        EXPECT_EQ(IsWindowEnabled(dialog_->ClippingSettingsBox->Handle()) != FALSE, on);
+        for (formlib::TWinControl *c : Inside()) EXPECT_EQ(IsWindowEnabled(c->Handle()) != FALSE, on) << c->Name();
+        EXPECT_EQ(Scene().clipping, 1) << "only Apply changes the clipping";
+        EXPECT_EQ(ClipBox(), (std::vector<float>{-1, 1, -1, 1, -1, 1}));
+    }
+}
+
+TEST_F(Clipping, ApplyWithTheBoxClearedResetsWhateverTheEditsHold) {
+    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    Apply();
+    EXPECT_EQ(Scene().clipping, 0) << "also when nothing was clipped";
+    form_->SceneBuilder->SetClipping(-1, -1, -1, 1, 1, 1);
+    Type({"not", "a", "", "number", "1", "2"});
+    Apply();
+    EXPECT_EQ(Scene().clipping, 0);
+    EXPECT_TRUE(reports.Texts().empty());
+}
+
+TEST_F(Clipping, ApplyHandsTheSixBoundsAsSinglesInTheirOrder) {
+    struct Case {
+        Texts typed;
+        std::vector<float> perAxis;  // min X, max X, min Y, max Y, min Z, max Z
+    };
+    const Case cases[] = {
+        {{"-1.5", "-0.1", "-3e0", "2.25", "0.1", "4"}, {-1.5f, 2.25f, -0.1f, 0.1f, -3.0f, 4.0f}},
+        {{" 1 ", "+2", "3.", "1.0000001", "2.5E1", "3.25"}, {1.0f, 1.0000001f, 2.0f, 25.0f, 3.0f, 3.25f}},
+        {{"-1e300", "0", "0", "1", "1", "1e300"}, {-INFINITY, 1.0f, 0.0f, 1.0f, 0.0f, INFINITY}},
+    };
+    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    TickBox();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.minX);
+        form_->SceneBuilder->ResetClipping();
+        Type(c.typed);
+        Apply();
+        EXPECT_EQ(Scene().clipping, 1);
+        EXPECT_EQ(ClipBox(), c.perAxis);
+    }
+    EXPECT_TRUE(reports.Texts().empty());
+}
+
+TEST_F(Clipping, FirstTextThatIsNoNumberInReadingOrderIsReportedAndNothingIsApplied) {
+    struct Case {
+        Texts typed;
+        const char *reported;
+    };
+    const Case cases[] = {
+        {{"", "", "", "", "", ""}, "'' is not a valid floating point value"},
+        {{"-1", "-1", "-1", "1", "1", "1e"}, "'1e' is not a valid floating point value"},
+        {{"-1", "abc", "-1", "x", "1", "1"}, "'abc' is not a valid floating point value"},
+        // min Z is read before max X, although max X comes first in the tab order.
+        {{"-1", "-1", "z", "y", "1", "1"}, "'z' is not a valid floating point value"},
+        {{"-1", "-1", "-1", "1", "1,5", "1"}, "'1,5' is not a valid floating point value"},
+    };
+    form_->SceneBuilder->SetClipping(-9, -9, -9, 9, 9, 9);
+    TickBox();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reported);
+        MsgBoxWatcher reports(formlib::ApplicationTitle());
+        Type(c.typed);
+        Apply();
+        ASSERT_TRUE(reports.WaitForCount(1, 5000));
+        EXPECT_EQ(reports.Texts(), std::vector<std::string>{c.reported});
+        EXPECT_EQ(Scene().clipping, 1);
+        EXPECT_EQ(ClipBox(), (std::vector<float>{-9, 9, -9, 9, -9, 9})) << "the clipping in force stays";
+        EXPECT_EQ(Typed(), (std::vector<std::string>{c.typed.minX, c.typed.minY, c.typed.minZ, c.typed.maxX,
+                                                     c.typed.maxY, c.typed.maxZ}));
+    }
+}
+
+TEST_F(Clipping, BoxTheSceneRefusesKeepsTheClippingInForceWithoutAReport) {
+    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    TickBox();
+    Type({"-2", "-2", "-2", "2", "2", "2"});
+    Apply();
+    ASSERT_EQ(Scene().clipping, 1);
+    Type({"5", "-2", "-2", "1", "2", "2"});
+    Apply();
+    EXPECT_EQ(Scene().clipping, 1);
+    EXPECT_EQ(ClipBox(), (std::vector<float>{-2, 2, -2, 2, -2, 2}));
+    EXPECT_TRUE(reports.Texts().empty());
+}
+
+TEST_F(Clipping, BarsOutsideTheBoxLeaveThePictureAndComeBackOnReset) {
+    Import(form_, {{-3.5, -1, -1, -1.5, 1, 1, 0}, {1.5, -1, -1, 3.5, 1, 1, 0}});
+    ShowForm();
+    ClientPicture p;
+    ASSERT_TRUE(WaitForPicture([](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); }, &p))
+        << "both bars before";
+
+    TickBox();
+    Type({"-5", "-5", "-5", "0", "5", "5"});
+    Apply();
+    EXPECT_TRUE(WaitForPicture([](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); }, &p))
+        << "the right bar lies outside the box";
+
+    Press(dialog_->BarClippingCheckBox);
+    Pump();
+    EXPECT_TRUE(WaitForPicture([](const ClientPicture &p) { return Dark(p, RightProbe(p)); }, &p))
+        << "clearing the box alone changes nothing";
+    Apply();
+    EXPECT_TRUE(WaitForPicture([](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); }, &p))
+        << "both bars after the reset";
+}
+
+TEST_F(Clipping, ClosedDialogKeepsItsTextsAndSwitchForTheNextShowing) {
+    TickBox();
+    Type({"-1", "-2", "-3", "1", "2", "3"});
+    SendMessageA(dialog_->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(dialog_->Handle()));
+    form_->ClipBar->Click();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
+    EXPECT_EQ(ClipForm, dialog_);
+    EXPECT_TRUE(dialog_->BarClippingCheckBox->Checked());
+    EXPECT_TRUE(IsWindowEnabled(dialog_->minXedit->Handle()));
+    EXPECT_EQ(Typed(), (std::vector<std::string>{"-1", "-2", "-3", "1", "2", "3"}));
+    // A second command while it is shown keeps the one window shown.
+    form_->ClipBar->Click();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
+}
+
+}  // namespace

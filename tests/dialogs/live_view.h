@@ -1,0 +1,93 @@
+// The system brought up inside a test program as the library's attach does it, from a copy of the runnable
+// folder whose Painters folder also holds the test plug-in twin_painters.dll; a new main form per test.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/host_driver.h"
+#include "scene/extended_cubrix.h"
+#include "view/main_form.h"
+
+namespace live_view {
+
+// Once per process: the copied working folder, the folder set, DirectDraw, D3DX and the painter registry.
+// False (with the reason in *why) when something the tests need is missing.
+bool StartSystem(std::string *why);
+// The working folder of this process's system, with a trailing backslash.
+std::string WorkingFolder();
+
+// Handles what is queued on this thread.
+void Pump();
+// Handles messages until pred holds; false when timeoutMs passes first.
+bool PumpUntil(const std::function<bool()> &pred, DWORD timeoutMs = 20000);
+// Runs action inside the next message loop of this thread (a modal showing about to start).
+void WhenModal(std::function<void()> action);
+
+// The twin plug-in's log of device calls in this process, and clearing it.
+std::string TwinLog();
+void ClearTwinLog();
+
+// The stored painter choice (HKCU\<product key> ActivePainter): put back as it was afterwards.
+// The product key is made if missing, so the dialog's write can succeed.
+class ScopedActivePainter {
+public:
+    ScopedActivePainter();
+    ~ScopedActivePainter();
+    void Set(const std::string &name);
+    void SetDword(DWORD value);  // a value of another type than a string
+    void Remove();
+    bool Exists() const;
+    std::string Get() const;  // "" when missing or not a string
+    ScopedActivePainter(const ScopedActivePainter &) = delete;
+    ScopedActivePainter &operator=(const ScopedActivePainter &) = delete;
+
+private:
+    bool createdKey_ = false, hadValue_ = false;
+    DWORD type_ = REG_NONE;
+    std::vector<BYTE> data_;
+};
+
+// Bars as the host hands them over: rows of minX, minY, minZ, maxX, maxY, maxZ, value.
+struct Bar {
+    double minX, minY, minZ, maxX, maxY, maxZ, value;
+};
+void Import(TMainForm *form, const std::vector<Bar> &bars);
+
+// The first index of the painter of that name, -1 when none.
+int PainterIndex(const TMainForm *form, const std::string &name);
+IBarPainter *ScenePainter(const TMainForm *form);
+const TExtendedCubrix *Scene(const TMainForm *form);
+
+// Regions of a picture used by the pixel checks: where a bar left of the centre, right of it, at the centre,
+// and above it shows (camera 10 in front, field of view 2*atan(1/2)).
+RECT LeftProbe(const host_driver::ClientPicture &p);
+RECT RightProbe(const host_driver::ClientPicture &p);
+RECT TopProbe(const host_driver::ClientPicture &p);
+RECT BottomProbe(const host_driver::ClientPicture &p);
+// At least 80 % of the region is lit / nothing is.
+bool MostlyLit(const host_driver::ClientPicture &p, const RECT &r);
+bool Dark(const host_driver::ClientPicture &p, const RECT &r);
+// At least 80 % of the region has channel ch dominant.
+bool MostlyDominant(const host_driver::ClientPicture &p, const RECT &r, char ch);
+
+}  // namespace live_view
+
+// A main form made as the library makes it, in MainForm, destroyed after the test.
+class LiveView : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Makes the main form (the start-up painter choice runs now); the previous one goes first.
+    void MakeForm();
+    // Shows the form non-modally at the front and waits for its device and a drawn frame.
+    void ShowForm();
+    // Pumps until the client area seen on the screen satisfies pred; the last picture goes to *last.
+    bool WaitForPicture(const std::function<bool(const host_driver::ClientPicture &)> &pred,
+                        host_driver::ClientPicture *last = nullptr, DWORD timeoutMs = 20000);
+
+    TMainForm *form_ = nullptr;
+};
