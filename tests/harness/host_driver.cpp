@@ -107,6 +107,34 @@ std::string Quote(const std::string &arg) {
     return quoted + "\"";
 }
 
+// The Unix name Wine gives a Windows path.
+std::string UnixPath(const std::string &path) {
+    typedef char *(__cdecl * UnixNameProc)(const WCHAR *);
+    auto unixName = reinterpret_cast<UnixNameProc>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    WCHAR wide[MAX_PATH * 2] = {};
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2);
+    char *name = unixName ? unixName(wide) : nullptr;
+    if (!name) return path;
+    const std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    text.clear();
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+    CloseHandle(file);
+    return true;
+}
+
+std::string FolderOf(const std::string &path) { return path.substr(0, path.find_last_of("\\/") + 1); }
+
 std::string Upper(std::string s) {
     for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -322,14 +350,55 @@ void PostClose(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
 
 // ---- the host process ---------------------------------------------------------------------------------
 HostProcess::~HostProcess() {
+    // A host started through Unix whose view never showed: its windows still tell which process it is.
+    if (started_ && !process_ && !Finished()) {
+        HWND any = FindTopWindow(kViewCaption);
+        if (!any) any = FindVisible("Cubrix exception", kDialogClass, 0);
+        if (any) {
+            GetWindowThreadProcessId(any, &pid_);
+            process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid_);
+        }
+    }
     if (Running()) Kill();
+    if (!rcFile_.empty()) WaitUntil([this] { return Finished(); }, 10000);
     StopCollecting();
     if (process_) CloseHandle(process_);
+    for (const auto *f : {&outFile_, &errFile_, &rcFile_})
+        if (!f->empty()) DeleteFileA(f->c_str());
 }
 
 bool HostProcess::Start(const std::vector<std::string> &args, const std::map<std::string, std::string> &env,
                         const std::string &program) {
-    if (process_) return false;
+    std::string commandLine = Quote(program);
+    for (const auto &a : args) commandLine += " " + Quote(a);
+    const std::vector<char> environment = EnvironmentBlock(env);
+    return Launch(program, commandLine, &environment, FolderOf(program));
+}
+
+bool HostProcess::StartOnDisplay(const std::string &display, const std::vector<std::string> &args,
+                                 const std::string &program) {
+    // A Unix program started from Wine gets neither a Windows process nor our pipes: the shell puts the
+    // host's output and exit code into files, which stand in for them.
+    static int serial = 0;
+    const std::string base = TestExeFolder() + "host_" + std::to_string(GetCurrentProcessId()) + "_" +
+                             std::to_string(++serial);
+    outFile_ = base + ".out";
+    errFile_ = base + ".err";
+    rcFile_ = base + ".rc";
+    for (const auto *f : {&outFile_, &errFile_, &rcFile_}) DeleteFileA(f->c_str());
+    const std::string script =
+        "d=\"$1\"; o=\"$2\"; e=\"$3\"; r=\"$4\"; shift 4; DISPLAY=\"$d\" wine \"$@\" >\"$o\" 2>\"$e\"; "
+        "echo $? >\"$r.tmp\" && mv \"$r.tmp\" \"$r\"";
+    std::string commandLine = "/bin/sh -c " + Quote(script) + " sh " + Quote(display);
+    for (const auto *f : {&outFile_, &errFile_, &rcFile_}) commandLine += " " + Quote(UnixPath(*f));
+    commandLine += " " + Quote(program);
+    for (const auto &a : args) commandLine += " " + Quote(a);
+    return Launch("Z:\\bin\\sh", commandLine, nullptr, FolderOf(program));
+}
+
+bool HostProcess::Launch(const std::string &application, const std::string &commandLine,
+                         const std::vector<char> *env, const std::string &folder) {
+    if (started_) return false;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return false;
@@ -344,12 +413,9 @@ bool HostProcess::Start(const std::vector<std::string> &args, const std::map<std
     HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                              nullptr);
 
-    std::string commandLine = Quote(program);
-    for (const auto &a : args) commandLine += " " + Quote(a);
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    std::vector<char> environment = EnvironmentBlock(env);
-
+    std::vector<char> environment = env ? *env : std::vector<char>();
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -357,9 +423,8 @@ bool HostProcess::Start(const std::vector<std::string> &args, const std::map<std
     si.hStdOutput = outWrite;
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi = {};
-    const std::string folder = program.substr(0, program.find_last_of("\\/") + 1);
-    const BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                                   folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    const BOOL ok = CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                   env ? environment.data() : nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
@@ -368,15 +433,16 @@ bool HostProcess::Start(const std::vector<std::string> &args, const std::map<std
         CloseHandle(errRead);
         return false;
     }
-    CloseHandle(pi.hThread);
+    started_ = true;
+    if (pi.hThread) CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;
-    outReader_ = std::thread([this, outRead] { Collect(outRead, &out_); });
-    errReader_ = std::thread([this, errRead] { Collect(errRead, &err_); });
+    outReader_ = std::thread([this, outRead] { Collect(outRead, &out_, &outDone_); });
+    errReader_ = std::thread([this, errRead] { Collect(errRead, &err_, &errDone_); });
     return true;
 }
 
-void HostProcess::Collect(HANDLE pipe, std::string *into) {
+void HostProcess::Collect(HANDLE pipe, std::string *into, std::atomic<bool> *done) {
     char buffer[512];
     DWORD n = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
@@ -384,6 +450,7 @@ void HostProcess::Collect(HANDLE pipe, std::string *into) {
         into->append(buffer, n);
     }
     CloseHandle(pipe);
+    *done = true;
 }
 
 void HostProcess::StopCollecting() {
@@ -391,15 +458,34 @@ void HostProcess::StopCollecting() {
     if (errReader_.joinable()) errReader_.join();
 }
 
-bool HostProcess::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool HostProcess::Finished() const {
+    if (!rcFile_.empty()) return GetFileAttributesA(rcFile_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return process_ && WaitForSingleObject(process_, 0) != WAIT_TIMEOUT && OutputClosed();
+}
 
-HWND HostProcess::WaitForView(DWORD timeoutMs) const { return WaitForTopWindow(kViewCaption, pid_, timeoutMs); }
+bool HostProcess::Running() const { return started_ && !Finished(); }
+
+HWND HostProcess::WaitForView(DWORD timeoutMs) {
+    HWND view = WaitForTopWindow(kViewCaption, pid_, timeoutMs);
+    if (view && !process_) {
+        // Started through Unix: the view tells which Windows process the host is.
+        GetWindowThreadProcessId(view, &pid_);
+        process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid_);
+    }
+    return view;
+}
 
 bool HostProcess::WaitForExit(DWORD timeoutMs, DWORD *exitCode) {
-    if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return false;
+    if (!started_ || !WaitUntil([this] { return Finished(); }, timeoutMs)) return false;
     StopCollecting();
     DWORD code = 0;
-    GetExitCodeProcess(process_, &code);
+    if (!rcFile_.empty()) {
+        std::string rc;
+        ReadWholeFile(rcFile_, rc);
+        code = static_cast<DWORD>(std::atoi(rc.c_str()));
+    } else {
+        GetExitCodeProcess(process_, &code);
+    }
     if (exitCode) *exitCode = code;
     return true;
 }
@@ -411,11 +497,15 @@ void HostProcess::Kill() {
 }
 
 std::string HostProcess::Output() const {
+    std::string text;
+    if (!outFile_.empty()) return ReadWholeFile(outFile_, text) ? text : std::string();
     std::lock_guard<std::mutex> lock(mutex_);
     return out_;
 }
 
 std::string HostProcess::Errors() const {
+    std::string text;
+    if (!errFile_.empty()) return ReadWholeFile(errFile_, text) ? text : std::string();
     std::lock_guard<std::mutex> lock(mutex_);
     return err_;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -118,10 +119,16 @@ public:
     // child's environment (e.g. DISPLAY). Output is collected as it arrives.
     bool Start(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {},
                const std::string &program = HostPath());
+    // Starts the host on another X display. Wine's X11 driver takes DISPLAY from the Unix environment a
+    // process starts with, which a child's environment block does not change: the host is started by a
+    // Unix shell as "DISPLAY=... wine host", its output and exit code going through files. Its pid is
+    // known once its view window shows (WaitForView).
+    bool StartOnDisplay(const std::string &display, const std::vector<std::string> &args,
+                        const std::string &program = HostPath());
     DWORD Pid() const { return pid_; }
     bool Running() const;
     // The host's view window, once it shows.
-    HWND WaitForView(DWORD timeoutMs = kDefaultTimeoutMs) const;
+    HWND WaitForView(DWORD timeoutMs = kDefaultTimeoutMs);
     // Waits for the end; false on timeout. The exit code goes to *exitCode when given.
     bool WaitForExit(DWORD timeoutMs = kDefaultTimeoutMs, DWORD *exitCode = nullptr);
     void Kill();
@@ -134,14 +141,21 @@ public:
     bool WaitForModalResults(size_t count, DWORD timeoutMs = kDefaultTimeoutMs) const;
 
 private:
-    void Collect(HANDLE pipe, std::string *into);
+    bool Launch(const std::string &application, const std::string &commandLine, const std::vector<char> *env,
+                const std::string &folder);
+    void Collect(HANDLE pipe, std::string *into, std::atomic<bool> *done);
     void StopCollecting();
+    bool OutputClosed() const { return outDone_ && errDone_; }
+    bool Finished() const;
 
+    bool started_ = false;
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
     mutable std::mutex mutex_;
     std::string out_, err_;
     std::thread outReader_, errReader_;
+    std::atomic<bool> outDone_{false}, errDone_{false};
+    std::string outFile_, errFile_, rcFile_;  // for a host started through Unix
 };
 
 // ---- the product registry value the host's library reads ----------------------------------------------

@@ -1,0 +1,303 @@
+// The real host showing the view through cubrix.dll: what the window shows, what the calls return.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "harness/host_driver.h"
+#include "harness/msgbox_watcher.h"
+
+namespace {
+
+using namespace host_driver;
+
+// One bar left of the centre (value 0, the default painter's red), one right of it (1000, green).
+const char kLeftBar[] = "# left\n-3.5,-1,-1,-1.5,1,1,0\n";
+const char kRightBar[] = "# right\n1.5,-1,-1,3.5,1,1,1000\n";
+
+// Probes well inside where the bars project (camera 10 in front, field of view 2*atan(1/2)).
+RECT LeftProbe(const ClientPicture &p) { return p.Fraction(0.18, 0.42, 0.28, 0.58); }
+RECT RightProbe(const ClientPicture &p) { return p.Fraction(0.72, 0.42, 0.82, 0.58); }
+RECT CentreProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.42, 0.58, 0.58); }
+// The axis cross: origin at 95 % across and 10 % down; its lines reach the right edge and 5 % down.
+RECT CrossRegion(const ClientPicture &p) { return p.Fraction(0.90, 0.02, 1.0, 0.15); }
+
+int Area(const RECT &r) { return (r.right - r.left) * (r.bottom - r.top); }
+
+bool MostlyLit(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) * 10 >= Area(r) * 8; }
+bool Dark(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) == 0; }
+// Red or green the stronger channel by a clear margin, as the default painter's two ends.
+int CountLeaning(const ClientPicture &p, const RECT &r, char ch) {
+    return p.Count(r, [ch](const Colour &c) {
+        const int mine = ch == 'r' ? c.r : c.g, other = ch == 'r' ? c.g : c.r;
+        return mine >= 40 && mine >= other + 30;
+    });
+}
+bool CrossShows(const ClientPicture &p) {
+    const RECT r = CrossRegion(p);
+    return p.CountDominant(r, 'g') > 0 && p.CountDominant(r, 'b') > 0 && p.CountDominant(r, 'r') > 0;
+}
+
+class ViewE2E : public ::testing::Test {
+protected:
+    ViewE2E() : folder_(RunnableFolder()) { CreateDirectoryA(ScratchFolder().c_str(), nullptr); }
+
+    static std::string ScratchFolder() { return TestExeFolder() + "view_e2e\\"; }
+    static std::string Scene(const std::string &name, const std::string &csv) {
+        const std::string path = ScratchFolder() + name;
+        EXPECT_TRUE(WriteTextFile(path, csv)) << path;
+        return path;
+    }
+
+    HWND StartView(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {}) {
+        EXPECT_TRUE(host_.Start(args, env)) << HostPath();
+        HWND view = host_.WaitForView();
+        EXPECT_NE(view, nullptr) << "no \"" << kViewCaption << "\" window; stderr: " << host_.Errors();
+        if (view) BringToFront(view);
+        return view;
+    }
+
+    // The next showing after a call returned: the same window, shown again.
+    HWND NextView(size_t callsDone) {
+        EXPECT_TRUE(host_.WaitForModalResults(callsDone)) << host_.Output();
+        return StartedView();
+    }
+    HWND StartedView() {
+        HWND view = host_.WaitForView();
+        EXPECT_NE(view, nullptr);
+        if (view) BringToFront(view);
+        return view;
+    }
+
+    ClientPicture Until(HWND view, const std::function<bool(const ClientPicture &)> &pred, const char *what) {
+        ClientPicture last;
+        EXPECT_TRUE(WaitForPicture(view, pred, kDefaultTimeoutMs, &last))
+            << what << "; client " << last.Width() << "x" << last.Height() << ", centre colour "
+            << last.At(last.Width() / 2, last.Height() / 2).r << "," << last.At(last.Width() / 2, last.Height() / 2).g
+            << "," << last.At(last.Width() / 2, last.Height() / 2).b;
+        return last;
+    }
+
+    // Closes the view as its close box does and checks every call's modal result.
+    void CloseAll(HWND view, const std::vector<int> &expected) {
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (i > 0) view = NextView(i);
+            if (!view) return;
+            PostClose(view);
+        }
+        DWORD code = 99;
+        ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << host_.Output();
+        EXPECT_EQ(code, 0u) << host_.Errors();
+        EXPECT_EQ(host_.ModalResults(), expected) << host_.Output();
+    }
+
+    ScopedWorkingDirectory folder_;
+    MsgBoxWatcher boxes_;
+    HostProcess host_;
+};
+
+TEST_F(ViewE2E, SampleShowsBarsAtTheCentreAndTheAxisCrossAndCloseBoxReturns2) {
+    HWND view = StartView({});
+    ASSERT_NE(view, nullptr);
+    const ClientPicture p =
+        Until(view, [](const ClientPicture &p) { return MostlyLit(p, CentreProbe(p)) && CrossShows(p); },
+              "bars at the centre and the three-coloured cross at the upper right");
+    // The cross sits alone in its corner: black around it (left of the origin, below it).
+    EXPECT_TRUE(Dark(p, p.Fraction(0.80, 0.02, 0.88, 0.14)));
+    EXPECT_TRUE(Dark(p, p.Fraction(0.90, 0.16, 1.0, 0.22)));
+    CloseAll(view, {2});
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
+TEST_F(ViewE2E, BarsShowWhereTheyProjectInThePaintersColours) {
+    HWND view = StartView({Scene("left.csv", kLeftBar)});
+    ASSERT_NE(view, nullptr);
+    const ClientPicture p = Until(
+        view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); }, "the left bar");
+    EXPECT_TRUE(Dark(p, RightProbe(p)));
+    EXPECT_TRUE(Dark(p, CentreProbe(p)));
+    EXPECT_GT(CountLeaning(p, LeftProbe(p), 'r') * 10, Area(LeftProbe(p)) * 8) << "value 0 is red";
+    CloseAll(view, {2});
+}
+
+TEST_F(ViewE2E, SecondCallShowsTheSecondCallsBars) {
+    HWND view = StartView({Scene("left.csv", kLeftBar), Scene("right.csv", kRightBar)});
+    ASSERT_NE(view, nullptr);
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+          "first call: the left bar only");
+    PostClose(view);
+    view = NextView(1);
+    ASSERT_NE(view, nullptr);
+    const ClientPicture p = Until(
+        view, [](const ClientPicture &p) { return MostlyLit(p, RightProbe(p)) && Dark(p, LeftProbe(p)); },
+        "second call: the right bar only");
+    EXPECT_GT(CountLeaning(p, RightProbe(p), 'g') * 10, Area(RightProbe(p)) * 8) << "value 1000 is green";
+    PostClose(view);
+    ASSERT_TRUE(host_.WaitForExit());
+    EXPECT_EQ(host_.ModalResults(), (std::vector<int>{2, 2}));
+}
+
+TEST_F(ViewE2E, SixColumnMatrixKeepsThePreviousBars) {
+    HWND view = StartView({Scene("left.csv", kLeftBar), "--cols6"});
+    ASSERT_NE(view, nullptr);
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "first call: the left bar");
+    PostClose(view);
+    view = NextView(1);
+    ASSERT_NE(view, nullptr);
+    // The refused matrix is the sample's bars: had it been taken, the centre would be lit.
+    const ClientPicture p = Until(
+        view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); },
+        "six columns: still the left bar");
+    EXPECT_TRUE(Dark(p, CentreProbe(p)));
+    EXPECT_TRUE(Dark(p, RightProbe(p)));
+    PostClose(view);
+    ASSERT_TRUE(host_.WaitForExit());
+    EXPECT_EQ(host_.ModalResults(), (std::vector<int>{2, 2}));
+}
+
+TEST_F(ViewE2E, ZeroRowsShowOnlyTheAxisCross) {
+    HWND view = StartView({"--sample", "--empty"});
+    ASSERT_NE(view, nullptr);
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, CentreProbe(p)); }, "first call: the sample");
+    PostClose(view);
+    view = NextView(1);
+    ASSERT_NE(view, nullptr);
+    const ClientPicture p = Until(
+        view,
+        [](const ClientPicture &p) {
+            return CrossShows(p) && p.CountNonBlack(p.Fraction(0, 0, 1, 1)) == p.CountNonBlack(CrossRegion(p));
+        },
+        "black everywhere but the cross");
+    EXPECT_GT(p.CountNonBlack(CrossRegion(p)), 10);
+    PostClose(view);
+    ASSERT_TRUE(host_.WaitForExit());
+    EXPECT_EQ(host_.ModalResults(), (std::vector<int>{2, 2}));
+}
+
+TEST_F(ViewE2E, MinimiseAndRestoreBringThePictureBack) {
+    HWND view = StartView({Scene("left.csv", kLeftBar)});
+    ASSERT_NE(view, nullptr);
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); }, "before");
+    ShowWindow(view, SW_MINIMIZE);
+    EXPECT_TRUE(WaitUntil([view] { return IsIconic(view) != FALSE; }));
+    ShowWindow(view, SW_RESTORE);
+    EXPECT_TRUE(WaitUntil([view] { return IsIconic(view) == FALSE; }));
+    BringToFront(view);
+    const ClientPicture p = Until(
+        view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); }, "after restore");
+    EXPECT_TRUE(Dark(p, RightProbe(p)));
+    CloseAll(view, {2});
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
+TEST_F(ViewE2E, ScreenshotOptionSavesTheDrawnPictureAndCloses) {
+    const std::string bmp = ScratchFolder() + "shot.bmp";
+    DeleteFileA(bmp.c_str());
+    ASSERT_TRUE(host_.Start({"--screenshot", bmp}));
+    HWND view = host_.WaitForView();
+    ASSERT_NE(view, nullptr);
+    RECT client = {};
+    GetClientRect(view, &client);
+    DWORD code = 99;
+    ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "the screenshot closes the view";
+    EXPECT_EQ(host_.ModalResults(), std::vector<int>{2});
+
+    HBITMAP picture = static_cast<HBITMAP>(LoadImageA(nullptr, bmp.c_str(), IMAGE_BITMAP, 0, 0,
+                                                      LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_NE(picture, nullptr) << host_.Errors();
+    BITMAP info = {};
+    GetObjectA(picture, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, client.right);
+    EXPECT_EQ(info.bmHeight, client.bottom);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const COLORREF centre = GetPixel(dc, info.bmWidth / 2, info.bmHeight / 2);
+    const COLORREF corner = GetPixel(dc, 2, info.bmHeight - 3);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    EXPECT_NE(centre & 0xFFFFFF, 0u) << "the sample's large bar at the centre";
+    EXPECT_EQ(corner & 0xFFFFFF, 0u) << "black background";
+}
+
+TEST_F(ViewE2E, BadCsvLinesAreReportedByLineAndTheGoodOnesShown) {
+    HWND view = StartView({Scene("bad.csv", std::string("# bars\n1,2,3\n") + "-3.5,-1,-1,-1.5,1,1,0\nx,1,1,1,1,1,1\n")});
+    ASSERT_NE(view, nullptr);
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+          "the good line's bar");
+    CloseAll(view, {2});
+    const std::string errors = host_.Errors();
+    EXPECT_NE(errors.find("bad.csv:2:"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("bad.csv:4:"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("bad.csv:3:"), std::string::npos) << errors;
+}
+
+TEST_F(ViewE2E, UnreadableCsvShowsNothingAndFails) {
+    ASSERT_TRUE(host_.Start({ScratchFolder() + "no-such-file.csv"}));
+    DWORD code = 0;
+    ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code));
+    EXPECT_NE(code, 0u);
+    EXPECT_NE(host_.Errors().find("no-such-file.csv"), std::string::npos) << host_.Errors();
+    EXPECT_TRUE(host_.ModalResults().empty());
+    EXPECT_EQ(FindTopWindow(kViewCaption, host_.Pid()), nullptr);
+}
+
+// The refused display depth: the host runs on the 8-bit display (Wine's X11 driver connects per process).
+TEST_F(ViewE2E, EightBitDisplayReportsTheFailedSetUpAndStillCloses) {
+    const char *depth8 = std::getenv("CUBRIX_DEPTH8_DISPLAY");
+    if (!depth8 || !*depth8) GTEST_SKIP() << "CUBRIX_DEPTH8_DISPLAY not set (scripts/test.sh sets it)";
+    ASSERT_TRUE(host_.StartOnDisplay(depth8, {Scene("left.csv", kLeftBar)}));
+    ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs)) << host_.Errors();
+    EXPECT_EQ(boxes_.Texts()[0], "TMainaForm::TMainForm:Unable to initialize 3D Environment");
+    HWND view = host_.WaitForView();
+    ASSERT_NE(view, nullptr) << "running " << host_.Running() << ", boxes " << boxes_.Texts().size()
+                             << ", stderr: " << host_.Errors();
+    // This process is on the other display and cannot read the child's screen: that the view
+    // drew nothing shows in its device state, which the failed set-up left down.
+    CloseAll(view, {2});
+    EXPECT_EQ(boxes_.Texts().size(), 1u);
+}
+
+struct FolderCase {
+    const char *name;
+    const char *skipped;
+    bool drawsBars;
+    std::vector<std::string> expectedBoxes;
+};
+
+class ViewE2EFolders : public ViewE2E, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(ViewE2EFolders, MissingPartOfTheFolderDoesNotStopTheView) {
+    const FolderCase &c = GetParam();
+    const std::string copy = TestExeFolder() + "view_e2e_" + c.name + "\\";
+    ASSERT_TRUE(CopyFolder(RunnableFolder(), copy, {c.skipped}));
+    {
+        ScopedWorkingDirectory folder(copy);
+        ASSERT_TRUE(host_.Start({Scene("left.csv", kLeftBar)}, {}, copy + "cubrix_host.exe"));
+        HWND view = host_.WaitForView();
+        ASSERT_NE(view, nullptr) << host_.Errors();
+        if (c.drawsBars) {
+            BringToFront(view);
+            Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "the left bar");
+        }
+        PostClose(view);
+        DWORD code = 99;
+        ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(host_.ModalResults(), std::vector<int>{2});
+    }
+    const std::vector<std::string> texts = boxes_.Texts();
+    for (const auto &expected : c.expectedBoxes)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    if (c.expectedBoxes.empty()) {
+        EXPECT_TRUE(texts.empty()) << texts[0];
+    }
+    RemoveFolder(copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ViewE2EFolders,
+                         ::testing::Values(FolderCase{"NoD3dx", "d3dx.dll", false, {"Failed to load D3DX functions."}},
+                                           FolderCase{"NoCursors", "Cursors", true, {}}),
+                         [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
