@@ -1,0 +1,284 @@
+// Saving the picture from a main form made as the library makes it, through the system's save dialog
+// answered from another thread: the file's format, size and pixels, the dialog's name handling, Cancel,
+// and the failures that are reported while the program goes on.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/live_view.h"
+#include "harness/msgbox_watcher.h"
+
+namespace {
+
+using namespace live_view;
+using host_driver::ClientPicture;
+using host_driver::Colour;
+
+// ---- the save dialog, answered as a user would ----------------------------------------------------------
+const int kNameBox = 0x47c, kOldNameBox = 0x480, kFilterBox = 0x470;
+
+struct Answer {
+    std::string typed;      // the name typed
+    int filter = 0;         // the filter entry chosen (0: as offered)
+    bool cancel = false;
+    std::string offered;    // the name the dialog offered when it opened
+    bool found = false;
+};
+
+HWND NameBox(HWND dialog) {
+    HWND name = GetDlgItem(dialog, kNameBox);
+    return name ? name : GetDlgItem(dialog, kOldNameBox);
+}
+
+BOOL CALLBACK FindFileDialog(HWND hwnd, LPARAM param) {
+    char cls[32] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    // Message boxes are dialogs too; only the file dialog has a name box.
+    if (lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(hwnd) && NameBox(hwnd)) {
+        *reinterpret_cast<HWND *>(param) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void AnswerDialog(DWORD uiThread, Answer *answer) {
+    for (int i = 0; i < 1500 && !answer->found; ++i) {
+        Sleep(10);
+        HWND dialog = nullptr;
+        EnumThreadWindows(uiThread, FindFileDialog, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog) continue;
+        answer->found = true;
+        char offered[MAX_PATH] = {};
+        GetWindowTextA(NameBox(dialog), offered, sizeof offered);
+        answer->offered = offered;
+        if (answer->cancel) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        if (answer->filter > 0) {
+            HWND filter = GetDlgItem(dialog, kFilterBox);
+            SendMessageA(filter, CB_SETCURSEL, static_cast<WPARAM>(answer->filter), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFilterBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(filter));
+        }
+        SetWindowTextA(NameBox(dialog), answer->typed.c_str());
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+}
+
+// ---- reading a Windows bitmap file ------------------------------------------------------------------
+struct BitmapFile {
+    bool valid = false;
+    int width = 0, height = 0, bits = 0;
+    std::vector<unsigned char> data;
+    size_t pixelsAt = 0, rowBytes = 0;
+
+    Colour At(int x, int y) const {  // y from the top
+        const size_t row = pixelsAt + rowBytes * static_cast<size_t>(height - 1 - y);
+        const unsigned char *p = &data[row + static_cast<size_t>(x) * static_cast<size_t>(bits / 8)];
+        if (bits == 16) {
+            const unsigned v = p[0] | (p[1] << 8);
+            return {static_cast<int>(((v >> 10) & 31) * 255 / 31), static_cast<int>(((v >> 5) & 31) * 255 / 31),
+                    static_cast<int>((v & 31) * 255 / 31)};
+        }
+        return {p[2], p[1], p[0]};
+    }
+};
+
+BitmapFile ReadBitmap(const std::string &path) {
+    BitmapFile b;
+    std::ifstream in(path, std::ios::binary);
+    b.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    if (b.data.size() < sizeof file + sizeof info) return b;
+    std::memcpy(&file, b.data.data(), sizeof file);
+    std::memcpy(&info, b.data.data() + sizeof file, sizeof info);
+    if (file.bfType != 0x4D42 || info.biCompression != BI_RGB || info.biHeight < 0) return b;
+    if (info.biBitCount != 16 && info.biBitCount != 24 && info.biBitCount != 32) return b;
+    b.width = info.biWidth;
+    b.height = info.biHeight;
+    b.bits = info.biBitCount;
+    b.pixelsAt = file.bfOffBits;
+    b.rowBytes = static_cast<size_t>((b.width * b.bits + 31) / 32 * 4);
+    b.valid = b.data.size() >= b.pixelsAt + b.rowBytes * static_cast<size_t>(b.height);
+    return b;
+}
+
+bool FileExists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Share of the picture's pixels that the file holds within tol on every channel.
+double Matching(const BitmapFile &file, const ClientPicture &screen, int tol) {
+    int same = 0, all = 0;
+    for (int y = 0; y < screen.Height(); y += 2)
+        for (int x = 0; x < screen.Width(); x += 2, ++all)
+            if (host_driver::ColourNear(file.At(x, y), screen.At(x, y), tol)) ++same;
+    return all ? static_cast<double>(same) / all : 0.0;
+}
+
+class PictureSaving : public LiveView {
+protected:
+    void SetUp() override {
+        LiveView::SetUp();
+        if (HasFatalFailure()) return;
+        folder_ = host_driver::TestExeFolder() + "picture_saving\\";
+        host_driver::RemoveFolder(folder_);
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        MakeForm();
+        // A red bar left of the centre, a green one right of it.
+        Import(form_, {{-3.5, -1, -1, -1.5, 1, 1, 0}, {1.5, -1, -1, 3.5, 1, 1, 1000}});
+        ShowForm();
+        ClientPicture p;
+        ASSERT_TRUE(WaitForPicture([](const ClientPicture &p) {
+            return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p));
+        }, &p)) << "the bars are drawn";
+    }
+
+    // The menu command with the dialog answered as given.
+    Answer Save(Answer answer) {
+        std::thread driver(AnswerDialog, GetCurrentThreadId(), &answer);
+        form_->MenuSavescreenshot->Click();
+        driver.join();
+        EXPECT_TRUE(answer.found) << "no save dialog";
+        return answer;
+    }
+    Answer SaveAs(const std::string &typed, int filter = 0) {
+        Answer a;
+        a.typed = typed;
+        a.filter = filter;
+        return Save(a);
+    }
+    SIZE Client() const {
+        RECT r{};
+        GetClientRect(form_->Handle(), &r);
+        return SIZE{r.right, r.bottom};
+    }
+
+    std::string folder_;
+    ScopedActivePainter stored_;  // the form's start-up reads it
+};
+
+TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenShows) {
+    MsgBoxWatcher boxes("Cubrix exception");
+    const std::string path = folder_ + "view.bmp";
+    SaveAs(path);
+    // Where the save dialog was, the screen shows the view again once the next frames are drawn.
+    ClientPicture screen;
+    EXPECT_TRUE(WaitForPicture(
+        [](const ClientPicture &p) {
+            return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
+                   Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
+        },
+        &screen))
+        << "the view drawn again";
+    const BitmapFile file = ReadBitmap(path);
+    ASSERT_TRUE(file.valid) << path;
+    const SIZE client = Client();
+    EXPECT_EQ(file.width, client.cx);
+    EXPECT_EQ(file.height, client.cy);
+    ASSERT_EQ(screen.Width(), file.width);
+    ASSERT_EQ(screen.Height(), file.height);
+    const Colour f = file.At(file.width / 4, file.height / 2), s = screen.At(file.width / 4, file.height / 2);
+    EXPECT_GE(Matching(file, screen, 24), 0.98) << "at a quarter across: file " << f.r << "," << f.g << "," << f.b
+                                                << ", screen " << s.r << "," << s.g << "," << s.b;
+    // Not a blank file that happens to match: the bars' colours are in it where the screen has them.
+    const RECT left = LeftProbe(screen), right = RightProbe(screen);
+    EXPECT_TRUE(host_driver::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), 'r', 40, 30));
+    EXPECT_TRUE(host_driver::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), 'g', 40, 30));
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(PictureSaving, DialogCompletesTheNameAndReplacesAnExistingFileWithoutAsking) {
+    struct Case {
+        const char *typed;
+        int filter;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"plain", 0, "plain.bmp"},
+        {"other.dat", 1, "other.dat"},  // "Any file(*.*)": a bitmap under the name as typed
+        {"plain.bmp", 0, "plain.bmp"},  // replaces the first one
+    };
+    host_driver::WriteTextFile(folder_ + "plain.bmp", "not a picture");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        SaveAs(folder_ + c.typed, c.filter);
+        const BitmapFile file = ReadBitmap(folder_ + c.written);
+        EXPECT_TRUE(file.valid);
+        EXPECT_EQ(file.width, Client().cx);
+    }
+    EXPECT_FALSE(FileExists(folder_ + "plain"));
+    EXPECT_FALSE(FileExists(folder_ + "other.dat.bmp"));
+}
+
+TEST_F(PictureSaving, CancelWritesNothingAndTheDialogOffersTheLastNameAgain) {
+    MsgBoxWatcher boxes("Cubrix exception");
+    const std::string path = folder_ + "first.bmp";
+    SaveAs(path);
+    ASSERT_TRUE(FileExists(path));
+    DeleteFileA(path.c_str());
+    Answer cancel;
+    cancel.cancel = true;
+    const Answer seen = Save(cancel);
+    // The dialog shows the name in the folder it opens in.
+    const std::string offered = seen.offered.substr(seen.offered.find_last_of('\\') + 1);
+    EXPECT_EQ(0, lstrcmpiA(offered.c_str(), "first.bmp")) << seen.offered;
+    EXPECT_FALSE(FileExists(path));
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder_ + "*.*").c_str(), &data);
+    int entries = 0;
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (lstrcmpA(data.cFileName, ".") && lstrcmpA(data.cFileName, "..")) ++entries;
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    EXPECT_EQ(entries, 0);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    const std::string missing = folder_ + "no such folder\\picture.bmp";
+    {
+        MsgBoxWatcher reports(formlib::ApplicationTitle());
+        SaveAs(missing);
+        ASSERT_TRUE(reports.WaitForCount(1, 5000));
+        const std::string text = reports.Texts()[0];
+        EXPECT_EQ(text.rfind("Cannot create file \"" + missing + "\".", 0), 0u) << text;
+    }
+    EXPECT_FALSE(FileExists(missing));
+
+    // The view goes on drawing and the next save works.
+    EXPECT_EQ(form_->DeviceReady, 1);
+    const std::string next = folder_ + "after.bmp";
+    SaveAs(next);
+    EXPECT_TRUE(ReadBitmap(next).valid);
+}
+
+TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPictureSaved) {
+    ShowWindow(form_->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([this] { return form_->PrimarySurface == nullptr && form_->DeviceReady == 0; }));
+    MsgBoxWatcher boxes("Cubrix exception");
+    const std::string path = folder_ + "minimised.bmp";
+    SaveAs(path);
+    ASSERT_TRUE(boxes.WaitForCount(1, 5000));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to get dc"});
+    const BitmapFile file = ReadBitmap(path);
+    ASSERT_TRUE(file.valid);
+    EXPECT_EQ(file.width, Client().cx);
+    EXPECT_EQ(file.height, Client().cy);
+    int notWhite = 0;
+    for (int y = 0; y < file.height; ++y)
+        for (int x = 0; x < file.width; ++x)
+            if (!host_driver::ColourNear(file.At(x, y), Colour{255, 255, 255}, 8)) ++notWhite;
+    EXPECT_EQ(notWhite, 0);
+    ShowWindow(form_->Handle(), SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([this] { return form_->DeviceReady == 1; })) << "the view comes back";
+}
+
+}  // namespace
