@@ -251,6 +251,7 @@ TEST_F(ViewE2E, EightBitDisplayReportsTheFailedSetUpAndStillCloses) {
     EXPECT_EQ(boxes_.Texts()[0], "TMainaForm::TMainForm:Unable to initialize 3D Environment");
     HWND view = host_.WaitForView();
     ASSERT_NE(view, nullptr) << "running " << host_.Running() << ", boxes " << boxes_.Texts().size()
+                             << ", pid " << host_.Pid() << ", any view " << FindTopWindow(kViewCaption)
                              << ", stderr: " << host_.Errors();
     // This process is on the other display and cannot read the child's screen: that the view
     // drew nothing shows in its device state, which the failed set-up left down.

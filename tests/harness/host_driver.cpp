@@ -434,9 +434,12 @@ bool HostProcess::Launch(const std::string &application, const std::string &comm
         return false;
     }
     started_ = true;
-    if (pi.hThread) CloseHandle(pi.hThread);
-    process_ = pi.hProcess;
-    pid_ = pi.dwProcessId;
+    // For a Unix program Wine fills in no real process or thread: nothing there to keep or close.
+    if (rcFile_.empty()) {
+        CloseHandle(pi.hThread);
+        process_ = pi.hProcess;
+        pid_ = pi.dwProcessId;
+    }
     outReader_ = std::thread([this, outRead] { Collect(outRead, &out_, &outDone_); });
     errReader_ = std::thread([this, errRead] { Collect(errRead, &err_, &errDone_); });
     return true;
