@@ -6,6 +6,11 @@
 // Made suspended and started here, so the loop never runs before Form is set.
 TRenderThread::TRenderThread(TMainForm *form) : formlib::TThread(true), Form(form) { Start(); }
 
+TRenderThread::~TRenderThread() {
+    Terminate();
+    WaitFor();
+}
+
 void TRenderThread::Execute() {
     while (!Terminated() && Form->StopRendering == 0) Synchronize([this] { DrawFrame(); });
 }

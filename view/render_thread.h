@@ -8,6 +8,9 @@ class TRenderThread : public formlib::TThread {
 public:
     // Starts running at once; form is not owned.
     explicit TRenderThread(TMainForm *form);
+    // Stops and waits while Execute is still this class's: a thread not yet scheduled when the base
+    // destructor runs would otherwise start the base's pure Execute.
+    ~TRenderThread() override;
 
     TMainForm *const Form;
 

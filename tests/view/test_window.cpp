@@ -24,8 +24,9 @@ TestWindow::~TestWindow() {
 }
 
 void TestWindow::Pump() {
+    // Bounded: a running render thread keeps the queue busy for ever.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int i = 0; i < 500 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

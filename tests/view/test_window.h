@@ -9,7 +9,7 @@ public:
     TestWindow(const TestWindow &) = delete;
     TestWindow &operator=(const TestWindow &) = delete;
     HWND handle() const { return hwnd_; }
-    // Handles what is queued, so the window is shown and painted.
+    // Handles what is queued (at most a few hundred messages), so the window is shown and painted.
     static void Pump();
 
 private:

@@ -12,3 +12,5 @@ add_test(NAME view_depth8_test
                  $<TARGET_FILE:view_device_test>
          WORKING_DIRECTORY ${CUBRIX_TEST_BIN_DIR})
 set_tests_properties(view_depth8_test PROPERTIES RESOURCE_LOCK desktop)
+cubrix_add_test(NAME view_main_form_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_form_test.cpp
+                LIBS test_view_support test_msgbox_watcher cubrix_core LOCKS registry desktop)

@@ -1,0 +1,330 @@
+// The main form itself: construction state and the start-up painter choice (real registry values), the
+// message map, the device following size messages, painter activation and a failing first set-up.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/bar_displayer.h"
+#include "dialogs/clipping.h"
+#include "dialogs/coord_system.h"
+#include "harness/msgbox_watcher.h"
+#include "module/folders.h"
+#include "module/graphics_binding.h"
+#include "painters/painter_registry.h"
+#include "painters/painter_select.h"
+#include "scene/extended_cubrix.h"
+#include "view/d3d_render.h"
+#include "view/main_form.h"
+#include "view/render_thread.h"
+#include "view/test_window.h"
+#include "view/view_support.h"
+
+namespace {
+
+// A painter that records which device it was handed and taken back.
+class NamedPainter : public IBarPainter {
+public:
+    explicit NamedPainter(const char *name) : name_(name) {}
+    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+    ULONG __stdcall AddRef() override { return 1; }
+    ULONG __stdcall Release() override { return 1; }
+    const char *__stdcall GetName() override { return name_; }
+    void __stdcall AttachDevice(IDirect3DDevice7 *device) override { events.push_back({true, device}); }
+    int __stdcall Paint(int, int, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
+        *material = D3DMATERIAL7{};
+        *texture = nullptr;
+        return 0;
+    }
+    void __stdcall DetachDevice(IDirect3DDevice7 *device) override { events.push_back({false, device}); }
+
+    struct Event {
+        bool attach;
+        IDirect3DDevice7 *device;
+    };
+    std::vector<Event> events;
+
+private:
+    const char *name_;
+};
+
+// Registered after the default painter, so their indices are 1..4.
+NamedPainter gFirst("First painter"), gSecond("Second painter"), gTwinA("Twin"), gTwinB("Twin");
+
+const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
+
+void StoreActivePainter(const char *text) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+    RegSetValueExA(key, "ActivePainter", 0, REG_SZ, reinterpret_cast<const BYTE *>(text), lstrlenA(text) + 1);
+    RegCloseKey(key);
+}
+
+void StoreActivePainterNumber(DWORD number) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+    RegSetValueExA(key, "ActivePainter", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number);
+    RegCloseKey(key);
+}
+
+void ForgetActivePainter() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != 0) return;
+    RegDeleteValueA(key, "ActivePainter");
+    RegCloseKey(key);
+}
+
+std::string StoredActivePainter() {
+    char text[256] = {};
+    DWORD size = sizeof text, type = 0;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != 0) return "<no key>";
+    const LONG r = RegQueryValueExA(key, "ActivePainter", nullptr, &type, reinterpret_cast<BYTE *>(text), &size);
+    RegCloseKey(key);
+    if (r != 0) return "<no value>";
+    return type == REG_SZ ? std::string(text) : "<not a string>";
+}
+
+bool IsIdentity(const D3DMATRIX &m) {
+    const float *f = &m._11;
+    for (int i = 0; i < 16; ++i)
+        if (f[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
+bool SameMatrix(const D3DMATRIX &a, const D3DMATRIX &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+IBarPainter *ScenePainter(TMainForm &form) { return static_cast<TExtendedCubrix *>(form.SceneBuilder)->painter; }
+
+class MainFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!DirectDrawBound()) BindDirectDraw();
+        BindRunnableD3DX();  // also points WorkingDirectory at the runnable folder
+        CursorsFolder = WorkingDirectory + "\\Cursors\\";
+        PaintersFolder = ProgramFolder() + "no such folder\\";
+        CreatePainterRegistry();
+        for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) RegisterPainter(p);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(D3DXBound());
+        ForgetActivePainter();
+        for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) p->events.clear();
+    }
+    void TearDown() override {
+        form_.reset();
+        ForgetActivePainter();
+        EXPECT_EQ(boxes_.Texts(), expectedBoxes_);
+    }
+    TMainForm &Make() {
+        form_.reset(new TMainForm(nullptr));
+        return *form_;
+    }
+    // Shows the form without a modal loop: its first size message sets the device up.
+    TMainForm &Shown() {
+        TMainForm &form = Make();
+        form.Show();
+        TestWindow::Pump();
+        return form;
+    }
+    void Size(TMainForm &form, WPARAM type) {
+        RECT r;
+        GetClientRect(form.Handle(), &r);
+        SendMessageA(form.Handle(), WM_SIZE, type, MAKELPARAM(r.right, r.bottom));
+    }
+
+    MsgBoxWatcher boxes_;
+    std::vector<std::string> expectedBoxes_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
+    TMainForm &form = Make();
+    EXPECT_EQ(MainFormConstructed, 1);
+    for (const D3DMATRIX *m : {&form.RotationMatrix, &form.RotationStep, &form.ZoomMatrix, &form.ZoomStep,
+                               &form.CoordSystemMatrix, &form.WorldMatrix})
+        EXPECT_TRUE(IsIdentity(*m));
+    for (const D3DXQUATERNION *q : {&form.DragRotation, &form.DragStartRotation}) {
+        EXPECT_EQ(q->x, 0.0f);
+        EXPECT_EQ(q->w, 1.0f);
+    }
+    EXPECT_EQ(form.NavMode, 0);
+    EXPECT_EQ(form.NavScale, 1.0f);
+    EXPECT_EQ(form.IdleCursor, -2);
+    EXPECT_EQ(form.RotateCursor, 100);
+    EXPECT_EQ(form.ZoomCursor, 101);
+    EXPECT_EQ(form.PickCursor, 102);
+    EXPECT_EQ(form.FirstSetupPending, 1);
+    EXPECT_EQ(form.DeviceReady, 0);
+    EXPECT_EQ(form.StopRendering, 0);
+    EXPECT_EQ(form.RenderThread, nullptr);
+    EXPECT_EQ(form.DirectDrawObject, nullptr);
+    EXPECT_EQ(form.Device, nullptr);
+    ASSERT_NE(form.SceneBuilder, nullptr);
+    EXPECT_EQ(form.PainterCount, 5u);
+    // The four secondary windows belong to the form.
+    const formlib::TComponent *windows[] = {ClipForm, CoordSystemDialog, PainterSelectForm, BarDisplayer};
+    for (const formlib::TComponent *w : windows) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Owner(), &form);
+    }
+    // The described menu is bound to the published fields.
+    for (const formlib::TComponent *c : std::vector<const formlib::TComponent *>{
+             form.MainMenu, form.MenuTransform, form.Settings, form.MenuTResetAllTransformations, form.MenuTResetRotate,
+             form.MenuFile, form.MenuSavescreenshot, form.ScreenShotSaveDialog, form.ClipBar, form.CoordSystem,
+             form.PaintBar, form.ShowSelInfo})
+        EXPECT_NE(c, nullptr);
+    EXPECT_EQ(form.CoordSystem->ShortCut, 49235);
+    EXPECT_EQ(form.ScreenShotSaveDialog->DefaultExt, "bmp");
+    // OnCreate loaded the three cursors of the runnable folder into their slots.
+    for (int slot : {100, 101, 102}) EXPECT_NE(formlib::Screen().Cursor(slot), nullptr) << slot;
+}
+
+TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {
+    struct Case {
+        const char *name;
+        void (*store)();
+        int32_t index;
+    } cases[] = {
+        {"nothing stored", [] {}, 0},
+        {"a plug-in's name", [] { StoreActivePainter("Second painter"); }, 2},
+        {"the name in other case", [] { StoreActivePainter("second painter"); }, 0},
+        {"a name nobody has", [] { StoreActivePainter("Gone painter"); }, 0},
+        {"two painters of that name", [] { StoreActivePainter("Twin"); }, 3},
+        {"a number instead of a name", [] { StoreActivePainterNumber(2); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetActivePainter();
+        c.store();
+        const std::string before = StoredActivePainter();
+        TMainForm &form = Make();
+        EXPECT_EQ(form.ActivePainterIndex, c.index);
+        EXPECT_EQ(ScenePainter(form), form.PainterArray[c.index]);
+        EXPECT_EQ(StoredActivePainter(), before) << "the choice is not written back";
+        form_.reset();
+    }
+}
+
+TEST_F(MainFormTest, MessageMapKeepsSizeFromTheFormLibraryAndPassesMouseMoves) {
+    TMainForm &form = Shown();
+    int resized = 0, moved = 0;
+    form.OnResize = [&](formlib::TComponent *) { ++resized; };
+    form.OnMouseMove = [&](formlib::TComponent *, formlib::TShiftState, int, int) { ++moved; };
+    Size(form, SIZE_RESTORED);
+    SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(resized, 0);
+    EXPECT_EQ(moved, 1);
+}
+
+TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.DeviceReady, 1);
+    ASSERT_NE(form.RenderThread, nullptr);
+    EXPECT_EQ(form.FirstSetupPending, 0);
+    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    D3DVIEWPORT7 viewport = {};
+    form.Device->GetViewport(&viewport);
+    EXPECT_EQ(static_cast<int>(viewport.dwWidth), form.ClientWidth());
+    EXPECT_EQ(static_cast<int>(viewport.dwHeight), form.ClientHeight());
+
+    Size(form, SIZE_MINIMIZED);
+    EXPECT_EQ(form.DeviceReady, 0);
+    EXPECT_EQ(form.RenderThread, nullptr);
+    EXPECT_EQ(form.Device, nullptr);
+    EXPECT_EQ(form.PrimarySurface, nullptr);
+    EXPECT_NE(form.DirectDrawObject, nullptr) << "kept for the restoration";
+    EXPECT_EQ(RenderFrame(&form), E_FAIL);
+
+    // A change while the device is down stays in the matrices and reaches the next device.
+    const D3DMATRIX before = form.WorldMatrix;
+    form.CoordSystemMatrix._11 = -1.0f;
+    form.ApplyWorldMatrix();
+    EXPECT_TRUE(SameMatrix(form.WorldMatrix, before));
+
+    Size(form, SIZE_RESTORED);
+    ASSERT_EQ(form.DeviceReady, 1);
+    EXPECT_NE(form.RenderThread, nullptr);
+    D3DMATRIX world = {};
+    form.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    EXPECT_EQ(world._11, -1.0f);
+    EXPECT_TRUE(SameMatrix(world, form.WorldMatrix));
+}
+
+TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
+    StoreActivePainter("First painter");
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.ActivePainterIndex, 1);
+    ASSERT_EQ(gFirst.events.size(), 1u);
+    EXPECT_TRUE(gFirst.events[0].attach);
+    EXPECT_EQ(gFirst.events[0].device, form.Device);
+    IDirect3DDevice7 *device = form.Device;
+    Size(form, SIZE_MINIMIZED);
+    ASSERT_EQ(gFirst.events.size(), 2u);
+    EXPECT_FALSE(gFirst.events[1].attach);
+    EXPECT_EQ(gFirst.events[1].device, device);
+    form_.reset();  // destroying a form without a device gives nothing back again
+    EXPECT_EQ(gFirst.events.size(), 2u);
+}
+
+TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
+    StoreActivePainter("First painter");
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.DeviceReady, 1);
+    IDirect3DDevice7 *device = form.Device;
+    form_.reset();
+    ASSERT_EQ(gFirst.events.size(), 2u);
+    EXPECT_FALSE(gFirst.events[1].attach);
+    EXPECT_EQ(gFirst.events[1].device, device);
+    EXPECT_EQ(ClipForm, nullptr);
+}
+
+TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.DeviceReady, 1);
+    form.ActivatePainter(2);
+    EXPECT_EQ(form.ActivePainterIndex, 2);
+    EXPECT_EQ(ScenePainter(form), &gSecond);
+    EXPECT_EQ(form.DeviceReady, 1);
+    ASSERT_EQ(gSecond.events.size(), 1u);
+    EXPECT_TRUE(gSecond.events[0].attach);
+    EXPECT_EQ(gSecond.events[0].device, form.Device);
+    EXPECT_EQ(StoredActivePainter(), "Second painter");
+    // The same painter again goes through it all: detach, attach, write.
+    StoreActivePainter("overwritten");
+    form.ActivatePainter(2);
+    ASSERT_EQ(gSecond.events.size(), 3u);
+    EXPECT_FALSE(gSecond.events[1].attach);
+    EXPECT_TRUE(gSecond.events[2].attach);
+    EXPECT_EQ(StoredActivePainter(), "Second painter");
+}
+
+TEST_F(MainFormTest, HidingTheFormHidesTheInformationWindow) {
+    TMainForm &form = Shown();
+    BarDisplayer->Show();
+    ASSERT_TRUE(IsWindowVisible(BarDisplayer->Handle()));
+    form.Hide();
+    TestWindow::Pump();
+    EXPECT_FALSE(IsWindowVisible(BarDisplayer->Handle()));
+    EXPECT_EQ(form.DeviceReady, 1) << "the device stays while hidden";
+}
+
+TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
+    const GraphicsBinding saved = Graphics;
+    Graphics.DirectDrawCreateEx = nullptr;
+    TMainForm &form = Shown();
+    Graphics = saved;
+    ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
+    EXPECT_EQ(form.DeviceReady, 0);
+    EXPECT_EQ(form.FirstSetupPending, 0);
+    EXPECT_NE(form.RenderThread, nullptr) << "the thread runs also after a failed set-up";
+    EXPECT_EQ(RenderFrame(&form), E_FAIL);
+    Size(form, SIZE_RESTORED);
+    ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
+    EXPECT_EQ(form.DeviceReady, 0);
+    expectedBoxes_ = {"TMainaForm::TMainForm:Unable to initialize 3D Environment", "Failed to restore device"};
+}
+
+}  // namespace
