@@ -103,7 +103,8 @@ int TControl::Height() const { return bounds_.bottom - bounds_.top; }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     bounds_ = RECT{left, top, left + width, top + height};
-    if (hwnd_) MoveWindow(hwnd_, left, top, width, height, TRUE);
+    // No bit copying: under Wine, copying a child's bits inside a window that OpenGL draws on hangs.
+    if (hwnd_) SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 std::string TControl::Caption() const {
