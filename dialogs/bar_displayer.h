@@ -1,11 +1,52 @@
-// Glbardisplayer: the always-on-top window describing the picked bar.
+// Glbardisplayer: the always-on-top window describing the picked bar, with an OpenGL picture of its box.
 #pragma once
+#include <windows.h>
+
+#include <cstdint>
+
 #include "formlib/formlib.h"
 #include "scene/bar_info.h"
 
 class TBarDisplayer : public formlib::TForm {
 public:
     explicit TBarDisplayer(formlib::TComponent *Owner);
-    // Takes its own copy of the fields; null when the pick hit nothing.
+    ~TBarDisplayer() override;
+
+    // Takes its own copy of the fields; null when the pick hit nothing (the labels then stay as they are).
     void ShowBar(const EX_PICKINFO *Info);
+
+    // Event handlers, bound by name from the form's description.
+    void FormCreate(formlib::TComponent *Sender);
+    void FormDestroy(formlib::TComponent *Sender);
+    void FormPaint(formlib::TComponent *Sender);
+    void FormResize(formlib::TComponent *Sender);
+
+    // Components, in their declared order.
+    formlib::TPanel *Panel1 = nullptr;
+    formlib::TLabel *Label1 = nullptr;
+    formlib::TLabel *Label2 = nullptr;
+    formlib::TLabel *Label3 = nullptr;
+    formlib::TLabel *Label4 = nullptr;
+    formlib::TLabel *Label5 = nullptr;
+    formlib::TLabel *Label6 = nullptr;
+    formlib::TLabel *Label7 = nullptr;
+    formlib::TLabel *minXvalue = nullptr;
+    formlib::TLabel *minYvalue = nullptr;
+    formlib::TLabel *minZvalue = nullptr;
+    formlib::TLabel *maxXvalue = nullptr;
+    formlib::TLabel *maxYvalue = nullptr;
+    formlib::TLabel *maxZvalue = nullptr;
+    formlib::TLabel *Label8 = nullptr;
+    formlib::TLabel *condvalue = nullptr;
+    formlib::TLabel *Label10 = nullptr;
+    formlib::TLabel *indvalue = nullptr;
+
+    // Fields, in their declared order.
+    HGLRC RenderContext = nullptr;
+    int32_t HasBar = 0;
+    EX_PICKINFO ShownBar{};
+
+private:
+    void SetupPixelFormat();
+    void DrawBar();
 };

@@ -1,0 +1,258 @@
+// TBarDisplayer on the test display: its labels (read back with GetWindowText) and its OpenGL box
+// (read back from the screen).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/bar_displayer.h"
+#include "harness/host_driver.h"
+
+namespace {
+
+using host_driver::ClientPicture;
+using host_driver::Colour;
+
+std::string Text(formlib::TLabel *label) {
+    char text[256] = {};
+    GetWindowTextA(label->Handle(), text, sizeof text);
+    return text;
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+EX_PICKINFO Bar(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, int32_t value = 1,
+                uint32_t index = 0) {
+    return EX_PICKINFO{minX, minY, minZ, maxX, maxY, maxZ, value, index};
+}
+
+bool Green(const Colour &c) { return host_driver::Dominant(c, 'g'); }
+
+// Where the green pixels lie.
+struct Extent {
+    int count = 0;
+    RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    int Width() const { return box.right - box.left + 1; }
+    int Height() const { return box.bottom - box.top + 1; }
+    double CentreX() const { return (box.left + box.right) / 2.0; }
+    double CentreY() const { return (box.top + box.bottom) / 2.0; }
+};
+
+Extent GreenExtent(const ClientPicture &p, const RECT &area) {
+    Extent e;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (Green(p.At(x, y))) {
+                ++e.count;
+                e.box.left = std::min<LONG>(e.box.left, x);
+                e.box.top = std::min<LONG>(e.box.top, y);
+                e.box.right = std::max<LONG>(e.box.right, x);
+                e.box.bottom = std::max<LONG>(e.box.bottom, y);
+            }
+    return e;
+}
+
+class BarDisplayerTest : public ::testing::Test {
+protected:
+    BarDisplayerTest() : form_(new TBarDisplayer(nullptr)) {}
+    ~BarDisplayerTest() override {
+        delete form_;
+        Pump();
+    }
+
+    std::vector<formlib::TLabel *> ValueLabels() const {
+        return {form_->minXvalue, form_->minYvalue, form_->minZvalue, form_->maxXvalue,
+                form_->maxYvalue, form_->maxZvalue, form_->condvalue, form_->indvalue};
+    }
+    std::vector<std::string> ValueTexts() const {
+        std::vector<std::string> texts;
+        for (formlib::TLabel *label : ValueLabels()) texts.push_back(Text(label));
+        return texts;
+    }
+    RECT DrawingArea() const {
+        return RECT{0, 0, form_->ClientWidth() - form_->Panel1->Width(), form_->ClientHeight()};
+    }
+    void ShowWindowOnTop() {
+        form_->Show();
+        Pump();
+        form_->Repaint();
+    }
+    // Pumps and reads the client area until pred holds (the GL picture reaches the screen asynchronously).
+    ClientPicture Until(const std::function<bool(const ClientPicture &)> &pred, const char *what) {
+        ClientPicture last;
+        const bool ok = host_driver::WaitUntil(
+            [&] {
+                Pump();
+                last = ClientPicture::Grab(form_->Handle());
+                return !last.Empty() && pred(last);
+            },
+            10000);
+        EXPECT_TRUE(ok) << what << "; " << Describe(last);
+        return last;
+    }
+    // The drawing area's size and its first pixel that is not black, for failure messages.
+    std::string Describe(const ClientPicture &p) const {
+        const RECT a = DrawingArea();
+        std::string s = "area " + std::to_string(a.right) + "x" + std::to_string(a.bottom);
+        for (int y = 0; y < a.bottom; ++y)
+            for (int x = 0; x < a.right; ++x) {
+                const Colour c = p.At(x, y);
+                if (!host_driver::IsBlack(c))
+                    return s + ", first lit pixel (" + std::to_string(x) + "," + std::to_string(y) + ") = " +
+                           std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+            }
+        return s + ", all black";
+    }
+    bool AreaBlack(const ClientPicture &p) const {
+        const RECT a = DrawingArea();
+        return p.Count(a, [](const Colour &c) { return !host_driver::IsBlack(c); }) == 0;
+    }
+
+    TBarDisplayer *form_;
+};
+
+TEST_F(BarDisplayerTest, NewWindowSaysUnknownAndDrawsBlack) {
+    EXPECT_EQ(form_->HasBar, 0);
+    EXPECT_NE(form_->RenderContext, nullptr);
+    for (const std::string &text : ValueTexts()) EXPECT_EQ(text, "Unknown");
+    const std::vector<std::pair<formlib::TLabel *, const char *>> captions = {
+        {form_->Label1, "BAR INFORMATION"}, {form_->Label2, "minX = "},  {form_->Label3, "minY = "},
+        {form_->Label4, "minZ = "},         {form_->Label5, "maxX = "},  {form_->Label6, "maxY = "},
+        {form_->Label7, "maxZ = "},         {form_->Label8, "conductivity = "}, {form_->Label10, "index = "}};
+    for (const auto &c : captions) EXPECT_EQ(Text(c.first), c.second);
+    // Every label is a child window of the panel, which keeps its width at the right edge.
+    for (formlib::TLabel *label : ValueLabels()) EXPECT_EQ(GetParent(label->Handle()), form_->Panel1->Handle());
+    EXPECT_EQ(form_->Panel1->Left(), form_->ClientWidth() - form_->Panel1->Width());
+
+    ShowWindowOnTop();
+    EXPECT_EQ(GetWindowTextLengthA(form_->Handle()), lstrlenA("Selected bar information"));
+    EXPECT_TRUE(GetWindowLongA(form_->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    Until([this](const ClientPicture &p) { return AreaBlack(p); }, "a black drawing area");
+}
+
+TEST_F(BarDisplayerTest, ShowBarWritesEachFieldIntoItsLabel) {
+    // Single-precision bounds widened exactly: most fractions show their binary value.
+    const EX_PICKINFO bar = Bar(0.1f, 1.5f, 0.00001f, 2.0f, 0.3f, -2.5f, -7, 12);
+    form_->ShowBar(&bar);
+    EXPECT_EQ(ValueTexts(), (std::vector<std::string>{"0.100000001490116", "1.5", "9.99999974737875E-6", "2",
+                                                      "0.300000011920929", "-2.5", "-7", "12"}));
+    EXPECT_EQ(form_->HasBar, 1);
+    EXPECT_EQ(form_->ShownBar.index, 12u);
+    EXPECT_EQ(form_->ShownBar.maxZ, -2.5f);
+}
+
+TEST_F(BarDisplayerTest, ShowBarWithNoneKeepsTheLabelsAndTheCopiedRecordIsItsOwn) {
+    EX_PICKINFO bar = Bar(1, 2, 3, 4, 5, 6, 1000, 3);
+    form_->ShowBar(&bar);
+    bar.minX = 99;  // the caller may free or change its record at once
+    const std::vector<std::string> before = ValueTexts();
+    form_->ShowBar(nullptr);
+    EXPECT_EQ(form_->HasBar, 0);
+    EXPECT_EQ(ValueTexts(), before);
+    EXPECT_EQ(before[0], "1");
+    EXPECT_EQ(form_->ShownBar.minX, 1.0f);
+}
+
+// A bar's box keeps its proportions on the screen (the near face is a·b, scaled alike in x and y)
+// and sits at the centre of the drawing area.
+struct PictureCase {
+    const char *name;
+    EX_PICKINFO bar;
+    double widthOverHeight;
+};
+
+TEST_F(BarDisplayerTest, DrawsTheBoxGreenAtTheCentreWithItsProportions) {
+    const PictureCase cases[] = {
+        {"longest along X", Bar(0, 0, 0, 2, 1, 0.5f), 2.0},
+        {"longest along Y", Bar(0, 0, 0, 1, 2, 0.5f), 0.5},
+        {"cube", Bar(1, 1, 1, 4, 4, 4), 1.0},
+        {"longest along Z", Bar(0, 0, 0, 0.5f, 0.5f, 2), 1.0},
+    };
+    ShowWindowOnTop();
+    for (const PictureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->ShowBar(&c.bar);
+        const RECT area = DrawingArea();
+        const ClientPicture p = Until([&](const ClientPicture &p) { return GreenExtent(p, area).count > 20; },
+                                      "green edges in the drawing area");
+        const Extent e = GreenExtent(p, area);
+        EXPECT_NEAR(e.CentreX(), area.right / 2.0, 3.0);
+        EXPECT_NEAR(e.CentreY(), area.bottom / 2.0, 3.0);
+        EXPECT_NEAR(static_cast<double>(e.Width()) / e.Height(), c.widthOverHeight, c.widthOverHeight * 0.15);
+        // Nothing green right of the drawing area: the panel is not drawn on.
+        EXPECT_EQ(p.Count(RECT{area.right, 0, p.Width(), p.Height()}, Green), 0);
+        // Only edges: the middle of the box is black.
+        EXPECT_TRUE(host_driver::IsBlack(p.At(static_cast<int>(e.CentreX()), static_cast<int>(e.CentreY()))));
+    }
+}
+
+TEST_F(BarDisplayerTest, AfterShowBarWithNoneTheNextPaintIsBlack) {
+    ShowWindowOnTop();
+    const EX_PICKINFO bar = Bar(0, 0, 0, 2, 1, 0.5f);
+    form_->ShowBar(&bar);
+    const RECT area = DrawingArea();
+    Until([&](const ClientPicture &p) { return GreenExtent(p, area).count > 20; }, "the box");
+    form_->ShowBar(nullptr);
+    form_->Repaint();
+    Until([this](const ClientPicture &p) { return AreaBlack(p); }, "black after the repaint");
+}
+
+TEST_F(BarDisplayerTest, BarWithoutExtentDrawsNoBox) {
+    ShowWindowOnTop();
+    const EX_PICKINFO flat = Bar(3, 3, 3, 3, 3, 3, 5, 1);
+    form_->ShowBar(&flat);
+    EXPECT_EQ(form_->HasBar, 1);
+    EXPECT_EQ(Text(form_->minXvalue), "3");
+    Until([this](const ClientPicture &p) { return AreaBlack(p); }, "black: no box for a point");
+}
+
+TEST_F(BarDisplayerTest, ResizingKeepsThePanelWidthAndCentresTheBoxInTheRest) {
+    ShowWindowOnTop();
+    const int panelWidth = form_->Panel1->Width();
+    RECT outer;
+    GetWindowRect(form_->Handle(), &outer);
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 120, outer.bottom - outer.top + 60,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(form_->Panel1->Width(), panelWidth);
+    EXPECT_EQ(form_->Panel1->Left(), form_->ClientWidth() - panelWidth);
+    const EX_PICKINFO cube = Bar(1, 1, 1, 4, 4, 4);
+    form_->ShowBar(&cube);
+    const RECT area = DrawingArea();
+    const ClientPicture p = Until([&](const ClientPicture &p) { return GreenExtent(p, area).count > 20; }, "the cube");
+    const Extent e = GreenExtent(p, area);
+    EXPECT_NEAR(e.CentreX(), area.right / 2.0, 3.0);
+    EXPECT_NEAR(e.CentreY(), area.bottom / 2.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(e.Width()) / e.Height(), 1.0, 0.15);
+
+    // Narrower than the panel and without height: the window survives and still answers.
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, 40, 10, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    form_->ShowBar(&cube);
+    EXPECT_EQ(Text(form_->minXvalue), "1");
+}
+
+TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
+    const EX_PICKINFO bar = Bar(0, 0, 0, 1, 2, 0.5f, 4, 2);
+    form_->ShowBar(&bar);
+    EXPECT_FALSE(IsWindowVisible(form_->Handle()));
+    EXPECT_EQ(Text(form_->indvalue), "2");
+    form_->Show();
+    const RECT area = DrawingArea();
+    const ClientPicture p = Until([&](const ClientPicture &p) { return GreenExtent(p, area).count > 20; },
+                                  "the box once shown");
+    const Extent e = GreenExtent(p, area);
+    EXPECT_LT(e.Width(), e.Height());
+}
+
+}  // namespace
