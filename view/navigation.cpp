@@ -1,14 +1,184 @@
 // View navigation: arcball rotation, zoom, picking and the transform resets.
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "dialogs/bar_displayer.h"
+#include "module/graphics_binding.h"
+#include "module/heap_counter.h"
 #include "view/main_form.h"
 
-void TMainForm::FormLButtonDown(formlib::TMessage Message) {}
-void TMainForm::FormRButtonDown(formlib::TMessage Message) {}
-void TMainForm::FormLButtonUp(formlib::TMessage Message) {}
-void TMainForm::FormRButtonUp(formlib::TMessage Message) {}
-void TMainForm::FormMouseMove(formlib::TComponent *Sender, formlib::TShiftState Shift, int X, int Y) {}
-void TMainForm::FormKeyPress(formlib::TComponent *Sender, char &Key) {}
-void TMainForm::MenuTResetRotateClick(formlib::TComponent *Sender) {}
-void TMainForm::MenuTResetAllTransformationsClick(formlib::TComponent *Sender) {}
-void TMainForm::ShowSelInfoClick(formlib::TComponent *Sender) {}
-D3DXVECTOR3 TMainForm::MapToSphere(int X, int Y) { return D3DXVECTOR3{}; }
-void TMainForm::SetNavMode(uint8_t Mode) {}
+namespace {
+
+enum : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
+
+void SetIdentity(D3DMATRIX *m) {
+    if (D3DXBound()) {
+        Graphics.D3DXMatrixIdentity(m);
+        return;
+    }
+    // Without D3DX the resets still leave a sound matrix.
+    *m = D3DMATRIX{};
+    m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+}
+
+// The cursor changes at once when the pointer is over the client area: a captured mouse gets no
+// WM_SETCURSOR, so the form library would not show it until the capture ends.
+void ShowCursorNow(HWND window, int cursor) {
+    POINT p;
+    RECT client;
+    if (!GetCursorPos(&p) || !ScreenToClient(window, &p) || !GetClientRect(window, &client)) return;
+    if (PtInRect(&client, p)) SetCursor(formlib::Screen().Cursor(cursor));
+}
+
+}  // namespace
+
+D3DXVECTOR3 TMainForm::MapToSphere(int X, int Y) {
+    const int W = Width(), H = Height();
+    const int M = std::max(W, H);
+    const float k = static_cast<float>(M) * NavScale * 0.5f;
+    D3DXVECTOR3 p{0.0f, 0.0f, 1.0f};
+    // A form without size has no ball: every point is its centre.
+    if (!(k > 0.0f)) return p;
+    float x = static_cast<float>(W / 2 - X) / k;
+    float y = static_cast<float>(Y - H / 2) / k;
+    const float r = x * x + y * y;
+    if (r > 1.0f) {
+        const float s = 1.0f / std::sqrt(r);
+        p.x = x * s;
+        p.y = y * s;
+        p.z = 0.0f;
+    } else {
+        p.x = x;
+        p.y = y;
+        p.z = std::sqrt(1.0f - r);
+    }
+    return p;
+}
+
+void TMainForm::SetNavMode(uint8_t Mode) {
+    switch (Mode) {
+    case Idle:
+        Cursor = IdleCursor;
+        if (NavMode == Rotating) {
+            DragStartRotation = DragRotation;
+            ReleaseCapture();
+        } else if (NavMode == Zooming) {
+            ReleaseCapture();
+        }
+        break;
+    case Rotating:
+        Cursor = RotateCursor;
+        SetCapture(Handle());
+        // The start is where the mouse last moved, not where the button message says.
+        ArcballPoint = MapToSphere(MouseX, MouseY);
+        break;
+    case Zooming:
+        ZoomAnchorX = MouseX;
+        ZoomAnchorY = MouseY;
+        Cursor = ZoomCursor;
+        SetCapture(Handle());
+        break;
+    case Picking:
+        Cursor = PickCursor;
+        break;
+    default:
+        break;
+    }
+    ShowCursorNow(Handle(), Cursor);
+    NavMode = Mode;
+}
+
+void TMainForm::FormMouseMove(formlib::TComponent *Sender, formlib::TShiftState Shift, int X, int Y) {
+    MouseX = X;
+    MouseY = Y;
+    if (!D3DXBound()) return;
+    if (NavMode == Rotating) {
+        D3DXVECTOR3 p = MapToSphere(X, Y);
+        D3DXVECTOR3 a;
+        Graphics.D3DXVec3Cross(&a, &ArcballPoint, &p);
+        const D3DXQUATERNION dq{a.x, a.y, a.z, Graphics.D3DXVec3Dot(&ArcballPoint, &p)};
+        Graphics.D3DXQuaternionMultiply(&DragRotation, &DragStartRotation, &dq);
+        D3DXQUATERNION c;
+        Graphics.D3DXQuaternionConjugate(&c, &DragRotation);
+        // The transpose of the conjugate's matrix is the matrix of DragRotation itself.
+        Graphics.D3DXMatrixRotationQuaternion(&RotationStep, &c);
+        Graphics.D3DXMatrixTranspose(&RotationStep, &RotationStep);
+        // The step acts after what was gathered: the scene turns about axes fixed to the viewer.
+        Graphics.D3DXMatrixMultiply(&RotationMatrix, &RotationMatrix, &RotationStep);
+        Graphics.D3DXQuaternionIdentity(&DragStartRotation);
+        Graphics.D3DXQuaternionIdentity(&DragRotation);
+        ArcballPoint = MapToSphere(MouseX, MouseY);
+        ApplyWorldMatrix();
+    } else if (NavMode == Zooming) {
+        const int H = Height();
+        float d = H != 0 ? static_cast<float>(ZoomAnchorY - Y) * NavScale / static_cast<float>(H) : 0.0f;
+        if (Shift & formlib::ssRight) {
+            if (Shift & formlib::ssAlt) d *= 10.0f;
+            if (Shift & formlib::ssCtrl) d *= 100.0f;
+            Graphics.D3DXMatrixTranslation(&ZoomStep, 0.0f, 0.0f, d * 5.0f);
+            Graphics.D3DXMatrixMultiply(&ZoomMatrix, &ZoomMatrix, &ZoomStep);
+        }
+        ZoomAnchorX = X;
+        ZoomAnchorY = Y;
+        ApplyWorldMatrix();
+    }
+}
+
+void TMainForm::FormLButtonDown(formlib::TMessage Message) {
+    if (NavMode == Idle) SetNavMode(Rotating);
+    if (NavMode != Picking) return;
+
+    const int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+    EX_PICKINFO *info = nullptr;
+    // Without a device there is nothing on the screen to hit: a miss.
+    if (DeviceReady == 1 && Device && SceneBuilder)
+        SceneBuilder->Pick(Device, &info, static_cast<float>(X), static_cast<float>(Y));
+    if (SceneBuilder) SceneBuilder->SetSelected(info ? static_cast<int>(info->index) : -1);
+    SetNavMode(Idle);
+    if (BarDisplayer) BarDisplayer->ShowBar(info);
+    delete info;
+}
+
+void TMainForm::FormRButtonDown(formlib::TMessage Message) {
+    if (NavMode == Idle) SetNavMode(Zooming);
+}
+
+void TMainForm::FormLButtonUp(formlib::TMessage Message) {
+    if (NavMode == Rotating) SetNavMode(Idle);
+}
+
+void TMainForm::FormRButtonUp(formlib::TMessage Message) {
+    if (NavMode == Zooming) SetNavMode(Idle);
+}
+
+void TMainForm::FormKeyPress(formlib::TComponent *Sender, char &Key) {
+    if (Key == 'm') {
+        const std::string bytes = formlib::IntToStr(static_cast<long long>(HeapBytesInUse()));
+        MessageBoxA(Handle(), bytes.c_str(), formlib::ApplicationTitle().c_str(), MB_OK);
+    } else if (Key == 'p') {
+        if (NavMode == Idle) SetNavMode(Picking);
+    }
+}
+
+void TMainForm::MenuTResetRotateClick(formlib::TComponent *Sender) {
+    SetIdentity(&RotationMatrix);
+    SetIdentity(&RotationStep);
+    ApplyWorldMatrix();
+    ReleaseCapture();
+}
+
+void TMainForm::MenuTResetAllTransformationsClick(formlib::TComponent *Sender) {
+    // CoordSystemMatrix stays: a chosen coordinate system survives the reset.
+    SetIdentity(&RotationMatrix);
+    SetIdentity(&ZoomMatrix);
+    SetIdentity(&RotationStep);
+    SetIdentity(&ZoomStep);
+    ApplyWorldMatrix();
+    ReleaseCapture();
+}
+
+void TMainForm::ShowSelInfoClick(formlib::TComponent *Sender) {
+    if (BarDisplayer) BarDisplayer->Show();
+}
