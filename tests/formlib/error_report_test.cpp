@@ -1,20 +1,20 @@
 // The standard error report: an escaping exception becomes a message box and the program goes on.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "formlib/formlib.h"
-#include "box_watcher.h"
+#include "harness/msgbox_watcher.h"
 
 using namespace formlib;
 
 TEST(ErrorReportTest, TitleIsTheProgramsBaseName) { EXPECT_EQ("formlib_error_report_test", ApplicationTitle()); }
 
 TEST(ErrorReportTest, GuardedReportsTheExceptionsTextAndGoesOn) {
-    BoxWatcher watcher(ApplicationTitle());
-    bool after = false;
-    Guarded([] { StrToFloat("abc"); });
-    after = true;
-    EXPECT_EQ("'abc' is not a valid floating point value", watcher.Text());
-    EXPECT_TRUE(after);
+    MsgBoxWatcher watcher(ApplicationTitle());
+    Guarded([] { StrToFloat("abc"); });  // returns once the box is answered
+    EXPECT_EQ(std::vector<std::string>{"'abc' is not a valid floating point value"}, watcher.Texts());
 }
 
 TEST(ErrorReportTest, GuardedRunsQuietlyWhenNothingIsThrown) {
@@ -24,9 +24,9 @@ TEST(ErrorReportTest, GuardedRunsQuietlyWhenNothingIsThrown) {
 }
 
 TEST(ErrorReportTest, EvenANonStandardExceptionIsReported) {
-    BoxWatcher watcher(ApplicationTitle());
+    MsgBoxWatcher watcher(ApplicationTitle());
     Guarded([] { throw 42; });
-    EXPECT_EQ("Unknown exception", watcher.Text());
+    EXPECT_EQ(std::vector<std::string>{"Unknown exception"}, watcher.Texts());
 }
 
 TEST(ScreenTest, CursorTableFallsBackToTheArrow) {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "box_watcher.h"
+#include "harness/msgbox_watcher.h"
 #include "form_helpers.h"
 
 using namespace formlib;
@@ -215,8 +215,8 @@ TEST(ModalTest, HandlerExceptionIsReportedAndTheFormGoesOn) {
     TestDialog form([](TestDialog &f) { PostMessageA(f.Control("ThrowButton"), BM_CLICK, 0, 0); });
     HWND ok = form.Control("OkButton");
     std::thread driver([&] {
-        BoxWatcher watcher(ApplicationTitle());
-        reported = watcher.Text();
+        MsgBoxWatcher watcher(ApplicationTitle());
+        if (watcher.WaitForCount(1, 10000)) reported = watcher.Texts().front();
         // Once the box is gone, the form must still answer its buttons.
         for (int i = 0; i < 1000 && FindWindowA("#32770", ApplicationTitle().c_str()); ++i) Sleep(10);
         PostMessageA(ok, BM_CLICK, 0, 0);
