@@ -282,6 +282,7 @@ TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
 }
 
 TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
+    StoreActivePainter("no such painter");  // the product key must exist: the choice is written without creating it
     TMainForm &form = Shown();
     ASSERT_EQ(form.DeviceReady, 1);
     form.ActivatePainter(2);
