@@ -34,10 +34,12 @@ void Guarded(const std::function<void()> &f) noexcept;
 // ---- conversions --------------------------------------------------------------------------------------
 // The user's decimal separator (locale), '.' when it cannot be read.
 char DecimalSeparator();
-// Decimal text with the user's separator, optional sign and exponent, surrounding blanks allowed.
+// Decimal text with the user's separator, optional sign and exponent, surrounding spaces allowed; a value
+// beyond the double range is an error too.
 // Throws EConvertError "'<text>' is not a valid floating point value".
 double StrToFloat(const std::string &text);
-// General format with 15 significant digits: fixed for decimal exponents -3..15, else d.dddE[-]x.
+// General format with 15 significant digits: fixed for decimal exponents e -3..15 (value = 0.ddd × 10^e),
+// else d.dddE[-]x; "NAN", "INF", "-INF".
 std::string FloatToStr(long double value);
 std::string IntToStr(long long value);
 
@@ -349,7 +351,9 @@ public:
     // to DefWindowProc. The first showing after construction always delivers a WM_SIZE here.
     virtual void Dispatch(TMessage &message);
 
-    TModalResult ShowModal();  // disables the thread's other windows meanwhile
+    // Disables the thread's other visible windows, shows the form and runs the message loop until ModalResult
+    // is set (a button with a modal result, the close box: mrCancel, or a handler), then hides the form.
+    TModalResult ShowModal();
     void Show();   // non-modal; brings it to the front if shown
     void Hide();
     void Close();  // a modal showing ends with mrCancel; otherwise hides
