@@ -2,6 +2,7 @@
 // message map, the device following size messages, painter activation and a failing first set-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -325,6 +326,26 @@ TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
     EXPECT_EQ(form.DeviceReady, 0);
+    expectedBoxes_ = {"TMainaForm::TMainForm:Unable to initialize 3D Environment", "Failed to restore device"};
+}
+
+// Runs as view_main_form_depth8_test, on the 8-bit X display: the refused set-up gives back the surfaces it
+// had made and keeps the DirectDraw and Direct3D objects for the restorations.
+TEST_F(MainFormTest, EightBitDisplayFailsTheSetUpAndReleasesWhatItMade) {
+    if (!std::getenv("CUBRIX_VIEW_ON_DEPTH8")) GTEST_SKIP() << "runs as view_main_form_depth8_test";
+    TMainForm &form = Shown();
+    ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
+    EXPECT_EQ(form.DeviceReady, 0);
+    EXPECT_NE(form.DirectDrawObject, nullptr);
+    EXPECT_NE(form.Direct3DObject, nullptr);
+    EXPECT_EQ(form.PrimarySurface, nullptr);
+    EXPECT_EQ(form.BackSurface, nullptr);
+    EXPECT_EQ(form.Device, nullptr);
+    EXPECT_EQ(RenderFrame(&form), E_FAIL);
+    Size(form, SIZE_RESTORED);
+    ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
+    EXPECT_EQ(form.PrimarySurface, nullptr);
+    EXPECT_EQ(form.BackSurface, nullptr);
     expectedBoxes_ = {"TMainaForm::TMainForm:Unable to initialize 3D Environment", "Failed to restore device"};
 }
 

@@ -6,11 +6,18 @@ cubrix_add_test(NAME view_world_axis_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/worl
                 LIBS test_view_support cubrix_core)
 cubrix_add_test(NAME view_device_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_setup_test.cpp
                 LIBS test_view_support test_d3d_context cubrix_core LOCKS desktop)
-# The same program on the 8-bit display, chosen before Wine starts (test.sh exports its name).
-add_test(NAME view_depth8_test
-         COMMAND sh -c "[ -n \"$CUBRIX_DEPTH8_DISPLAY\" ] || { echo 'CUBRIX_DEPTH8_DISPLAY is not set (scripts/test.sh sets it)'; exit 77; }; DISPLAY=\"$CUBRIX_DEPTH8_DISPLAY\" CUBRIX_VIEW_ON_DEPTH8=1 exec wine \"$0\" --gtest_filter=DeviceSetup.EightBitDisplayIsRefusedAfterBothSurfaces --gtest_color=no"
-                 $<TARGET_FILE:view_device_test>
-         WORKING_DIRECTORY ${CUBRIX_TEST_BIN_DIR})
-set_tests_properties(view_depth8_test PROPERTIES RESOURCE_LOCK desktop SKIP_RETURN_CODE 77)
 cubrix_add_test(NAME view_main_form_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_form_test.cpp
                 LIBS test_view_support test_msgbox_watcher cubrix_core LOCKS registry desktop)
+
+# A test program's 8-bit cases, run again with DISPLAY set to the 8-bit X display before Wine starts: Wine's
+# X11 driver reads DISPLAY from the Unix environment, which a Windows parent cannot change for its child.
+function(view_add_depth8_test name program filter locks)
+  add_test(NAME ${name}
+           COMMAND sh -c "[ -n \"$CUBRIX_DEPTH8_DISPLAY\" ] || { echo 'CUBRIX_DEPTH8_DISPLAY is not set (scripts/test.sh sets it)'; exit 77; }; DISPLAY=\"$CUBRIX_DEPTH8_DISPLAY\" CUBRIX_VIEW_ON_DEPTH8=1 exec wine \"$0\" --gtest_filter=${filter} --gtest_color=no"
+                   $<TARGET_FILE:${program}>
+           WORKING_DIRECTORY ${CUBRIX_TEST_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}" SKIP_RETURN_CODE 77)
+endfunction()
+view_add_depth8_test(view_depth8_test view_device_test DeviceSetup.EightBitDisplayIsRefusedAfterBothSurfaces desktop)
+view_add_depth8_test(view_main_form_depth8_test view_main_form_test
+                     MainFormTest.EightBitDisplayFailsTheSetUpAndReleasesWhatItMade "registry;desktop")
