@@ -200,24 +200,16 @@ TEST_F(ViewE2E, ScreenshotOptionSavesTheDrawnPictureAndCloses) {
     GetClientRect(view, &client);
     DWORD code = 99;
     ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "the screenshot closes the view";
+    EXPECT_EQ(code, 0u) << host_.Errors();
     EXPECT_EQ(host_.ModalResults(), std::vector<int>{2});
 
-    HBITMAP picture = static_cast<HBITMAP>(LoadImageA(nullptr, bmp.c_str(), IMAGE_BITMAP, 0, 0,
-                                                      LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    ASSERT_NE(picture, nullptr) << host_.Errors();
-    BITMAP info = {};
-    GetObjectA(picture, sizeof info, &info);
-    EXPECT_EQ(info.bmWidth, client.right);
-    EXPECT_EQ(info.bmHeight, client.bottom);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, picture);
-    const COLORREF centre = GetPixel(dc, info.bmWidth / 2, info.bmHeight / 2);
-    const COLORREF corner = GetPixel(dc, 2, info.bmHeight - 3);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(picture);
-    EXPECT_NE(centre & 0xFFFFFF, 0u) << "the sample's large bar at the centre";
-    EXPECT_EQ(corner & 0xFFFFFF, 0u) << "black background";
+    const ClientPicture p = ClientPicture::Load(bmp);
+    ASSERT_FALSE(p.Empty()) << host_.Errors();
+    EXPECT_EQ(p.Width(), client.right);
+    EXPECT_EQ(p.Height(), client.bottom);
+    EXPECT_TRUE(MostlyLit(p, CentreProbe(p))) << "the sample's large bar at the centre";
+    EXPECT_TRUE(CrossShows(p));
+    EXPECT_TRUE(Dark(p, p.Fraction(0.0, 0.9, 0.05, 1.0))) << "black background";
 }
 
 TEST_F(ViewE2E, BadCsvLinesAreReportedByLineAndTheGoodOnesShown) {
@@ -243,20 +235,27 @@ TEST_F(ViewE2E, UnreadableCsvShowsNothingAndFails) {
 }
 
 // The refused display depth: the host runs on the 8-bit display (Wine's X11 driver connects per process).
-TEST_F(ViewE2E, EightBitDisplayReportsTheFailedSetUpAndStillCloses) {
+// This process cannot read that display, so the host's own screenshot shows what its view drew.
+TEST_F(ViewE2E, EightBitDisplayReportsTheFailedSetUpAndDrawsNothing) {
     const char *depth8 = std::getenv("CUBRIX_DEPTH8_DISPLAY");
     if (!depth8 || !*depth8) GTEST_SKIP() << "CUBRIX_DEPTH8_DISPLAY not set (scripts/test.sh sets it)";
-    ASSERT_TRUE(host_.StartOnDisplay(depth8, {Scene("left.csv", kLeftBar)}));
+    const std::string bmp = ScratchFolder() + "depth8.bmp";
+    DeleteFileA(bmp.c_str());
+    ASSERT_TRUE(host_.StartOnDisplay(depth8, {"--screenshot", bmp, Scene("left.csv", kLeftBar)}));
     ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs)) << host_.Errors();
     EXPECT_EQ(boxes_.Texts()[0], "TMainaForm::TMainForm:Unable to initialize 3D Environment");
-    HWND view = host_.WaitForView();
-    ASSERT_NE(view, nullptr) << "running " << host_.Running() << ", boxes " << boxes_.Texts().size()
-                             << ", pid " << host_.Pid() << ", any view " << FindTopWindow(kViewCaption)
-                             << ", stderr: " << host_.Errors();
-    // This process is on the other display and cannot read the child's screen: that the view
-    // drew nothing shows in its device state, which the failed set-up left down.
-    CloseAll(view, {2});
+    DWORD code = 99;
+    ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "the screenshot closes the view";
+    EXPECT_EQ(code, 0u) << host_.Errors();
+    EXPECT_EQ(host_.ModalResults(), std::vector<int>{2});
     EXPECT_EQ(boxes_.Texts().size(), 1u);
+
+    const ClientPicture p = ClientPicture::Load(bmp);
+    ASSERT_FALSE(p.Empty()) << host_.Errors();
+    // Nothing drawn: one colour everywhere, so neither the bar nor the cross.
+    const Colour first = p.At(0, 0);
+    EXPECT_EQ(p.Count(p.Fraction(0, 0, 1, 1), [&](const Colour &c) { return !ColourNear(c, first, 0); }), 0);
+    EXPECT_EQ(CountLeaning(p, LeftProbe(p), 'r'), 0);
 }
 
 struct FolderCase {

@@ -193,16 +193,36 @@ bool Dominant(const Colour &c, char ch, int min, int margin) {
 }
 
 ClientPicture ClientPicture::Grab(HWND window) {
-    ClientPicture picture;
     RECT client = {};
-    if (!IsWindow(window) || !GetClientRect(window, &client)) return picture;
-    const int w = client.right - client.left, h = client.bottom - client.top;
-    if (w <= 0 || h <= 0) return picture;
+    if (!IsWindow(window) || !GetClientRect(window, &client)) return ClientPicture();
     const POINT origin = ToScreen(window, 0, 0);
-
     HDC screen = GetDC(nullptr);
-    if (!screen) return picture;
-    HDC memory = CreateCompatibleDC(screen);
+    if (!screen) return ClientPicture();
+    ClientPicture picture = Read(screen, origin.x, origin.y, client.right - client.left, client.bottom - client.top);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+ClientPicture ClientPicture::Load(const std::string &bitmapFile) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageA(nullptr, bitmapFile.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (!bitmap) return ClientPicture();
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ClientPicture picture = Read(dc, 0, 0, info.bmWidth, std::abs(info.bmHeight));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return picture;
+}
+
+// Copies a rectangle of source into a 32-bit top-down DIB and keeps its pixels.
+ClientPicture ClientPicture::Read(HDC source, int x, int y, int w, int h) {
+    ClientPicture picture;
+    if (w <= 0 || h <= 0) return picture;
+    HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
@@ -211,10 +231,10 @@ ClientPicture ClientPicture::Grab(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (memory && dib && bits) {
         HGDIOBJ old = SelectObject(memory, dib);
-        if (BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY)) {
+        if (BitBlt(memory, 0, 0, w, h, source, x, y, SRCCOPY)) {
             GdiFlush();
             picture.width_ = w;
             picture.height_ = h;
@@ -225,7 +245,6 @@ ClientPicture ClientPicture::Grab(HWND window) {
     }
     if (dib) DeleteObject(dib);
     if (memory) DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return picture;
 }
 

@@ -40,6 +40,8 @@ class ClientPicture {
 public:
     // Reads the client area of window from the screen DC; empty (Width() 0) when it cannot be read.
     static ClientPicture Grab(HWND window);
+    // The pixels of a Windows bitmap file (any depth GDI reads); empty when it cannot be read.
+    static ClientPicture Load(const std::string &bitmapFile);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -62,6 +64,7 @@ public:
 
 private:
     void Clip(RECT &rect) const;
+    static ClientPicture Read(HDC source, int x, int y, int w, int h);
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> pixels_;  // 0x00RRGGBB, rows top first
 };
