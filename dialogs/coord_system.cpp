@@ -100,6 +100,8 @@ void TCoordSystemDialog::DirectionClick(int32_t code) {
 }
 
 void TCoordSystemDialog::AssignAxis(formlib::TButton *button, int32_t code) {
+    // The clicked button is disabled below; the form takes the focus so Enter still reaches Apply.
+    if (button->HandleAllocated() && GetFocus() == button->Handle()) SetFocus(Handle());
     if (Step == 1) {
         button->SetCaption("X");
         XDirection = code;

@@ -1,0 +1,400 @@
+// The four dialogs of the view driven as a person would: shortcut keys and mouse clicks on the display,
+// in the real host with cubrix.dll, its copied runnable folder holding the twin test plug-in too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dialogs/live_view.h"
+#include "harness/host_driver.h"
+#include "harness/msgbox_watcher.h"
+
+namespace {
+
+using namespace host_driver;
+using live_view::BottomProbe;
+using live_view::Dark;
+using live_view::LeftProbe;
+using live_view::MostlyDominant;
+using live_view::MostlyLit;
+using live_view::RightProbe;
+using live_view::TopProbe;
+
+// ---- the host's windows -------------------------------------------------------------------------------
+struct Child {
+    HWND hwnd;
+    std::string cls, text;
+    RECT rect;  // in the dialog's client coordinates
+};
+
+struct ChildQuery {
+    HWND dialog;
+    std::vector<Child> children;
+};
+
+BOOL CALLBACK CollectChild(HWND hwnd, LPARAM param) {
+    auto *q = reinterpret_cast<ChildQuery *>(param);
+    char cls[64] = {}, text[256] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    GetWindowTextA(hwnd, text, sizeof text);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, q->dialog, reinterpret_cast<POINT *>(&r), 2);
+    q->children.push_back({hwnd, cls, text, r});
+    return TRUE;
+}
+
+std::vector<Child> Children(HWND dialog) {
+    ChildQuery q{dialog, {}};
+    EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&q));
+    return q.children;
+}
+
+HWND ChildWith(HWND dialog, const char *cls, const std::string &text) {
+    for (const Child &c : Children(dialog))
+        if (lstrcmpiA(c.cls.c_str(), cls) == 0 && c.text == text) return c.hwnd;
+    return nullptr;
+}
+
+// Children of one class, top to bottom, then left to right.
+std::vector<HWND> ChildrenOf(HWND dialog, const char *cls) {
+    std::vector<Child> found;
+    for (const Child &c : Children(dialog))
+        if (lstrcmpiA(c.cls.c_str(), cls) == 0) found.push_back(c);
+    std::sort(found.begin(), found.end(), [](const Child &a, const Child &b) {
+        return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
+    });
+    std::vector<HWND> windows;
+    for (const Child &c : found) windows.push_back(c.hwnd);
+    return windows;
+}
+
+void ClickOn(HWND control) {
+    RECT r{};
+    GetClientRect(control, &r);
+    Click(control, Button::Left, r.right / 2, r.bottom / 2);
+}
+
+// Keys go to the focused control of window, a top-level window.
+void TypeText(HWND window, const std::string &text) {
+    for (char c : text) TypeChar(window, c);
+}
+
+// Asked of the control itself: GetWindowText of another process's window gives only its creation name.
+std::string TextOf(HWND window) {
+    char text[256] = {};
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool Gone(HWND window) { return WaitUntil([window] { return !IsWindowVisible(window); }, 10000); }
+
+// The system's save dialog of process pid: the dialog class with a file-name box.
+struct SaveDialogQuery {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK MatchSaveDialog(HWND hwnd, LPARAM param) {
+    auto *q = reinterpret_cast<SaveDialogQuery *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    char cls[32] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (owner == q->pid && IsWindowVisible(hwnd) && lstrcmpA(cls, "#32770") == 0 &&
+        (GetDlgItem(hwnd, 0x47c) || GetDlgItem(hwnd, 0x480))) {
+        q->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForSaveDialog(DWORD pid) {
+    SaveDialogQuery q{pid, nullptr};
+    WaitUntil([&q] {
+        EnumWindows(MatchSaveDialog, reinterpret_cast<LPARAM>(&q));
+        return q.found != nullptr;
+    });
+    return q.found;
+}
+
+// A shortcut pressed on the view as a person does: a click on its caption bar first, so it has the keyboard.
+void Shortcut(HWND view, WORD vk, const std::vector<WORD> &modifiers) {
+    RECT frame{}, client{};
+    GetWindowRect(view, &frame);
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    // The caption lies above the menu bar: half a caption's height below the frame's top edge.
+    const int captionY = frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    Click(view, Button::Left, client.right / 2, captionY - origin.y);
+    PressKey(view, vk, modifiers);
+}
+
+int ScreenPixelsPerInch() {
+    HDC screen = GetDC(nullptr);
+    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return ppi > 0 ? ppi : 96;
+}
+
+// ---- the fixture --------------------------------------------------------------------------------------
+class DialogsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = TestExeFolder() + "dialogs_e2e\\";
+        RemoveFolder(folder_);
+        ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
+        ASSERT_TRUE(CopyFileA((TestExeFolder() + "dialog_plugins\\twin_painters.dll").c_str(),
+                              (folder_ + "Painters\\twin_painters.dll").c_str(), FALSE));
+        working_.reset(new ScopedWorkingDirectory(folder_));
+        log_ = folder_ + "twin.log";
+    }
+    void TearDown() override {
+        if (host_ && host_->Running()) host_->Kill();
+        host_.reset();
+    }
+
+    HWND Start(const std::string &csv) {
+        const std::string scene = folder_ + "scene.csv";
+        EXPECT_TRUE(WriteTextFile(scene, csv));
+        host_.reset(new HostProcess);
+        EXPECT_TRUE(host_->Start({scene}, {{"TWIN_PAINTER_LOG", log_}}, folder_ + "cubrix_host.exe"));
+        HWND view = host_->WaitForView();
+        EXPECT_NE(view, nullptr) << host_->Errors();
+        if (view) BringToFront(view);
+        return view;
+    }
+    void Finish(HWND view) {
+        PostClose(view);
+        EXPECT_TRUE(host_->WaitForExit()) << host_->Output();
+    }
+    ClientPicture Until(HWND view, const std::function<bool(const ClientPicture &)> &pred, const char *what) {
+        ClientPicture last;
+        EXPECT_TRUE(WaitForPicture(view, pred, kDefaultTimeoutMs, &last)) << what;
+        return last;
+    }
+    HWND Dialog(const char *caption) {
+        HWND d = WaitForTopWindow(caption, host_->Pid());
+        EXPECT_NE(d, nullptr) << "no \"" << caption << "\" window; foreground \""
+                              << WindowCaption(GetForegroundWindow()) << "\"";
+        return d;
+    }
+    std::string Log() const {
+        std::ifstream in(log_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string folder_, log_;
+    std::unique_ptr<ScopedWorkingDirectory> working_;
+    live_view::ScopedActivePainter stored_;
+    MsgBoxWatcher boxes_;  // "Cubrix exception": none expected
+    std::unique_ptr<HostProcess> host_;
+};
+
+const char kTwoBars[] = "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,1,0\n";
+const char kLongBar[] = "-4,-1,-0.5,4,1,0.5,0\n";
+
+bool BothRed(const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'r'); }
+bool BothBlue(const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b') && MostlyDominant(p, RightProbe(p), 'b'); }
+
+TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
+    stored_.Remove();
+    HWND view = Start(kTwoBars);
+    ASSERT_NE(view, nullptr);
+    Until(view, BothRed, "the default painter's red");
+
+    Shortcut(view, 'P', {VK_CONTROL});
+    HWND dialog = Dialog("Painters");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(ChildWith(dialog, "Static", "Default bar painter"), nullptr) << "the active painter's name";
+    const std::vector<HWND> lists = ChildrenOf(dialog, "ListBox");
+    ASSERT_EQ(lists.size(), 1u);
+    HWND list = lists[0];
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    const int scale = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>("Blue-white-red scale")));
+    ASSERT_GT(scale, 0);
+    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    Click(list, Button::Left, 20, scale * itemHeight + itemHeight / 2);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == scale; }, 5000));
+    ClickOn(ChildWith(dialog, "Button", "OK"));
+    EXPECT_TRUE(Gone(dialog));
+
+    Until(view, BothBlue, "value 0 on the blue-white-red scale");
+    EXPECT_EQ(stored_.Get(), "Blue-white-red scale");
+    Finish(view);
+
+    // A new host loads the library anew and starts with the stored painter.
+    view = Start(kTwoBars);
+    ASSERT_NE(view, nullptr);
+    Until(view, BothBlue, "blue from the start");
+    Shortcut(view, 'P', {VK_CONTROL});
+    dialog = Dialog("Painters");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(ChildWith(dialog, "Static", "Blue-white-red scale"), nullptr);
+    EXPECT_EQ(SendMessageA(ChildrenOf(dialog, "ListBox")[0], LB_GETCURSEL, 0, 0), scale);
+    ClickOn(ChildWith(dialog, "Button", "Cancel"));
+    EXPECT_TRUE(Gone(dialog));
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
+    stored_.Set("Twin painter");
+    DeleteFileA(log_.c_str());
+    HWND view = Start(kTwoBars);
+    ASSERT_NE(view, nullptr);
+    Until(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'g'); }, "the first twin's green");
+    EXPECT_EQ(Log(), "A+");
+    Shortcut(view, 'P', {VK_CONTROL});
+    HWND dialog = Dialog("Painters");
+    ASSERT_NE(dialog, nullptr);
+    ClickOn(ChildWith(dialog, "Button", "OK"));
+    EXPECT_TRUE(Gone(dialog));
+    EXPECT_TRUE(WaitUntil([this] { return Log() == "A+A-A+"; }, 10000)) << Log();
+    Finish(view);
+}
+
+TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
+    HWND view = Start(kTwoBars);
+    ASSERT_NE(view, nullptr);
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+          "both bars");
+
+    Shortcut(view, 'C', {VK_CONTROL});
+    HWND dialog = Dialog("Clipping");
+    ASSERT_NE(dialog, nullptr);
+    ClickOn(ChildWith(dialog, "Button", "Bar clipping"));
+    const std::vector<HWND> edits = ChildrenOf(dialog, "Edit");  // min X, max X / min Y, max Y / min Z, max Z
+    ASSERT_EQ(edits.size(), 6u);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(edits[0]) != FALSE; }, 5000)) << "the box switched on";
+    const char *const texts[6] = {"-5", "0", "-5", "5", "-5", "5"};
+    for (int i = 0; i < 6; ++i) {
+        ClickOn(edits[i]);
+        TypeText(dialog, texts[i]);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(edits[5]) == "5"; }, 5000));
+    EXPECT_EQ((std::vector<std::string>{TextOf(edits[0]), TextOf(edits[1]), TextOf(edits[2]), TextOf(edits[3]),
+                                        TextOf(edits[4]), TextOf(edits[5])}),
+              (std::vector<std::string>{"-5", "0", "-5", "5", "-5", "5"}));
+    ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+          "the right bar is outside the box");
+
+    // A bad max Z: the standard error report, and the clipping stays.
+    ClickOn(edits[5]);
+    TypeText(dialog, "x");
+    ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
+    HWND report = WaitForMessageBox("cubrix_host", host_->Pid());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(MessageBoxText(report), "'5x' is not a valid floating point value");
+    EXPECT_TRUE(AnswerMessageBox(report));
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+          "still clipped");
+
+    // Switched off and applied: both bars again.
+    ClickOn(ChildWith(dialog, "Button", "Bar clipping"));
+    ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
+    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+          "both bars after the reset");
+    PostClose(dialog);
+    EXPECT_TRUE(Gone(dialog));
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
+    HWND view = Start(kLongBar);
+    ASSERT_NE(view, nullptr);
+    auto across = [](const ClientPicture &p) {
+        return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)) && Dark(p, TopProbe(p));
+    };
+    auto upright = [](const ClientPicture &p) {
+        return MostlyLit(p, TopProbe(p)) && MostlyLit(p, BottomProbe(p)) && Dark(p, LeftProbe(p));
+    };
+    Until(view, across, "the bar across the screen");
+
+    Shortcut(view, 'S', {VK_CONTROL, VK_MENU});
+    HWND dialog = Dialog("Change coordinate system");
+    ASSERT_NE(dialog, nullptr);
+    // The direction buttons have no caption; they are told apart by their designed places.
+    const double scale = ScreenPixelsPerInch() / 120.0;
+    auto at = [&](int left, int top) -> HWND {
+        for (const Child &c : Children(dialog))
+            if (c.cls == "Button" && c.text.empty() && std::abs(c.rect.left - left * scale) <= 2 &&
+                std::abs(c.rect.top - top * scale) <= 2)
+                return c.hwnd;
+        return nullptr;
+    };
+    HWND up = at(176, 0), right = at(288, 96), into = at(288, 0);
+    ASSERT_TRUE(up && right && into);
+    ClickOn(up);     // X up
+    ClickOn(right);  // Y right
+    ClickOn(into);   // Z into the screen
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ChildWith(dialog, "Button", "Apply")) != FALSE; }, 5000));
+    EXPECT_EQ(TextOf(up), "X");
+    EXPECT_EQ(TextOf(right), "Y");
+    EXPECT_EQ(TextOf(into), "Z");
+    PressKey(dialog, VK_RETURN);
+    EXPECT_TRUE(Gone(dialog));
+    Until(view, upright, "the bar up the screen");
+
+    Shortcut(view, 'A', {VK_CONTROL});
+    Until(view, upright, "still up after Reset All");
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(DialogsE2E, CtrlSSavesTheViewUnderATypedNameWithTheBitmapExtension) {
+    HWND view = Start(kTwoBars);
+    ASSERT_NE(view, nullptr);
+    Until(view, BothRed, "the bars");
+    const std::string typed = folder_ + "typed";
+    DeleteFileA((typed + ".bmp").c_str());
+
+    Shortcut(view, 'S', {VK_CONTROL});
+    HWND dialog = WaitForSaveDialog(host_->Pid());
+    ASSERT_NE(dialog, nullptr);
+    HWND name = GetDlgItem(dialog, 0x47c);
+    if (!name) name = GetDlgItem(dialog, 0x480);
+    SetWindowTextA(name, "");
+    ClickOn(name);
+    TypeText(dialog, typed);
+    PressKey(dialog, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesA((typed + ".bmp").c_str()) != INVALID_FILE_ATTRIBUTES; }))
+        << "no " << typed << ".bmp";
+
+    RECT client{};
+    GetClientRect(view, &client);
+    HBITMAP picture = nullptr;
+    // The file is complete once it can be read as a bitmap.
+    WaitUntil([&] {
+        picture = static_cast<HBITMAP>(
+            LoadImageA(nullptr, (typed + ".bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        return picture != nullptr;
+    }, 5000);
+    ASSERT_NE(picture, nullptr);
+    BITMAP info{};
+    GetObjectA(picture, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, client.right);
+    EXPECT_EQ(info.bmHeight, client.bottom);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const COLORREF left = GetPixel(dc, info.bmWidth * 23 / 100, info.bmHeight / 2);
+    const COLORREF middle = GetPixel(dc, info.bmWidth / 2, info.bmHeight / 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    EXPECT_TRUE(Dominant(Colour{GetRValue(left), GetGValue(left), GetBValue(left)}, 'r', 40, 30)) << std::hex << left;
+    EXPECT_EQ(middle & 0xFFFFFF, 0u) << "black between the bars";
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+}  // namespace
