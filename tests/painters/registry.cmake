@@ -20,3 +20,13 @@ add_dependencies(painter_registry_test registry_probe registry_probe_rebased twi
 
 cubrix_add_test(NAME sample_plugins_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_plugins_test.cpp
                 LIBS cubrix_core test_d3d_context)
+
+# The missing-block case squats on the block's name, which any other process loading the library would
+# hold too: it runs alone, apart from the rest of the registry tests.
+set_tests_properties(painter_registry_test PROPERTIES
+                     ENVIRONMENT "GTEST_FILTER=-PluginLoading.WithoutABlockTheDefaultPainterStaysAndNoPluginLoads")
+add_test(NAME painter_registry_noblock_test
+         COMMAND painter_registry_test --gtest_color=no
+                 --gtest_filter=PluginLoading.WithoutABlockTheDefaultPainterStaysAndNoPluginLoads
+         WORKING_DIRECTORY ${CUBRIX_TEST_BIN_DIR})
+set_tests_properties(painter_registry_noblock_test PROPERTIES RUN_SERIAL TRUE)
