@@ -398,3 +398,23 @@ TEST_F(DialogsE2E, CtrlSSavesTheViewUnderATypedNameWithTheBitmapExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library exports the painter dialog's global as data: after the load it points at the dialog that the
+// attach made. Last, and in a folder of its own: the library and its plug-ins stay loaded in this process.
+TEST(DialogsExport, PainterSelectFormIsExportedAsDataAndSetByTheAttach) {
+    const std::string folder = TestExeFolder() + "dialogs_e2e_export\\";
+    RemoveFolder(folder);
+    ASSERT_TRUE(CopyFolder(RunnableFolder(), folder));
+    ScopedWorkingDirectory working(folder);
+    MsgBoxWatcher boxes;
+    HMODULE library = LoadLibraryA((folder + "cubrix.dll").c_str());
+    ASSERT_NE(library, nullptr);
+    void *const *exported = reinterpret_cast<void *const *>(GetProcAddress(library, "_PainterSelectForm"));
+    ASSERT_NE(exported, nullptr);
+    EXPECT_NE(*exported, nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+}  // namespace
