@@ -1,0 +1,98 @@
+// The host driver's input lands where it says: real input at client coordinates of a window of ours.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "harness/host_driver.h"
+
+namespace {
+
+using namespace host_driver;
+
+struct Event {
+    UINT msg;
+    int x, y;
+    WPARAM w;
+};
+std::vector<Event> *g_events = nullptr;
+
+LRESULT CALLBACK Record(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MOUSEMOVE:
+        g_events->push_back({msg, static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)), w});
+        return 0;
+    case WM_CHAR: case WM_KEYDOWN:
+        g_events->push_back({msg, 0, 0, w});
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, w, l);
+}
+
+class DriverInput : public ::testing::Test {
+protected:
+    DriverInput() {
+        g_events = &events_;
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Record;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "HostDriverInputTest";
+        RegisterClassA(&wc);
+        window_ = CreateWindowA(wc.lpszClassName, "host driver input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150,
+                                400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+        BringToFront(window_);
+        Pump();
+        events_.clear();
+    }
+    ~DriverInput() override {
+        DestroyWindow(window_);
+        g_events = nullptr;
+    }
+    void Pump() {
+        // The input was queued while we sent it; take everything that arrived.
+        WaitUntil([] { return GetQueueStatus(QS_ALLINPUT) == 0; }, 200);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+    std::vector<Event> Of(UINT msg) const {
+        std::vector<Event> out;
+        for (const auto &e : events_)
+            if (e.msg == msg) out.push_back(e);
+        return out;
+    }
+    HWND window_ = nullptr;
+    std::vector<Event> events_;
+};
+
+TEST_F(DriverInput, DragPressesMovesAndReleasesAtClientPoints) {
+    Drag(window_, Button::Left, 50, 60, 150, 120, 4);
+    Pump();
+    const auto down = Of(WM_LBUTTONDOWN), up = Of(WM_LBUTTONUP), moves = Of(WM_MOUSEMOVE);
+    ASSERT_EQ(down.size(), 1u);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_NEAR(down[0].x, 50, 1);
+    EXPECT_NEAR(down[0].y, 60, 1);
+    EXPECT_NEAR(up[0].x, 150, 1);
+    EXPECT_NEAR(up[0].y, 120, 1);
+    // Moves queued before we pump are merged into the latest: at least one, with the button held.
+    bool heldMove = false;
+    for (const auto &m : moves) heldMove = heldMove || ((m.w & MK_LBUTTON) && m.x > 50 && m.x <= 151);
+    EXPECT_TRUE(heldMove) << "a move with the button held, after the press";
+}
+
+TEST_F(DriverInput, RightClickAndTypedCharacterArrive) {
+    Click(window_, Button::Right, 300, 200);
+    TypeChar(window_, 'p');
+    Pump();
+    const auto down = Of(WM_RBUTTONDOWN), chars = Of(WM_CHAR);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_NEAR(down[0].x, 300, 1);
+    EXPECT_NEAR(down[0].y, 200, 1);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].w, static_cast<WPARAM>('p'));
+}
+
+}  // namespace
