@@ -1,6 +1,8 @@
 // The host driver's input lands where it says: real input at client coordinates of a window of ours.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "harness/host_driver.h"
@@ -93,6 +95,65 @@ TEST_F(DriverInput, RightClickAndTypedCharacterArrive) {
     EXPECT_NEAR(down[0].y, 200, 1);
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0].w, static_cast<WPARAM>('p'));
+}
+
+}  // namespace
+
+namespace {
+
+const char kRecorderVariable[] = "HOST_DRIVER_RECORDER";
+const char kRecorderCaption[] = "host driver recorder";
+
+LRESULT CALLBACK Print(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_CHAR) {
+        std::printf("char %02x\n", static_cast<unsigned>(w));
+        if (w == 'q') PostQuitMessage(0);
+    } else if (msg == WM_LBUTTONDOWN) {
+        std::printf("ldown %d %d\n", static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)));
+    }
+    std::fflush(stdout);
+    return DefWindowProcA(hwnd, msg, w, l);
+}
+
+// Run only as the child below: a window of another process that prints the input it gets; 'q' ends it.
+TEST(DriverInputChild, Recorder) {
+    if (!std::getenv(kRecorderVariable)) GTEST_SKIP() << "runs as the child of KeysAndClicksReachAnotherProcess";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Print;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HostDriverRecorder";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowA(wc.lpszClassName, kRecorderCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200,
+                                300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    DestroyWindow(window);
+}
+
+TEST(DriverInputAcrossProcesses, KeysAndClicksReachAnotherProcess) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    HostProcess child;
+    ASSERT_TRUE(child.Start({"--gtest_filter=DriverInputChild.Recorder"}, {{kRecorderVariable, "1"}}, self));
+    HWND window = WaitForTopWindow(kRecorderCaption, child.Pid());
+    ASSERT_NE(window, nullptr) << child.Output();
+    TypeChar(window, 'p');
+    PressKey(window, 'R', {VK_CONTROL});
+    Click(window, Button::Left, 40, 30);
+    TypeChar(window, 'q');
+    ASSERT_TRUE(child.WaitForExit()) << child.Output();
+    const std::string out = child.Output();
+    const size_t p = out.find("char 70"), ctrlR = out.find("char 12"), click = out.find("ldown 40 30"),
+                 q = out.find("char 71");
+    ASSERT_NE(p, std::string::npos) << out;
+    ASSERT_NE(ctrlR, std::string::npos) << out;
+    ASSERT_NE(click, std::string::npos) << out;
+    ASSERT_NE(q, std::string::npos) << out;
+    EXPECT_TRUE(p < ctrlR && ctrlR < click && click < q) << out;
 }
 
 }  // namespace
