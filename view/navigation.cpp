@@ -32,6 +32,42 @@ void ShowCursorNow(HWND window, int cursor) {
     if (PtInRect(&client, p)) SetCursor(formlib::Screen().Cursor(cursor));
 }
 
+// One arcball step: the turn that takes the previous arcball point to the point of (X, Y).
+void RotateTo(TMainForm &f, int X, int Y) {
+    if (!D3DXBound()) return;
+    const D3DXVECTOR3 p = f.MapToSphere(X, Y);
+    D3DXVECTOR3 a;
+    Graphics.D3DXVec3Cross(&a, &f.ArcballPoint, &p);
+    const D3DXQUATERNION dq{a.x, a.y, a.z, Graphics.D3DXVec3Dot(&f.ArcballPoint, &p)};
+    Graphics.D3DXQuaternionMultiply(&f.DragRotation, &f.DragStartRotation, &dq);
+    D3DXQUATERNION c;
+    Graphics.D3DXQuaternionConjugate(&c, &f.DragRotation);
+    // The transpose of the conjugate's matrix is the matrix of DragRotation itself.
+    Graphics.D3DXMatrixRotationQuaternion(&f.RotationStep, &c);
+    Graphics.D3DXMatrixTranspose(&f.RotationStep, &f.RotationStep);
+    // The step acts after what was gathered: the scene turns about axes fixed to the viewer.
+    Graphics.D3DXMatrixMultiply(&f.RotationMatrix, &f.RotationMatrix, &f.RotationStep);
+    Graphics.D3DXQuaternionIdentity(&f.DragStartRotation);
+    Graphics.D3DXQuaternionIdentity(&f.DragRotation);
+    f.ArcballPoint = f.MapToSphere(f.MouseX, f.MouseY);
+    f.ApplyWorldMatrix();
+}
+
+// One zoom step: vertical motion since the anchor moves the scene along z, only with the right button held.
+void ZoomTo(TMainForm &f, formlib::TShiftState Shift, int X, int Y) {
+    const int H = f.Height();
+    float d = H != 0 ? static_cast<float>(f.ZoomAnchorY - Y) * f.NavScale / static_cast<float>(H) : 0.0f;
+    if ((Shift & formlib::ssRight) && D3DXBound()) {
+        if (Shift & formlib::ssAlt) d *= 10.0f;
+        if (Shift & formlib::ssCtrl) d *= 100.0f;
+        Graphics.D3DXMatrixTranslation(&f.ZoomStep, 0.0f, 0.0f, d * 5.0f);
+        Graphics.D3DXMatrixMultiply(&f.ZoomMatrix, &f.ZoomMatrix, &f.ZoomStep);
+    }
+    f.ZoomAnchorX = X;
+    f.ZoomAnchorY = Y;
+    f.ApplyWorldMatrix();
+}
+
 }  // namespace
 
 D3DXVECTOR3 TMainForm::MapToSphere(int X, int Y) {
@@ -41,8 +77,8 @@ D3DXVECTOR3 TMainForm::MapToSphere(int X, int Y) {
     D3DXVECTOR3 p{0.0f, 0.0f, 1.0f};
     // A form without size has no ball: every point is its centre.
     if (!(k > 0.0f)) return p;
-    float x = static_cast<float>(W / 2 - X) / k;
-    float y = static_cast<float>(Y - H / 2) / k;
+    const float x = static_cast<float>(W / 2 - X) / k;
+    const float y = static_cast<float>(Y - H / 2) / k;
     const float r = x * x + y * y;
     if (r > 1.0f) {
         const float s = 1.0f / std::sqrt(r);
@@ -93,37 +129,10 @@ void TMainForm::SetNavMode(uint8_t Mode) {
 void TMainForm::FormMouseMove(formlib::TComponent *Sender, formlib::TShiftState Shift, int X, int Y) {
     MouseX = X;
     MouseY = Y;
-    if (!D3DXBound()) return;
-    if (NavMode == Rotating) {
-        D3DXVECTOR3 p = MapToSphere(X, Y);
-        D3DXVECTOR3 a;
-        Graphics.D3DXVec3Cross(&a, &ArcballPoint, &p);
-        const D3DXQUATERNION dq{a.x, a.y, a.z, Graphics.D3DXVec3Dot(&ArcballPoint, &p)};
-        Graphics.D3DXQuaternionMultiply(&DragRotation, &DragStartRotation, &dq);
-        D3DXQUATERNION c;
-        Graphics.D3DXQuaternionConjugate(&c, &DragRotation);
-        // The transpose of the conjugate's matrix is the matrix of DragRotation itself.
-        Graphics.D3DXMatrixRotationQuaternion(&RotationStep, &c);
-        Graphics.D3DXMatrixTranspose(&RotationStep, &RotationStep);
-        // The step acts after what was gathered: the scene turns about axes fixed to the viewer.
-        Graphics.D3DXMatrixMultiply(&RotationMatrix, &RotationMatrix, &RotationStep);
-        Graphics.D3DXQuaternionIdentity(&DragStartRotation);
-        Graphics.D3DXQuaternionIdentity(&DragRotation);
-        ArcballPoint = MapToSphere(MouseX, MouseY);
-        ApplyWorldMatrix();
-    } else if (NavMode == Zooming) {
-        const int H = Height();
-        float d = H != 0 ? static_cast<float>(ZoomAnchorY - Y) * NavScale / static_cast<float>(H) : 0.0f;
-        if (Shift & formlib::ssRight) {
-            if (Shift & formlib::ssAlt) d *= 10.0f;
-            if (Shift & formlib::ssCtrl) d *= 100.0f;
-            Graphics.D3DXMatrixTranslation(&ZoomStep, 0.0f, 0.0f, d * 5.0f);
-            Graphics.D3DXMatrixMultiply(&ZoomMatrix, &ZoomMatrix, &ZoomStep);
-        }
-        ZoomAnchorX = X;
-        ZoomAnchorY = Y;
-        ApplyWorldMatrix();
-    }
+    if (NavMode == Rotating)
+        RotateTo(*this, X, Y);
+    else if (NavMode == Zooming)
+        ZoomTo(*this, Shift, X, Y);
 }
 
 void TMainForm::FormLButtonDown(formlib::TMessage Message) {

@@ -11,6 +11,7 @@
 #include "dialogs/bar_displayer.h"
 #include "dialogs/live_view.h"
 #include "harness/msgbox_watcher.h"
+#include "module/graphics_binding.h"
 #include "module/heap_counter.h"
 
 namespace {
@@ -274,6 +275,32 @@ TEST_F(Navigation, ResetDuringADragReleasesTheMouseAndKeepsRotating) {
         LeftUp();
         EXPECT_EQ(form_->NavMode, Idle);
     }
+}
+
+TEST_F(Navigation, WithoutD3DXMovesRecordAndResetsStillRestore) {
+    const D3DMATRIX c = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
+    form_->CoordSystemMatrix = c;
+    form_->RotationMatrix = c;  // something for the reset to undo
+    // The binding comes back however the test ends.
+    struct Restore {
+        GraphicsBinding saved = Graphics;
+        ~Restore() { Graphics = saved; }
+    } restore;
+    // Every other entry point stays bound: a call through any of them would show in the matrices.
+    Graphics.D3DXVec3Cross = nullptr;
+    ASSERT_FALSE(D3DXBound());
+    DragAlongCircle(5000, 0, 45, 15);
+    Move(0, 100, 200);
+    RightDown();
+    Move(formlib::ssRight, 100, 100);
+    EXPECT_EQ(form_->ZoomAnchorY, 100);
+    RightUp();
+    ExpectMatrixNear(form_->RotationMatrix, c, 0.0f);
+    ExpectMatrixNear(form_->ZoomMatrix, Identity(), 0.0f);
+    form_->MenuTResetAllTransformations->Click();
+    ExpectMatrixNear(form_->RotationMatrix, Identity(), 0.0f);
+    ExpectMatrixNear(form_->CoordSystemMatrix, c, 0.0f);
+    EXPECT_EQ(form_->NavMode, Idle);
 }
 
 // ---- the mode machine -----------------------------------------------------------------------------------
