@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,6 +107,16 @@ int GreenIn(HWND info) {
     return p.CountDominant(DrawingArea(info), 'g');
 }
 
+// Input that changes nothing when repeated is sent again while its effect does not show: under Wine a key
+// sent just after the window came to the front can miss it.
+bool Repeatedly(const std::function<void()> &input, const std::function<bool()> &shows, int attempts = 3) {
+    for (int i = 0; i < attempts; ++i) {
+        input();
+        if (WaitUntil(shows, 8000)) return true;
+    }
+    return false;
+}
+
 class NavigationE2E : public ::testing::Test {
 protected:
     NavigationE2E() : folder_(RunnableFolder()) { CreateDirectoryA(ScratchFolder().c_str(), nullptr); }
@@ -140,8 +151,9 @@ protected:
     }
     // Shows the information window (Ctrl+I), puts it out of the view's way, and gives the view the keyboard.
     HWND ShowInfo() {
-        PressKey(view_, 'I', {VK_CONTROL});
-        HWND info = WaitForTopWindow(kInfoCaption, host_.Pid());
+        Repeatedly([this] { PressKey(view_, 'I', {VK_CONTROL}); },
+                   [this] { return FindTopWindow(kInfoCaption, host_.Pid()) != nullptr; });
+        HWND info = FindTopWindow(kInfoCaption, host_.Pid());
         EXPECT_NE(info, nullptr) << "Ctrl+I shows \"" << kInfoCaption << "\"";
         if (info) SetWindowPos(info, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         BringToFront(view_);
@@ -176,10 +188,10 @@ TEST_F(NavigationE2E, LeftDragTurnsThePictureAndResetRotationBringsItBack) {
         [&](const ClientPicture &p) { return LitDifference(p, first_) > Area(Whole(p)) / 20; }, "the bars moved");
     EXPECT_GT(LitDifference(turned, first_), Area(Whole(turned)) / 20);
 
-    PressKey(view_, 'R', {VK_CONTROL});
-    const ClientPicture back = Until(
-        [&](const ClientPicture &p) { return LitDifference(p, first_) < Area(Whole(p)) / 200; }, "the first picture");
-    EXPECT_LT(LitDifference(back, first_), Area(Whole(back)) / 200);
+    auto isFirst = [&](const ClientPicture &p) { return LitDifference(p, first_) < Area(Whole(p)) / 200; };
+    EXPECT_TRUE(Repeatedly([&] { PressKey(view_, 'R', {VK_CONTROL}); },
+                           [&] { return isFirst(ClientPicture::Grab(view_)); }))
+        << "Ctrl+R brings the first picture back";
     CloseAndExpect(1);
     EXPECT_TRUE(boxes_.Texts().empty());
 }
@@ -197,6 +209,23 @@ TEST_F(NavigationE2E, RightDragUpwardMovesTheSceneAway) {
     CloseAndExpect(1);
 }
 
+TEST_F(NavigationE2E, MShowsTheBytesTheLibraryHasAllocated) {
+    Start({Scene(kTwoBars)});
+    ASSERT_FALSE(first_.Empty());
+    // A plain box with the host program's title.
+    HWND box = nullptr;
+    Repeatedly([this] { TypeChar(view_, 'm'); },
+               [&] { return (box = FindTopWindow("cubrix_host", host_.Pid())) != nullptr; });
+    ASSERT_NE(box, nullptr);
+    const std::string text = MessageBoxText(box);
+    EXPECT_TRUE(AnswerMessageBox(box));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << text;
+    // The scene, the painters and the forms live on the library's heap.
+    EXPECT_GT(std::stoull(text), 1000u) << text;
+    CloseAndExpect(1);
+}
+
 TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
     Start({"--repeat", "2", Scene(kTwoBars)});
     ASSERT_FALSE(first_.Empty());
@@ -207,22 +236,29 @@ TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
 
     const RECT right = RightProbe(first_), left = LeftProbe(first_);
     const double plain = Brightness(first_, right);
-    TypeChar(view_, 'p');
+    // Without picking mode a click is a rotation without motion: sending both again is harmless.
     const POINT hit = Centre(right);
-    Click(view_, Button::Left, hit.x, hit.y);
+    const std::vector<std::string> described = {"1.5", "-1", "-1", "3.5", "1", "0.5", "1000", "1"};
+    EXPECT_TRUE(Repeatedly(
+        [&] {
+            TypeChar(view_, 'p');
+            Click(view_, Button::Left, hit.x, hit.y);
+        },
+        [&] { return ShownValues(info) == described; }));
+    EXPECT_EQ(ShownValues(info), described);
     const ClientPicture picked =
         Until([&](const ClientPicture &p) { return Brightness(p, right) > plain + 30; }, "the right bar brighter");
     EXPECT_NEAR(Brightness(picked, left), Brightness(first_, left), 10) << "the other bar unchanged";
-    const std::vector<std::string> described = {"1.5", "-1", "-1", "3.5", "1", "0.5", "1000", "1"};
-    EXPECT_TRUE(WaitUntil([&] { return ShownValues(info) == described; }, 10000));
-    EXPECT_EQ(ShownValues(info), described);
     EXPECT_TRUE(WaitUntil([&] { return GreenIn(info) > 20; }, 10000)) << "a green box in the drawing area";
 
     // A click on empty space selects none; the labels stay as they were.
-    BringToFront(view_);
-    TypeChar(view_, 'p');
-    Click(view_, Button::Left, 4, first_.Height() - 4);
-    Until([&](const ClientPicture &p) { return Brightness(p, right) < plain + 10; }, "the right bar plain again");
+    EXPECT_TRUE(Repeatedly(
+        [&] {
+            TypeChar(view_, 'p');
+            Click(view_, Button::Left, 4, first_.Height() - 4);
+        },
+        [&] { return Brightness(ClientPicture::Grab(view_), right) < plain + 10; }))
+        << "the right bar plain again";
     EXPECT_EQ(ShownValues(info), described);
 
     // Closing the view ends the first showing and hides the information window; the next showing does not
