@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         LiveView::SetUp();
         if (HasFatalFailure()) return;
+        stored_.Remove();  // the default painter, whatever an earlier run left
         MakeForm();
         form_->ClipBar->Click();
         dialog_ = ClipForm;

@@ -73,6 +73,7 @@ protected:
     void SetUp() override {
         LiveView::SetUp();
         if (HasFatalFailure()) return;
+        stored_.Remove();  // the default painter, whatever an earlier run left
         MakeForm();
         dialog_ = CoordSystemDialog;
         ASSERT_NE(dialog_, nullptr);

@@ -151,6 +151,8 @@ protected:
         ASSERT_TRUE(CopyFileA((TestExeFolder() + "dialog_plugins\\twin_painters.dll").c_str(),
                               (folder_ + "Painters\\twin_painters.dll").c_str(), FALSE));
         working_.reset(new ScopedWorkingDirectory(folder_));
+        // The default painter unless a test stores another; the value is put back afterwards.
+        stored_.Remove();
         log_ = folder_ + "twin.log";
     }
     void TearDown() override {

@@ -129,6 +129,7 @@ protected:
         folder_ = host_driver::TestExeFolder() + "picture_saving\\";
         host_driver::RemoveFolder(folder_);
         CreateDirectoryA(folder_.c_str(), nullptr);
+        stored_.Remove();  // the default painter, whatever an earlier run left
         MakeForm();
         // A red bar left of the centre, a green one right of it.
         Import(form_, {{-3.5, -1, -1, -1.5, 1, 1, 0}, {1.5, -1, -1, 3.5, 1, 1, 1000}});
