@@ -112,12 +112,9 @@ BOOL CALLBACK MatchSaveDialog(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
-HWND WaitForSaveDialog(DWORD pid) {
+HWND FindSaveDialog(DWORD pid) {
     SaveDialogQuery q{pid, nullptr};
-    WaitUntil([&q] {
-        EnumWindows(MatchSaveDialog, reinterpret_cast<LPARAM>(&q));
-        return q.found != nullptr;
-    });
+    EnumWindows(MatchSaveDialog, reinterpret_cast<LPARAM>(&q));
     return q.found;
 }
 
@@ -132,6 +129,18 @@ void Shortcut(HWND view, WORD vk, const std::vector<WORD> &modifiers) {
     const int captionY = frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
     Click(view, Button::Left, client.right / 2, captionY - origin.y);
     PressKey(view, vk, modifiers);
+}
+
+// Under Wine a key sent just after a window came to the front can miss it: a shortcut that opens a window
+// is pressed again while that window does not show (a second press reaches the opened window, which has
+// no use for it).
+HWND OpenWith(HWND view, WORD vk, const std::vector<WORD> &modifiers, const std::function<HWND()> &find) {
+    HWND found = nullptr;
+    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+        Shortcut(view, vk, modifiers);
+        WaitUntil([&] { return (found = find()) != nullptr; }, 8000);
+    }
+    return found;
 }
 
 int ScreenPixelsPerInch() {
@@ -179,8 +188,9 @@ protected:
         EXPECT_TRUE(WaitForPicture(view, pred, kDefaultTimeoutMs, &last)) << what;
         return last;
     }
-    HWND Dialog(const char *caption) {
-        HWND d = WaitForTopWindow(caption, host_->Pid());
+    HWND Dialog(HWND view, WORD vk, const std::vector<WORD> &modifiers, const char *caption) {
+        const DWORD pid = host_->Pid();
+        HWND d = OpenWith(view, vk, modifiers, [caption, pid] { return FindTopWindow(caption, pid); });
         EXPECT_NE(d, nullptr) << "no \"" << caption << "\" window; foreground \""
                               << WindowCaption(GetForegroundWindow()) << "\"";
         return d;
@@ -209,8 +219,7 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     ASSERT_NE(view, nullptr);
     Until(view, BothRed, "the default painter's red");
 
-    Shortcut(view, 'P', {VK_CONTROL});
-    HWND dialog = Dialog("Painters");
+    HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(ChildWith(dialog, "Static", "Default bar painter"), nullptr) << "the active painter's name";
     const std::vector<HWND> lists = ChildrenOf(dialog, "ListBox");
@@ -236,8 +245,7 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
     Until(view, BothBlue, "blue from the start");
-    Shortcut(view, 'P', {VK_CONTROL});
-    dialog = Dialog("Painters");
+    dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(ChildWith(dialog, "Static", "Blue-white-red scale"), nullptr);
     EXPECT_EQ(SendMessageA(ChildrenOf(dialog, "ListBox")[0], LB_GETCURSEL, 0, 0), scale);
@@ -254,8 +262,7 @@ TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
     ASSERT_NE(view, nullptr);
     Until(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'g'); }, "the first twin's green");
     EXPECT_EQ(Log(), "A+");
-    Shortcut(view, 'P', {VK_CONTROL});
-    HWND dialog = Dialog("Painters");
+    HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
     ASSERT_NE(dialog, nullptr);
     ClickOn(ChildWith(dialog, "Button", "OK"));
     EXPECT_TRUE(Gone(dialog));
@@ -269,8 +276,7 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
           "both bars");
 
-    Shortcut(view, 'C', {VK_CONTROL});
-    HWND dialog = Dialog("Clipping");
+    HWND dialog = Dialog(view, 'C', {VK_CONTROL}, "Clipping");
     ASSERT_NE(dialog, nullptr);
     ClickOn(ChildWith(dialog, "Button", "Bar clipping"));
     const std::vector<HWND> edits = ChildrenOf(dialog, "Edit");  // min X, max X / min Y, max Y / min Z, max Z
@@ -322,8 +328,7 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
     };
     Until(view, across, "the bar across the screen");
 
-    Shortcut(view, 'S', {VK_CONTROL, VK_MENU});
-    HWND dialog = Dialog("Change coordinate system");
+    HWND dialog = Dialog(view, 'S', {VK_CONTROL, VK_MENU}, "Change coordinate system");
     ASSERT_NE(dialog, nullptr);
     // The direction buttons have no caption; they are told apart by their designed places.
     const double scale = ScreenPixelsPerInch() / 120.0;
@@ -347,8 +352,19 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
     EXPECT_TRUE(Gone(dialog));
     Until(view, upright, "the bar up the screen");
 
-    Shortcut(view, 'A', {VK_CONTROL});
-    Until(view, upright, "still up after Reset All");
+    // Moved away by a right drag, the bar shrinks; Reset All brings it back, still upright: the reset keeps
+    // the coordinate system.
+    const ClientPicture start = ClientPicture::Grab(view);
+    const int lit = start.CountNonBlack(start.Fraction(0, 0, 1, 1));
+    Drag(view, Button::Right, start.Width() / 2, start.Height() * 4 / 5, start.Width() / 2, start.Height() / 5, 10);
+    Until(view, [lit](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0, 0, 1, 1)) * 10 < lit * 8; },
+          "the bar moved away");
+    bool reset = false;
+    for (int attempt = 0; attempt < 3 && !reset; ++attempt) {
+        Shortcut(view, 'A', {VK_CONTROL});
+        reset = WaitForPicture(view, upright, 8000);
+    }
+    EXPECT_TRUE(reset) << "up the screen again after Reset All";
     Finish(view);
     EXPECT_TRUE(boxes_.Texts().empty());
 }
@@ -360,8 +376,8 @@ TEST_F(DialogsE2E, CtrlSSavesTheViewUnderATypedNameWithTheBitmapExtension) {
     const std::string typed = folder_ + "typed";
     DeleteFileA((typed + ".bmp").c_str());
 
-    Shortcut(view, 'S', {VK_CONTROL});
-    HWND dialog = WaitForSaveDialog(host_->Pid());
+    const DWORD pid = host_->Pid();
+    HWND dialog = OpenWith(view, 'S', {VK_CONTROL}, [pid] { return FindSaveDialog(pid); });
     ASSERT_NE(dialog, nullptr);
     HWND name = GetDlgItem(dialog, 0x47c);
     if (!name) name = GetDlgItem(dialog, 0x480);
