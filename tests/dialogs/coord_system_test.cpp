@@ -140,6 +140,32 @@ protected:
 bool operator==(const Row &a, const Row &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 std::ostream &operator<<(std::ostream &os, const Row &r) { return os << "(" << r.x << ", " << r.y << ", " << r.z << ")"; }
 
+TEST_F(CoordSystem, DialogIsBuiltFromItsResource) {
+    HDC screen = GetDC(nullptr);
+    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    auto scaled = [ppi](int v) { return MulDiv(v, ppi, 120); };
+    RECT client{};
+    GetClientRect(dialog_->Handle(), &client);
+    // Scaled edges: a pixel either way from the scaled size.
+    EXPECT_NEAR(client.right, scaled(394), 1);
+    EXPECT_NEAR(client.bottom, scaled(248), 1);
+    EXPECT_EQ(TextOf(dialog_), "Change coordinate system");
+    EXPECT_EQ(TextOf(dialog_->Apply), "Apply");
+    EXPECT_EQ(TextOf(dialog_->Button2), "Cancel");
+    EXPECT_TRUE(dialog_->Apply->Default);
+    EXPECT_TRUE(dialog_->Button2->Cancel);
+    EXPECT_EQ(dialog_->Apply->ModalResult, formlib::mrOk);
+    EXPECT_EQ(dialog_->Button2->ModalResult, formlib::mrCancel);
+    EXPECT_NEAR(dialog_->CSImage->Width(), scaled(177), 1);
+    EXPECT_NEAR(dialog_->CSImage->Height(), scaled(153), 1);
+    // Around the image: up and down at the middle of its top and bottom, the corners' buttons at its corners.
+    EXPECT_EQ(dialog_->UpDirection->Top(), 0);
+    EXPECT_EQ(dialog_->LDDirection->Top(), dialog_->DownDirection->Top());
+    EXPECT_EQ(dialog_->RUDirection->Left(), dialog_->RightDirection->Left());
+    EXPECT_EQ(dialog_->LeftDirection->Left(), dialog_->LDDirection->Left());
+}
+
 TEST_F(CoordSystem, EveryShowingStartsFromABlankSketchWithSixUnlabelledButtons) {
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);

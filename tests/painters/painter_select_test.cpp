@@ -103,6 +103,36 @@ TEST_F(PainterSelect, RegisteredPaintersAreTheDefaultThenEachPluginsInTheirOrder
     EXPECT_NE(form_->PainterArray[twin], form_->PainterArray[twin + 1]);
 }
 
+TEST_F(PainterSelect, DialogIsBuiltFromItsResource) {
+    MakeForm();
+    TPainterSelectForm *dialog = PainterSelectForm;
+    ASSERT_NE(dialog, nullptr);
+    HDC screen = GetDC(nullptr);
+    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    auto scaled = [ppi](int v) { return MulDiv(v, ppi, 120); };
+    char text[64] = {};
+    GetWindowTextA(dialog->Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "Painters");
+    RECT frame{};
+    GetWindowRect(dialog->Handle(), &frame);
+    // Scaled edges: a pixel either way from the scaled size.
+    EXPECT_NEAR(frame.right - frame.left, scaled(384), 1);
+    EXPECT_NEAR(frame.bottom - frame.top, scaled(322), 1);
+    EXPECT_EQ(SendMessageA(dialog->PaintersList->Handle(), LB_GETITEMHEIGHT, 0, 0), scaled(16));
+    EXPECT_NEAR(dialog->PaintersList->Width(), scaled(369), 1);
+    EXPECT_EQ(dialog->OKButton->ModalResult, formlib::mrOk);
+    EXPECT_EQ(dialog->CancelButton->ModalResult, formlib::mrCancel);
+    GetWindowTextA(dialog->OKButton->Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "OK");
+    GetWindowTextA(dialog->CancelButton->Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "Cancel");
+    // Tab order: the list, OK, Cancel.
+    EXPECT_EQ(GetNextDlgTabItem(dialog->Handle(), nullptr, FALSE), dialog->PaintersList->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(dialog->Handle(), dialog->PaintersList->Handle(), FALSE), dialog->OKButton->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(dialog->Handle(), dialog->OKButton->Handle(), FALSE), dialog->CancelButton->Handle());
+}
+
 struct StartupCase {
     const char *what;
     enum { Nothing, Text, Dword } kind;
