@@ -7,8 +7,8 @@ namespace {
 constexpr int kLow = 0, kHigh = 1000;
 
 void FillCommon(D3DMATERIAL7 &m, int selected) {
-    const float spec = selected ? 0.8f : 0.2f;
-    SetColour(m.specular, spec, spec, spec, 1.0f);
+    const float shine = selected ? 0.8f : 0.2f;
+    SetColour(m.specular, shine, shine, shine, 1.0f);
     const float glow = selected ? 0.4f : 0.0f;
     SetColour(m.emissive, glow, glow, glow, 1.0f);
     m.power = 20.0f;
