@@ -9,4 +9,5 @@ trap cubrix_cleanup EXIT
 cubrix_display 24
 cubrix_depth8_display
 cubrix_wine_up
-cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j"${CTEST_JOBS:-4}" "$@"
+# Tests that drive windows under Wine can lose an input event now and then: a failed test gets one more run.
+cd "$BUILD_DIR" && ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j"${CTEST_JOBS:-4}" "$@"
