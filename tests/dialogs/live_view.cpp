@@ -217,14 +217,7 @@ const TExtendedCubrix *Scene(const TMainForm *form) { return static_cast<const T
 IBarPainter *ScenePainter(const TMainForm *form) { return Scene(form)->painter; }
 
 // ---- pictures -----------------------------------------------------------------------------------------
-RECT LeftProbe(const host_driver::ClientPicture &p) { return p.Fraction(0.18, 0.42, 0.28, 0.58); }
-RECT RightProbe(const host_driver::ClientPicture &p) { return p.Fraction(0.72, 0.42, 0.82, 0.58); }
-RECT TopProbe(const host_driver::ClientPicture &p) { return p.Fraction(0.42, 0.18, 0.58, 0.28); }
-RECT BottomProbe(const host_driver::ClientPicture &p) { return p.Fraction(0.42, 0.72, 0.58, 0.82); }
-
-namespace {
-int Area(const RECT &r) { return (r.right - r.left) * (r.bottom - r.top); }
-}  // namespace
+using host_driver::Area;
 
 bool MostlyLit(const host_driver::ClientPicture &p, const RECT &r) {
     return Area(r) > 0 && p.CountNonBlack(r) * 10 >= Area(r) * 8;

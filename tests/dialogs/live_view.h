@@ -62,12 +62,11 @@ int PainterIndex(const TMainForm *form, const std::string &name);
 IBarPainter *ScenePainter(const TMainForm *form);
 const TExtendedCubrix *Scene(const TMainForm *form);
 
-// Regions of a picture used by the pixel checks: where a bar left of the centre, right of it, at the centre,
-// and above it shows (camera 10 in front, field of view 2*atan(1/2)).
-RECT LeftProbe(const host_driver::ClientPicture &p);
-RECT RightProbe(const host_driver::ClientPicture &p);
-RECT TopProbe(const host_driver::ClientPicture &p);
-RECT BottomProbe(const host_driver::ClientPicture &p);
+// Regions of a picture used by the pixel checks (from the host driver).
+using host_driver::LeftProbe;
+using host_driver::RightProbe;
+using host_driver::TopProbe;
+using host_driver::BottomProbe;
 // At least 80 % of the region is lit / nothing is.
 bool MostlyLit(const host_driver::ClientPicture &p, const RECT &r);
 bool Dark(const host_driver::ClientPicture &p, const RECT &r);

@@ -19,11 +19,7 @@ const char kInfoCaption[] = "Selected bar information";
 // One bar left of the centre (value 0), one right of it (value 1000), row numbers 0 and 1.
 const char kTwoBars[] = "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,0.5,1000\n";
 
-RECT LeftProbe(const ClientPicture &p) { return p.Fraction(0.18, 0.42, 0.28, 0.58); }
-RECT RightProbe(const ClientPicture &p) { return p.Fraction(0.72, 0.42, 0.82, 0.58); }
-RECT CentreProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.42, 0.58, 0.58); }
 RECT Whole(const ClientPicture &p) { return p.Fraction(0, 0, 1, 1); }
-int Area(const RECT &r) { return (r.right - r.left) * (r.bottom - r.top); }
 POINT Centre(const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 bool MostlyLit(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) * 10 >= Area(r) * 8; }

@@ -15,14 +15,9 @@ using namespace host_driver;
 const char kLeftBar[] = "# left\n-3.5,-1,-1,-1.5,1,1,0\n";
 const char kRightBar[] = "# right\n1.5,-1,-1,3.5,1,1,1000\n";
 
-// Probes well inside where the bars project (camera 10 in front, field of view 2*atan(1/2)).
-RECT LeftProbe(const ClientPicture &p) { return p.Fraction(0.18, 0.42, 0.28, 0.58); }
-RECT RightProbe(const ClientPicture &p) { return p.Fraction(0.72, 0.42, 0.82, 0.58); }
-RECT CentreProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.42, 0.58, 0.58); }
 // The axis cross: origin at 95 % across and 10 % down; its lines reach the right edge and 5 % down.
 RECT CrossRegion(const ClientPicture &p) { return p.Fraction(0.90, 0.02, 1.0, 0.15); }
 
-int Area(const RECT &r) { return (r.right - r.left) * (r.bottom - r.top); }
 
 bool MostlyLit(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) * 10 >= Area(r) * 8; }
 bool Dark(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) == 0; }

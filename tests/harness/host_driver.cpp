@@ -274,6 +274,13 @@ RECT ClientPicture::Fraction(double left, double top, double right, double botto
                 static_cast<LONG>(right * width_ + 0.999), static_cast<LONG>(bottom * height_ + 0.999)};
 }
 
+RECT LeftProbe(const ClientPicture &p) { return p.Fraction(0.18, 0.42, 0.28, 0.58); }
+RECT RightProbe(const ClientPicture &p) { return p.Fraction(0.72, 0.42, 0.82, 0.58); }
+RECT CentreProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.42, 0.58, 0.58); }
+RECT TopProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.18, 0.58, 0.28); }
+RECT BottomProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.72, 0.58, 0.82); }
+int Area(const RECT &r) { return (r.right - r.left) * (r.bottom - r.top); }
+
 // ---- windows and message boxes ------------------------------------------------------------------------
 std::string WindowCaption(HWND window) {
     char buffer[1024] = {};

@@ -69,6 +69,15 @@ private:
     std::vector<uint32_t> pixels_;  // 0x00RRGGBB, rows top first
 };
 
+// Where the test scenes' bars show in the view (camera 10 in front, field of view 2*atan(1/2)): well inside a
+// bar left of the centre, right of it, at the centre, above and below it.
+RECT LeftProbe(const ClientPicture &p);
+RECT RightProbe(const ClientPicture &p);
+RECT CentreProbe(const ClientPicture &p);
+RECT TopProbe(const ClientPicture &p);
+RECT BottomProbe(const ClientPicture &p);
+int Area(const RECT &r);
+
 // ---- windows and message boxes ------------------------------------------------------------------------
 // A visible top-level window of process pid (0: any process) with exactly this caption; null if none.
 HWND FindTopWindow(const std::string &caption, DWORD pid = 0);
