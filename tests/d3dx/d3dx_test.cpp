@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "harness/test_folder.h"
 #include "module/graphics_binding.h"
 
 namespace {
@@ -15,11 +16,7 @@ constexpr float kTolerance = 1e-5f;
 class D3DXTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char path[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, path, MAX_PATH);
-        std::string s = path;
-        s = s.substr(0, s.find_last_of('\\') + 1) + "..\\runnable\\d3dx.dll";
-        library_ = LoadLibraryA(s.c_str());
+        library_ = LoadLibraryA((TestProgramFolder() + "..\\runnable\\d3dx.dll").c_str());
     }
     void SetUp() override { ASSERT_NE(library_, nullptr); }
 

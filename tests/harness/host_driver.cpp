@@ -1,4 +1,5 @@
 #include "harness/host_driver.h"
+#include "harness/test_folder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,12 +168,7 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string> &env
 }  // namespace
 
 // ---- folders ------------------------------------------------------------------------------------------
-std::string TestExeFolder() {
-    char buffer[MAX_PATH * 2] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    std::string path(buffer, n);
-    return path.substr(0, path.find_last_of("\\/") + 1);
-}
+std::string TestExeFolder() { return TestProgramFolder(); }
 
 std::string RunnableFolder() { return WithBackslash(FullPath(TestExeFolder() + "..\\runnable\\")); }
 

@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "harness/msgbox_watcher.h"
+#include "harness/test_folder.h"
 #include "module/folders.h"
 #include "module/graphics_binding.h"
 
 namespace {
 
-// The folder of this test program, with a trailing backslash.
-std::string ExeFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\') + 1);
-}
 
 // The D3DX slots in table order: export name, bound or not.
 std::vector<std::pair<std::string, bool>> BoundSlots() {
@@ -53,7 +47,7 @@ TEST(D3DXLibraryPath, AddsItsOwnBackslash) {
 }
 
 TEST(BindD3DX, OurLibraryBindsAllTwelve) {
-    EXPECT_TRUE(BindD3DXFrom(ExeFolder() + "..\\runnable\\").empty());
+    EXPECT_TRUE(BindD3DXFrom(TestProgramFolder() + "..\\runnable\\").empty());
     ASSERT_NE(Graphics.d3dxLibrary, nullptr);
     for (const auto &slot : BoundSlots()) EXPECT_TRUE(slot.second) << slot.first;
     EXPECT_TRUE(D3DXBound());
@@ -65,9 +59,9 @@ TEST(BindD3DX, OurLibraryBindsAllTwelve) {
 
 TEST(BindD3DX, MissingLibraryIsReportedAndBindsNothing) {
     // Bound first, so a stale pointer would show.
-    BindD3DXFrom(ExeFolder() + "..\\runnable\\");
+    BindD3DXFrom(TestProgramFolder() + "..\\runnable\\");
     ASSERT_TRUE(D3DXBound());
-    EXPECT_EQ(BindD3DXFrom(ExeFolder() + "no-such-folder\\"),
+    EXPECT_EQ(BindD3DXFrom(TestProgramFolder() + "no-such-folder\\"),
               std::vector<std::string>{"Failed to load D3DX functions."});
     EXPECT_EQ(Graphics.d3dxLibrary, nullptr);
     for (const auto &slot : BoundSlots()) EXPECT_FALSE(slot.second) << slot.first;
@@ -75,7 +69,7 @@ TEST(BindD3DX, MissingLibraryIsReportedAndBindsNothing) {
 }
 
 TEST(BindD3DX, LibraryLackingOneNameLeavesJustThatNull) {
-    EXPECT_TRUE(BindD3DXFrom(ExeFolder() + "d3dx_eleven\\").empty());
+    EXPECT_TRUE(BindD3DXFrom(TestProgramFolder() + "d3dx_eleven\\").empty());
     ASSERT_NE(Graphics.d3dxLibrary, nullptr);
     for (const auto &slot : BoundSlots())
         EXPECT_EQ(slot.second, slot.first != "D3DXQuaternionConjugate") << slot.first;

@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "harness/test_folder.h"
 #include "module/folders.h"
 #include "painters/painter_registry.h"
 
 namespace {
 
-std::string ExeFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\') + 1);
-}
 
-std::string TestPlugin(const char *file) { return ExeFolder() + "painter_plugins\\" + file; }
-std::string SamplePlugin(const char *file) { return ExeFolder() + "..\\runnable\\Painters\\" + file; }
+std::string TestPlugin(const char *file) { return TestProgramFolder() + "painter_plugins\\" + file; }
+std::string SamplePlugin(const char *file) { return TestProgramFolder() + "..\\runnable\\Painters\\" + file; }
 
 void RemoveTree(const std::string &folder) {
     WIN32_FIND_DATAA data;
@@ -50,7 +45,7 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         static int serial = 0;
-        const std::string root = ExeFolder() + "registry_scratch\\";
+        const std::string root = TestProgramFolder() + "registry_scratch\\";
         CreateDirectoryA(root.c_str(), nullptr);
         path_ = root + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial) + "\\";
         CreateDirectoryA(path_.c_str(), nullptr);
@@ -105,7 +100,7 @@ public:
         si.hStdError = write;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         // A backslash before the closing quote is doubled, or it would escape the quote.
-        std::string command = "\"" + ExeFolder() + exe + "\" \"" + folder + "\\\" " + option;
+        std::string command = "\"" + TestProgramFolder() + exe + "\" \"" + folder + "\\\" " + option;
         std::vector<char> line(command.begin(), command.end());
         line.push_back('\0');
         if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi_))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness/d3d_context.h"
+#include "harness/test_folder.h"
 #include "module/folders.h"
 #include "painters/painter_registry.h"
 
@@ -18,10 +19,7 @@ IBarPainter *SamplePainter(const char *name) {
     static IBarPainter **painters = nullptr;
     static uint32_t count = 0;
     if (!painters) {
-        char path[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, path, MAX_PATH);
-        std::string s = path;
-        PaintersFolder = s.substr(0, s.find_last_of('\\') + 1) + "..\\runnable\\Painters\\";
+        PaintersFolder = TestProgramFolder() + "..\\runnable\\Painters\\";
         CreatePainterRegistry();
         GetPainters(painters, count);
         DestroyPainterRegistry();

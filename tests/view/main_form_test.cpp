@@ -105,7 +105,7 @@ protected:
         if (!DirectDrawBound()) BindDirectDraw();
         BindRunnableD3DX();  // also points WorkingDirectory at the runnable folder
         CursorsFolder = WorkingDirectory + "\\Cursors\\";
-        PaintersFolder = ProgramFolder() + "no such folder\\";
+        PaintersFolder = TestProgramFolder() + "no such folder\\";
         CreatePainterRegistry();
         for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) RegisterPainter(p);
     }

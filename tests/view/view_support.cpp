@@ -5,7 +5,7 @@
 
 bool BindRunnableD3DX() {
     if (D3DXBound()) return true;
-    WorkingDirectory = ProgramFolder() + "..\\runnable";
+    WorkingDirectory = TestProgramFolder() + "..\\runnable";
     if (GetFileAttributesA(D3DXLibraryPath().c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     BindD3DX();
     return D3DXBound();
