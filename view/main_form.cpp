@@ -11,6 +11,7 @@
 #include "painters/painter_select.h"
 #include "view/d3d_init.h"
 #include "view/render_thread.h"
+#include "view/world_transform.h"
 
 TMainForm *MainForm = nullptr;
 int32_t MainFormConstructed = 0;
@@ -44,17 +45,6 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
     };
 }
 
-template <typename T>
-T *Find(formlib::TComponent *form, const char *name) {
-    return dynamic_cast<T *>(form->FindComponent(name));
-}
-
-void SetIdentity(D3DMATRIX *m) {
-    *m = D3DMATRIX{};
-    m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
-}
-
-void SetIdentity(D3DXQUATERNION *q) { *q = D3DXQUATERNION{0.0f, 0.0f, 0.0f, 1.0f}; }
 
 // The stored painter name; a value of another type than a string counts as none.
 std::string StoredPainterName() {
@@ -75,18 +65,18 @@ std::string StoredPainterName() {
 }  // namespace
 
 TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFormDesc, PublishedMethods(this)) {
-    MainMenu = Find<formlib::TMainMenu>(this, "MainMenu");
-    MenuTransform = Find<formlib::TMenuItem>(this, "MenuTransform");
-    Settings = Find<formlib::TMenuItem>(this, "Settings");
-    MenuTResetAllTransformations = Find<formlib::TMenuItem>(this, "MenuTResetAllTransformations");
-    MenuTResetRotate = Find<formlib::TMenuItem>(this, "MenuTResetRotate");
-    MenuFile = Find<formlib::TMenuItem>(this, "MenuFile");
-    MenuSavescreenshot = Find<formlib::TMenuItem>(this, "MenuSavescreenshot");
-    ScreenShotSaveDialog = Find<formlib::TSaveDialog>(this, "ScreenShotSaveDialog");
-    ClipBar = Find<formlib::TMenuItem>(this, "ClipBar");
-    CoordSystem = Find<formlib::TMenuItem>(this, "CoordSystem");
-    PaintBar = Find<formlib::TMenuItem>(this, "PaintBar");
-    ShowSelInfo = Find<formlib::TMenuItem>(this, "ShowSelInfo");
+    MainMenu = &Get<formlib::TMainMenu>("MainMenu");
+    MenuTransform = &Get<formlib::TMenuItem>("MenuTransform");
+    Settings = &Get<formlib::TMenuItem>("Settings");
+    MenuTResetAllTransformations = &Get<formlib::TMenuItem>("MenuTResetAllTransformations");
+    MenuTResetRotate = &Get<formlib::TMenuItem>("MenuTResetRotate");
+    MenuFile = &Get<formlib::TMenuItem>("MenuFile");
+    MenuSavescreenshot = &Get<formlib::TMenuItem>("MenuSavescreenshot");
+    ScreenShotSaveDialog = &Get<formlib::TSaveDialog>("ScreenShotSaveDialog");
+    ClipBar = &Get<formlib::TMenuItem>("ClipBar");
+    CoordSystem = &Get<formlib::TMenuItem>("CoordSystem");
+    PaintBar = &Get<formlib::TMenuItem>("PaintBar");
+    ShowSelInfo = &Get<formlib::TMenuItem>("ShowSelInfo");
 
     StopRendering = 0;
     DeviceReady = 0;
@@ -104,19 +94,11 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     ActivePainterIndex = static_cast<int32_t>(chosen);
     if (PainterCount > 0) SceneBuilder->SetPainter(PainterArray[chosen]);
 
-    if (D3DXBound()) {
-        if (Graphics.D3DXInitialize() < 0) ShowCubrixMessage("Failed to initialize D3DX");
-        Graphics.D3DXQuaternionIdentity(&DragRotation);
-        Graphics.D3DXQuaternionIdentity(&DragStartRotation);
-        for (D3DMATRIX *m : {&RotationMatrix, &ZoomMatrix, &RotationStep, &ZoomStep, &CoordSystemMatrix, &WorldMatrix})
-            Graphics.D3DXMatrixIdentity(m);
-    } else {
-        // Without D3DX the view state still starts as the identity.
-        SetIdentity(&DragRotation);
-        SetIdentity(&DragStartRotation);
-        for (D3DMATRIX *m : {&RotationMatrix, &ZoomMatrix, &RotationStep, &ZoomStep, &CoordSystemMatrix, &WorldMatrix})
-            SetIdentity(m);
-    }
+    if (D3DXBound() && Graphics.D3DXInitialize() < 0) ShowCubrixMessage("Failed to initialize D3DX");
+    SetIdentity(&DragRotation);
+    SetIdentity(&DragStartRotation);
+    for (D3DMATRIX *m : {&RotationMatrix, &ZoomMatrix, &RotationStep, &ZoomStep, &CoordSystemMatrix, &WorldMatrix})
+        SetIdentity(m);
 
     FirstSetupPending = 1;
     RenderThread = nullptr;

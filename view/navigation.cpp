@@ -8,20 +8,12 @@
 #include "module/graphics_binding.h"
 #include "module/heap_counter.h"
 #include "view/main_form.h"
+#include "view/world_transform.h"
 
 namespace {
 
 enum : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
 
-void SetIdentity(D3DMATRIX *m) {
-    if (D3DXBound()) {
-        Graphics.D3DXMatrixIdentity(m);
-        return;
-    }
-    // Without D3DX the resets still leave a sound matrix.
-    *m = D3DMATRIX{};
-    m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
-}
 
 // The cursor changes at once when the pointer is over the client area: a captured mouse gets no
 // WM_SETCURSOR, so the form library would not show it until the capture ends.

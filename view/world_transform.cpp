@@ -3,6 +3,22 @@
 #include "module/graphics_binding.h"
 #include "view/main_form.h"
 
+void SetIdentity(D3DMATRIX *m) {
+    if (D3DXBound()) {
+        Graphics.D3DXMatrixIdentity(m);
+        return;
+    }
+    *m = D3DMATRIX{};
+    m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+}
+
+void SetIdentity(D3DXQUATERNION *q) {
+    if (D3DXBound())
+        Graphics.D3DXQuaternionIdentity(q);
+    else
+        *q = D3DXQUATERNION{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
 bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const D3DMATRIX *t) {
     if (!D3DXBound()) return false;
     // The temporary keeps r and t intact when out is one of them.

@@ -2,6 +2,12 @@
 #pragma once
 #include <d3dtypes.h>
 
+#include "d3dx/d3dx_types.h"
+
 // out = c · r · t through the bound D3DX multiply; out may be any of the inputs.
 // Leaves out untouched and returns false when D3DX is not bound.
+// Identity through the bound D3DX functions; without D3DX a plain identity, so the view state stays sound.
+void SetIdentity(D3DMATRIX *m);
+void SetIdentity(D3DXQUATERNION *q);
+
 bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const D3DMATRIX *t);
