@@ -9,5 +9,6 @@ trap cubrix_cleanup EXIT
 cubrix_display 24
 cubrix_depth8_display
 cubrix_wine_up
-# Tests that drive windows under Wine can lose an input event now and then: a failed test gets one more run.
-cd "$BUILD_DIR" && ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j"${CTEST_JOBS:-4}" "$@"
+# No test is run again after a failure: the tests that depend on Wine delivering input resend only that
+# input, and print when they did.
+cd "$BUILD_DIR" && ctest --output-on-failure --timeout 300 -j"${CTEST_JOBS:-4}" "$@"

@@ -131,15 +131,13 @@ void Shortcut(HWND view, WORD vk, const std::vector<WORD> &modifiers) {
     PressKey(view, vk, modifiers);
 }
 
-// Under Wine a key sent just after a window came to the front can miss it: a shortcut that opens a window
-// is pressed again while that window does not show (a second press reaches the opened window, which has
-// no use for it).
+// A shortcut that opens a window is pressed again while that window does not show (a second press reaches
+// the opened window, which has no use for it).
 HWND OpenWith(HWND view, WORD vk, const std::vector<WORD> &modifiers, const std::function<HWND()> &find) {
     HWND found = nullptr;
-    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-        Shortcut(view, vk, modifiers);
-        WaitUntil([&] { return (found = find()) != nullptr; }, 8000);
-    }
+    const std::string what = "shortcut for key " + std::to_string(vk);
+    SendUntilShown(what.c_str(), [&] { Shortcut(view, vk, modifiers); },
+                   [&] { return (found = find()) != nullptr; });
     return found;
 }
 
@@ -359,11 +357,8 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
     Drag(view, Button::Right, start.Width() / 2, start.Height() * 4 / 5, start.Width() / 2, start.Height() / 5, 10);
     Until(view, [lit](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0, 0, 1, 1)) * 10 < lit * 8; },
           "the bar moved away");
-    bool reset = false;
-    for (int attempt = 0; attempt < 3 && !reset; ++attempt) {
-        Shortcut(view, 'A', {VK_CONTROL});
-        reset = WaitForPicture(view, upright, 8000);
-    }
+    const bool reset = SendUntilShown("Ctrl+A", [&] { Shortcut(view, 'A', {VK_CONTROL}); },
+                                      [&] { return upright(ClientPicture::Grab(view)); });
     EXPECT_TRUE(reset) << "up the screen again after Reset All";
     Finish(view);
     EXPECT_TRUE(boxes_.Texts().empty());

@@ -103,16 +103,6 @@ int GreenIn(HWND info) {
     return p.CountDominant(DrawingArea(info), 'g');
 }
 
-// Input that changes nothing when repeated is sent again while its effect does not show: under Wine a key
-// sent just after the window came to the front can miss it.
-bool Repeatedly(const std::function<void()> &input, const std::function<bool()> &shows, int attempts = 3) {
-    for (int i = 0; i < attempts; ++i) {
-        input();
-        if (WaitUntil(shows, 8000)) return true;
-    }
-    return false;
-}
-
 class NavigationE2E : public ::testing::Test {
 protected:
     NavigationE2E() : folder_(RunnableFolder()) { CreateDirectoryA(ScratchFolder().c_str(), nullptr); }
@@ -147,8 +137,8 @@ protected:
     }
     // Shows the information window (Ctrl+I), puts it out of the view's way, and gives the view the keyboard.
     HWND ShowInfo() {
-        Repeatedly([this] { PressKey(view_, 'I', {VK_CONTROL}); },
-                   [this] { return FindTopWindow(kInfoCaption, host_.Pid()) != nullptr; });
+        SendUntilShown("Ctrl+I", [this] { PressKey(view_, 'I', {VK_CONTROL}); },
+                       [this] { return FindTopWindow(kInfoCaption, host_.Pid()) != nullptr; });
         HWND info = FindTopWindow(kInfoCaption, host_.Pid());
         EXPECT_NE(info, nullptr) << "Ctrl+I shows \"" << kInfoCaption << "\"";
         if (info) SetWindowPos(info, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -185,8 +175,8 @@ TEST_F(NavigationE2E, LeftDragTurnsThePictureAndResetRotationBringsItBack) {
     EXPECT_GT(LitDifference(turned, first_), Area(Whole(turned)) / 20);
 
     auto isFirst = [&](const ClientPicture &p) { return LitDifference(p, first_) < Area(Whole(p)) / 200; };
-    EXPECT_TRUE(Repeatedly([&] { PressKey(view_, 'R', {VK_CONTROL}); },
-                           [&] { return isFirst(ClientPicture::Grab(view_)); }))
+    EXPECT_TRUE(SendUntilShown("Ctrl+R", [&] { PressKey(view_, 'R', {VK_CONTROL}); },
+                               [&] { return isFirst(ClientPicture::Grab(view_)); }))
         << "Ctrl+R brings the first picture back";
     CloseAndExpect(1);
     EXPECT_TRUE(boxes_.Texts().empty());
@@ -210,8 +200,8 @@ TEST_F(NavigationE2E, MShowsTheBytesTheLibraryHasAllocated) {
     ASSERT_FALSE(first_.Empty());
     // A plain box with the host program's title.
     HWND box = nullptr;
-    Repeatedly([this] { TypeChar(view_, 'm'); },
-               [&] { return (box = FindTopWindow("cubrix_host", host_.Pid())) != nullptr; });
+    SendUntilShown("m", [this] { TypeChar(view_, 'm'); },
+                   [&] { return (box = FindTopWindow("cubrix_host", host_.Pid())) != nullptr; });
     ASSERT_NE(box, nullptr);
     const std::string text = MessageBoxText(box);
     EXPECT_TRUE(AnswerMessageBox(box));
@@ -235,7 +225,8 @@ TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
     // Without picking mode a click is a rotation without motion: sending both again is harmless.
     const POINT hit = Centre(right);
     const std::vector<std::string> described = {"1.5", "-1", "-1", "3.5", "1", "0.5", "1000", "1"};
-    EXPECT_TRUE(Repeatedly(
+    EXPECT_TRUE(SendUntilShown(
+        "p and a click on the right bar",
         [&] {
             TypeChar(view_, 'p');
             Click(view_, Button::Left, hit.x, hit.y);
@@ -248,7 +239,8 @@ TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
     EXPECT_TRUE(WaitUntil([&] { return GreenIn(info) > 20; }, 10000)) << "a green box in the drawing area";
 
     // A click on empty space selects none; the labels stay as they were.
-    EXPECT_TRUE(Repeatedly(
+    EXPECT_TRUE(SendUntilShown(
+        "p and a click on empty space",
         [&] {
             TypeChar(view_, 'p');
             Click(view_, Button::Left, 4, first_.Height() - 4);

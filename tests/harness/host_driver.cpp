@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -307,6 +308,18 @@ bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
     return WaitUntil([box] { return !IsWindow(box) || !IsWindowVisible(box); }, timeoutMs);
 }
 
+bool SendUntilShown(const char *what, const std::function<void()> &input, const std::function<bool()> &shows,
+                    int attempts, DWORD waitMs) {
+    for (int i = 0; i < attempts; ++i) {
+        if (i > 0) std::printf("[input resent] %s: attempt %d of %d (no effect showed within %lu ms)\n", what, i + 1,
+                               attempts, static_cast<unsigned long>(waitMs));
+        std::fflush(stdout);
+        input();
+        if (WaitUntil(shows, waitMs)) return true;
+    }
+    return false;
+}
+
 bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred, DWORD timeoutMs,
                     ClientPicture *last) {
     ClientPicture picture;
@@ -323,7 +336,16 @@ bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)
 // ---- input --------------------------------------------------------------------------------------------
 void BringToFront(HWND window) {
     SetForegroundWindow(window);
-    WaitUntil([window] { return GetForegroundWindow() == window; }, 2000);
+    // Keys go to the active window of the foreground thread: wait until the window's own thread has taken
+    // the activation too, not only until the system calls it the foreground window.
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    WaitUntil(
+        [window, thread] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == window && GetGUIThreadInfo(thread, &info) && info.hwndActive == window;
+        },
+        2000);
 }
 
 void MoveMouse(HWND window, int x, int y) { SendMouse(0, ToScreen(window, x, y)); }

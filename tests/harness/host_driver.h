@@ -99,6 +99,11 @@ bool WaitUntil(Pred pred, DWORD timeoutMs = kDefaultTimeoutMs) {
         Sleep(20);
     }
 }
+// Wine quirk: a key or click sent just after a window came to the front is sometimes dropped. Input whose
+// repetition changes nothing is sent, then its visible effect awaited (waitMs); while the effect does not
+// show it is sent again, at most attempts times in all. Every resend is printed with what, so a run shows it.
+bool SendUntilShown(const char *what, const std::function<void()> &input, const std::function<bool()> &shows,
+                    int attempts = 3, DWORD waitMs = 8000);
 // Grabs window's client area until pred(picture) holds; the last picture goes to *last when given.
 bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred,
                     DWORD timeoutMs = kDefaultTimeoutMs, ClientPicture *last = nullptr);
