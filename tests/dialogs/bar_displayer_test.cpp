@@ -38,6 +38,39 @@ EX_PICKINFO Bar(float minX, float minY, float minZ, float maxX, float maxY, floa
 
 bool Green(const Colour &c) { return host_driver::Dominant(c, 'g'); }
 
+// Wine 8 draws OpenGL on a window that has child windows (the panel) through an X window of its own only with
+// the 32-bit X Composite library; without it, through an off-screen pixmap that keeps the window's first size.
+// Returns why a resized picture cannot follow here, or "" where it can (Windows, or Wine with the library).
+std::string WhyGLCannotFollowAResize() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return "";
+    std::string dirs;
+    char env[4096] = {};
+    if (GetEnvironmentVariableA("LD_LIBRARY_PATH", env, sizeof env) < sizeof env) dirs = env;
+    dirs += ":/usr/lib/i386-linux-gnu:/lib/i386-linux-gnu:/usr/lib32:/usr/lib:/lib";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        std::string dir = dirs.substr(start, end - start);
+        start = end + 1;
+        if (dir.empty() || dir[0] != '/') continue;
+        // Wine's drive Z: is the Unix root.
+        std::string path = "Z:" + dir + "/libXcomposite.so.1";
+        std::replace(path.begin(), path.end(), '/', '\\');
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        // A 32-bit ELF object: class byte 1.
+        unsigned char ident[5] = {};
+        DWORD got = 0;
+        const bool read = ReadFile(file, ident, sizeof ident, &got, nullptr) && got == sizeof ident;
+        CloseHandle(file);
+        if (read && ident[1] == 'E' && ident[2] == 'L' && ident[3] == 'F' && ident[4] == 1) return "";
+    }
+    return "Wine without the 32-bit libXcomposite.so.1 draws OpenGL on a window with child windows into a "
+           "pixmap of the window's first size, so the picture cannot follow a resize here (the labels stay "
+           "readable; with the library the panel is painted black instead)";
+}
+
 // Where the green pixels lie.
 struct Extent {
     int count = 0;
@@ -81,6 +114,13 @@ protected:
     }
     RECT DrawingArea() const {
         return RECT{0, 0, form_->ClientWidth() - form_->Panel1->Width(), form_->ClientHeight()};
+    }
+    void ResizeBy(int dx, int dy) {
+        RECT outer;
+        GetWindowRect(form_->Handle(), &outer);
+        SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
     }
     void ShowWindowOnTop() {
         form_->Show();
@@ -219,13 +259,11 @@ TEST_F(BarDisplayerTest, BarWithoutExtentDrawsNoBox) {
 TEST_F(BarDisplayerTest, ResizingKeepsThePanelWidthAndCentresTheBoxInTheRest) {
     ShowWindowOnTop();
     const int panelWidth = form_->Panel1->Width();
-    RECT outer;
-    GetWindowRect(form_->Handle(), &outer);
-    SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 120, outer.bottom - outer.top + 60,
-                 SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
+    ResizeBy(120, 60);
     EXPECT_EQ(form_->Panel1->Width(), panelWidth);
     EXPECT_EQ(form_->Panel1->Left(), form_->ClientWidth() - panelWidth);
+    const std::string cannotFollow = WhyGLCannotFollowAResize();
+    if (!cannotFollow.empty()) GTEST_SKIP() << cannotFollow;
     const EX_PICKINFO cube = Bar(1, 1, 1, 4, 4, 4);
     form_->ShowBar(&cube);
     const RECT area = DrawingArea();
@@ -234,12 +272,17 @@ TEST_F(BarDisplayerTest, ResizingKeepsThePanelWidthAndCentresTheBoxInTheRest) {
     EXPECT_NEAR(e.CentreX(), area.right / 2.0, 3.0);
     EXPECT_NEAR(e.CentreY(), area.bottom / 2.0, 3.0);
     EXPECT_NEAR(static_cast<double>(e.Width()) / e.Height(), 1.0, 0.15);
+}
 
-    // Narrower than the panel and without height: the window survives and still answers.
+TEST_F(BarDisplayerTest, NarrowerThanThePanelAndWithoutHeightTheWindowStillAnswers) {
+    ShowWindowOnTop();
+    ResizeBy(120, 60);
     SetWindowPos(form_->Handle(), nullptr, 0, 0, 40, 10, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
+    const EX_PICKINFO cube = Bar(1, 1, 1, 4, 4, 4);
     form_->ShowBar(&cube);
     EXPECT_EQ(Text(form_->minXvalue), "1");
+    EXPECT_EQ(form_->HasBar, 1);
 }
 
 TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
