@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/bar_displayer.h"
+#include "forms/form_descs.h"
 #include "harness/host_driver.h"
 
 namespace {
@@ -296,6 +297,103 @@ TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
                                   "the box once shown");
     const Extent e = GreenExtent(p, area);
     EXPECT_LT(e.Width(), e.Height());
+}
+
+// ---- every text whole, at the screen densities the form is laid out for ------------------------------
+int ScreenPixelsPerInch() {
+    HDC screen = GetDC(nullptr);
+    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return ppi;
+}
+
+RECT ScreenRect(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    return r;
+}
+
+RECT ClientOnScreen(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// How wide the label's text is drawn in the label's own font.
+int TextWidth(formlib::TLabel *label) {
+    const std::string text = Text(label);
+    HDC dc = GetDC(label->Handle());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label->Handle(), WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label->Handle(), dc);
+    return size.cx;
+}
+
+// How much of the label the user can see: its window, clipped by the panel's and the form's client areas.
+int VisibleWidth(formlib::TLabel *label, HWND panel, HWND form) {
+    RECT r = ScreenRect(label->Handle()), panelArea = ClientOnScreen(panel), formArea = ClientOnScreen(form);
+    IntersectRect(&r, &r, &panelArea);
+    IntersectRect(&r, &r, &formArea);
+    return IsRectEmpty(&r) ? 0 : r.right - r.left;
+}
+
+struct LongestTexts {
+    const char *name;
+    EX_PICKINFO bar;
+    const char *bound, *value, *index;  // as shown
+};
+
+// The form as a screen of ppi pixels per inch lays it out: the form library scales the description from its
+// own density to the screen's, so a description claiming screen * 120 / ppi gives exactly those pixels here.
+TEST(BarDisplayerTexts, EveryTextShowsWholeAndApartAt96And120PixelsPerInch) {
+    const float smallest = 1.17549435e-38f, largest = 3.40282347e38f;
+    const LongestTexts cases[] = {
+        {"smallest normal bounds, lowest value, highest index",
+         Bar(-smallest, -smallest, -smallest, -smallest, -smallest, -smallest, INT_MIN, UINT32_MAX),
+         "-1.17549435082229E-38", "-2147483648", "4294967295"},
+        {"largest bounds", Bar(-largest, -largest, -largest, -largest, -largest, -largest, INT_MIN, UINT32_MAX),
+         "-3.40282346638529E38", "-2147483648", "4294967295"},
+        {"fixed notation with leading zeros",
+         Bar(-0.000123456789f, -0.000123456789f, -0.000123456789f, -0.000123456789f, -0.000123456789f,
+             -0.000123456789f, -2147483647, 4294967294u),
+         "-0.000123456789879128", "-2147483647", "4294967294"},
+    };
+    const int screen = ScreenPixelsPerInch();
+    for (const int ppi : {96, 120}) {
+        formlib::FormDesc desc = BarDisplayerDesc;
+        desc.pixelsPerInch = MulDiv(desc.pixelsPerInch, screen, ppi);
+        TBarDisplayer form(nullptr, desc);
+        form.Show();
+        Pump();
+        const std::vector<formlib::TLabel *> labels = {
+            form.Label1,    form.Label2,    form.Label3,    form.Label4,    form.Label5,    form.Label6,
+            form.Label7,    form.Label8,    form.Label10,   form.minXvalue, form.minYvalue, form.minZvalue,
+            form.maxXvalue, form.maxYvalue, form.maxZvalue, form.condvalue, form.indvalue};
+        for (const LongestTexts &c : cases) {
+            SCOPED_TRACE(std::to_string(ppi) + " pixels per inch, " + c.name);
+            form.ShowBar(&c.bar);
+            Pump();
+            EXPECT_EQ(Text(form.maxZvalue), c.bound);
+            EXPECT_EQ(Text(form.condvalue), c.value);
+            EXPECT_EQ(Text(form.indvalue), c.index);
+            for (formlib::TLabel *label : labels) {
+                const int text = TextWidth(label);
+                EXPECT_GE(VisibleWidth(label, form.Panel1->Handle(), form.Handle()), text)
+                    << "\"" << Text(label) << "\" (" << label->Name() << ") is cut";
+            }
+            for (size_t i = 0; i < labels.size(); ++i)
+                for (size_t j = i + 1; j < labels.size(); ++j) {
+                    RECT a = ScreenRect(labels[i]->Handle()), b = ScreenRect(labels[j]->Handle()), both;
+                    a.right = a.left + TextWidth(labels[i]);
+                    b.right = b.left + TextWidth(labels[j]);
+                    EXPECT_FALSE(IntersectRect(&both, &a, &b))
+                        << "\"" << Text(labels[i]) << "\" runs into \"" << Text(labels[j]) << "\"";
+                }
+        }
+    }
 }
 
 }  // namespace
