@@ -181,6 +181,34 @@ TEST_F(BarDisplayerTest, NewWindowSaysUnknownAndDrawsBlack) {
     Until([this](const ClientPicture &p) { return AreaBlack(p); }, "a black drawing area");
 }
 
+// Read as a user sees them: the panel in the face colour and each label's text as dark strokes on it. Under
+// Wine with the 32-bit X Composite library the OpenGL drawable covers the whole client area, panel included.
+TEST_F(BarDisplayerTest, ThePanelAndItsLabelsShowOnTheScreen) {
+    const EX_PICKINFO bar = Bar(-1.5f, 2, 3, 4, 5, 6, -2147483647 - 1, 4294967295u);
+    form_->ShowBar(&bar);
+    ShowWindowOnTop();
+    const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+    const Colour face{GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef)};
+    const RECT panel{form_->Panel1->Left(), form_->Panel1->Top(), form_->ClientWidth(), form_->ClientHeight()};
+    const std::vector<formlib::TLabel *> labels = {form_->Label1, form_->Label8, form_->minXvalue,
+                                                   form_->condvalue, form_->indvalue};
+    auto inPanel = [&](formlib::TLabel *label) {
+        return RECT{panel.left + label->Left(), panel.top + label->Top(), panel.left + label->Left() + label->Width(),
+                    panel.top + label->Top() + label->Height()};
+    };
+    auto dark = [](const Colour &c) { return c.r + c.g + c.b < 3 * 96; };
+    Until(
+        [&](const ClientPicture &p) {
+            const int area = (panel.right - panel.left) * (panel.bottom - panel.top);
+            if (p.Count(panel, [&](const Colour &c) { return host_driver::ColourNear(c, face, 24); }) < area / 2)
+                return false;
+            for (formlib::TLabel *label : labels)
+                if (p.Count(inPanel(label), dark) < 10) return false;
+            return true;
+        },
+        "the panel in the face colour with dark text in each label");
+}
+
 TEST_F(BarDisplayerTest, ShowBarWritesEachFieldIntoItsLabel) {
     // Single-precision bounds widened exactly: most fractions show their binary value.
     const EX_PICKINFO bar = Bar(0.1f, 1.5f, 0.00001f, 2.0f, 0.3f, -2.5f, -7, 12);
