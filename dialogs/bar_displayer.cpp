@@ -55,8 +55,10 @@ void DrawBox(const EX_PICKINFO &bar) {
 
 }  // namespace
 
-TBarDisplayer::TBarDisplayer(formlib::TComponent *Owner)
-    : formlib::TForm(Owner, BarDisplayerDesc, PublishedMethods(this)) {
+TBarDisplayer::TBarDisplayer(formlib::TComponent *Owner) : TBarDisplayer(Owner, BarDisplayerDesc) {}
+
+TBarDisplayer::TBarDisplayer(formlib::TComponent *Owner, const formlib::FormDesc &Desc)
+    : formlib::TForm(Owner, Desc, PublishedMethods(this)) {
     Panel1 = &Get<formlib::TPanel>("Panel1");
     formlib::TLabel **labels[] = {&Label1,    &Label2,    &Label3,    &Label4,    &Label5,    &Label6,
                                   &Label7,    &minXvalue, &minYvalue, &minZvalue, &maxXvalue, &maxYvalue,

@@ -12,8 +12,12 @@ constexpr ComponentDesc Label(const char *name, int left, int top, const char *c
                          nullptr, 0, formlib::Align::None, 0, false, nullptr, nullptr};
 }
 
+// The value column starts clear of the longest caption, "conductivity = ", and the panel holds the longest
+// value, a bound such as -1.17549435082229E-38, whole.
+constexpr int kValueLeft = 120;
+
 constexpr ComponentDesc kComponents[] = {
-    ComponentDesc{Kind::Panel, "Panel1", nullptr, 183, 0, 181, 237, "", 0, true, true, 0, false, false, nullptr, 0,
+    ComponentDesc{Kind::Panel, "Panel1", nullptr, 183, 0, 290, 237, "", 0, true, true, 0, false, false, nullptr, 0,
                   formlib::Align::Right, 0, false, nullptr, nullptr},
     Label("Label1", 8, 8, "BAR INFORMATION"),
     Label("Label2", 16, 40, "minX = "),
@@ -22,23 +26,23 @@ constexpr ComponentDesc kComponents[] = {
     Label("Label5", 16, 112, "maxX = "),
     Label("Label6", 16, 136, "maxY = "),
     Label("Label7", 16, 160, "maxZ = "),
-    Label("minXvalue", 104, 40, "Unknown"),
-    Label("minYvalue", 104, 64, "Unknown"),
-    Label("minZvalue", 104, 88, "Unknown"),
-    Label("maxXvalue", 104, 112, "Unknown"),
-    Label("maxYvalue", 104, 136, "Unknown"),
-    Label("maxZvalue", 104, 160, "Unknown"),
+    Label("minXvalue", kValueLeft, 40, "Unknown"),
+    Label("minYvalue", kValueLeft, 64, "Unknown"),
+    Label("minZvalue", kValueLeft, 88, "Unknown"),
+    Label("maxXvalue", kValueLeft, 112, "Unknown"),
+    Label("maxYvalue", kValueLeft, 136, "Unknown"),
+    Label("maxZvalue", kValueLeft, 160, "Unknown"),
     Label("Label8", 16, 184, "conductivity = "),
-    Label("condvalue", 104, 184, "Unknown"),
+    Label("condvalue", kValueLeft, 184, "Unknown"),
     Label("Label10", 16, 208, "index = "),
-    Label("indvalue", 104, 208, "Unknown"),
+    Label("indvalue", kValueLeft, 208, "Unknown"),
 };
 
 }  // namespace
 
 extern const formlib::FormDesc BarDisplayerDesc = {
     "BarDisplayer", "Selected bar information",
-    215, 151, 372, 272, false,  // outer size; Windows chooses the place
+    215, 151, 481, 272, false,  // outer size; Windows chooses the place; the drawing area is 183 wide
     formlib::Border::SizeToolWin, formlib::Placement::DefaultPosOnly, true,
     "MS Sans Serif", -13, 120,
     nullptr,

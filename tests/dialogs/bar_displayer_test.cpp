@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/bar_displayer.h"
+#include "forms/form_descs.h"
 #include "harness/host_driver.h"
 
 namespace {
@@ -37,6 +38,39 @@ EX_PICKINFO Bar(float minX, float minY, float minZ, float maxX, float maxY, floa
 }
 
 bool Green(const Colour &c) { return host_driver::Dominant(c, 'g'); }
+
+// Wine 8 draws OpenGL on a window that has child windows (the panel) through an X window of its own only with
+// the 32-bit X Composite library; without it, through an off-screen pixmap that keeps the window's first size.
+// Returns why a resized picture cannot follow here, or "" where it can (Windows, or Wine with the library).
+std::string WhyGLCannotFollowAResize() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return "";
+    std::string dirs;
+    char env[4096] = {};
+    if (GetEnvironmentVariableA("LD_LIBRARY_PATH", env, sizeof env) < sizeof env) dirs = env;
+    dirs += ":/usr/lib/i386-linux-gnu:/lib/i386-linux-gnu:/usr/lib32:/usr/lib:/lib";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        std::string dir = dirs.substr(start, end - start);
+        start = end + 1;
+        if (dir.empty() || dir[0] != '/') continue;
+        // Wine's drive Z: is the Unix root.
+        std::string path = "Z:" + dir + "/libXcomposite.so.1";
+        std::replace(path.begin(), path.end(), '/', '\\');
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        // A 32-bit ELF object: class byte 1.
+        unsigned char ident[5] = {};
+        DWORD got = 0;
+        const bool read = ReadFile(file, ident, sizeof ident, &got, nullptr) && got == sizeof ident;
+        CloseHandle(file);
+        if (read && ident[1] == 'E' && ident[2] == 'L' && ident[3] == 'F' && ident[4] == 1) return "";
+    }
+    return "Wine without the 32-bit libXcomposite.so.1 draws OpenGL on a window with child windows into a "
+           "pixmap of the window's first size, so the picture cannot follow a resize here (the labels stay "
+           "readable; with the library the panel is painted black instead)";
+}
 
 // Where the green pixels lie.
 struct Extent {
@@ -81,6 +115,13 @@ protected:
     }
     RECT DrawingArea() const {
         return RECT{0, 0, form_->ClientWidth() - form_->Panel1->Width(), form_->ClientHeight()};
+    }
+    void ResizeBy(int dx, int dy) {
+        RECT outer;
+        GetWindowRect(form_->Handle(), &outer);
+        SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
     }
     void ShowWindowOnTop() {
         form_->Show();
@@ -138,6 +179,34 @@ TEST_F(BarDisplayerTest, NewWindowSaysUnknownAndDrawsBlack) {
     EXPECT_EQ(GetWindowTextLengthA(form_->Handle()), lstrlenA("Selected bar information"));
     EXPECT_TRUE(GetWindowLongA(form_->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     Until([this](const ClientPicture &p) { return AreaBlack(p); }, "a black drawing area");
+}
+
+// Read as a user sees them: the panel in the face colour and each label's text as dark strokes on it. Under
+// Wine with the 32-bit X Composite library the OpenGL drawable covers the whole client area, panel included.
+TEST_F(BarDisplayerTest, ThePanelAndItsLabelsShowOnTheScreen) {
+    const EX_PICKINFO bar = Bar(-1.5f, 2, 3, 4, 5, 6, -2147483647 - 1, 4294967295u);
+    form_->ShowBar(&bar);
+    ShowWindowOnTop();
+    const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+    const Colour face{GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef)};
+    const RECT panel{form_->Panel1->Left(), form_->Panel1->Top(), form_->ClientWidth(), form_->ClientHeight()};
+    const std::vector<formlib::TLabel *> labels = {form_->Label1, form_->Label8, form_->minXvalue,
+                                                   form_->condvalue, form_->indvalue};
+    auto inPanel = [&](formlib::TLabel *label) {
+        return RECT{panel.left + label->Left(), panel.top + label->Top(), panel.left + label->Left() + label->Width(),
+                    panel.top + label->Top() + label->Height()};
+    };
+    auto dark = [](const Colour &c) { return c.r + c.g + c.b < 3 * 96; };
+    Until(
+        [&](const ClientPicture &p) {
+            const int area = (panel.right - panel.left) * (panel.bottom - panel.top);
+            if (p.Count(panel, [&](const Colour &c) { return host_driver::ColourNear(c, face, 24); }) < area / 2)
+                return false;
+            for (formlib::TLabel *label : labels)
+                if (p.Count(inPanel(label), dark) < 10) return false;
+            return true;
+        },
+        "the panel in the face colour with dark text in each label");
 }
 
 TEST_F(BarDisplayerTest, ShowBarWritesEachFieldIntoItsLabel) {
@@ -219,13 +288,11 @@ TEST_F(BarDisplayerTest, BarWithoutExtentDrawsNoBox) {
 TEST_F(BarDisplayerTest, ResizingKeepsThePanelWidthAndCentresTheBoxInTheRest) {
     ShowWindowOnTop();
     const int panelWidth = form_->Panel1->Width();
-    RECT outer;
-    GetWindowRect(form_->Handle(), &outer);
-    SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 120, outer.bottom - outer.top + 60,
-                 SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
+    ResizeBy(120, 60);
     EXPECT_EQ(form_->Panel1->Width(), panelWidth);
     EXPECT_EQ(form_->Panel1->Left(), form_->ClientWidth() - panelWidth);
+    const std::string cannotFollow = WhyGLCannotFollowAResize();
+    if (!cannotFollow.empty()) GTEST_SKIP() << cannotFollow;
     const EX_PICKINFO cube = Bar(1, 1, 1, 4, 4, 4);
     form_->ShowBar(&cube);
     const RECT area = DrawingArea();
@@ -234,12 +301,17 @@ TEST_F(BarDisplayerTest, ResizingKeepsThePanelWidthAndCentresTheBoxInTheRest) {
     EXPECT_NEAR(e.CentreX(), area.right / 2.0, 3.0);
     EXPECT_NEAR(e.CentreY(), area.bottom / 2.0, 3.0);
     EXPECT_NEAR(static_cast<double>(e.Width()) / e.Height(), 1.0, 0.15);
+}
 
-    // Narrower than the panel and without height: the window survives and still answers.
+TEST_F(BarDisplayerTest, NarrowerThanThePanelAndWithoutHeightTheWindowStillAnswers) {
+    ShowWindowOnTop();
+    ResizeBy(120, 60);
     SetWindowPos(form_->Handle(), nullptr, 0, 0, 40, 10, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
+    const EX_PICKINFO cube = Bar(1, 1, 1, 4, 4, 4);
     form_->ShowBar(&cube);
     EXPECT_EQ(Text(form_->minXvalue), "1");
+    EXPECT_EQ(form_->HasBar, 1);
 }
 
 TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
@@ -253,6 +325,103 @@ TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
                                   "the box once shown");
     const Extent e = GreenExtent(p, area);
     EXPECT_LT(e.Width(), e.Height());
+}
+
+// ---- every text whole, at the screen densities the form is laid out for ------------------------------
+int ScreenPixelsPerInch() {
+    HDC screen = GetDC(nullptr);
+    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return ppi;
+}
+
+RECT ScreenRect(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    return r;
+}
+
+RECT ClientOnScreen(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// How wide the label's text is drawn in the label's own font.
+int TextWidth(formlib::TLabel *label) {
+    const std::string text = Text(label);
+    HDC dc = GetDC(label->Handle());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label->Handle(), WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label->Handle(), dc);
+    return size.cx;
+}
+
+// How much of the label the user can see: its window, clipped by the panel's and the form's client areas.
+int VisibleWidth(formlib::TLabel *label, HWND panel, HWND form) {
+    RECT r = ScreenRect(label->Handle()), panelArea = ClientOnScreen(panel), formArea = ClientOnScreen(form);
+    IntersectRect(&r, &r, &panelArea);
+    IntersectRect(&r, &r, &formArea);
+    return IsRectEmpty(&r) ? 0 : r.right - r.left;
+}
+
+struct LongestTexts {
+    const char *name;
+    EX_PICKINFO bar;
+    const char *bound, *value, *index;  // as shown
+};
+
+// The form as a screen of ppi pixels per inch lays it out: the form library scales the description from its
+// own density to the screen's, so a description claiming screen * 120 / ppi gives exactly those pixels here.
+TEST(BarDisplayerTexts, EveryTextShowsWholeAndApartAt96And120PixelsPerInch) {
+    const float smallest = 1.17549435e-38f, largest = 3.40282347e38f;
+    const LongestTexts cases[] = {
+        {"smallest normal bounds, lowest value, highest index",
+         Bar(-smallest, -smallest, -smallest, -smallest, -smallest, -smallest, INT_MIN, UINT32_MAX),
+         "-1.17549435082229E-38", "-2147483648", "4294967295"},
+        {"largest bounds", Bar(-largest, -largest, -largest, -largest, -largest, -largest, INT_MIN, UINT32_MAX),
+         "-3.40282346638529E38", "-2147483648", "4294967295"},
+        {"fixed notation with leading zeros",
+         Bar(-0.000123456789f, -0.000123456789f, -0.000123456789f, -0.000123456789f, -0.000123456789f,
+             -0.000123456789f, -2147483647, 4294967294u),
+         "-0.000123456789879128", "-2147483647", "4294967294"},
+    };
+    const int screen = ScreenPixelsPerInch();
+    for (const int ppi : {96, 120}) {
+        formlib::FormDesc desc = BarDisplayerDesc;
+        desc.pixelsPerInch = MulDiv(desc.pixelsPerInch, screen, ppi);
+        TBarDisplayer form(nullptr, desc);
+        form.Show();
+        Pump();
+        const std::vector<formlib::TLabel *> labels = {
+            form.Label1,    form.Label2,    form.Label3,    form.Label4,    form.Label5,    form.Label6,
+            form.Label7,    form.Label8,    form.Label10,   form.minXvalue, form.minYvalue, form.minZvalue,
+            form.maxXvalue, form.maxYvalue, form.maxZvalue, form.condvalue, form.indvalue};
+        for (const LongestTexts &c : cases) {
+            SCOPED_TRACE(std::to_string(ppi) + " pixels per inch, " + c.name);
+            form.ShowBar(&c.bar);
+            Pump();
+            EXPECT_EQ(Text(form.maxZvalue), c.bound);
+            EXPECT_EQ(Text(form.condvalue), c.value);
+            EXPECT_EQ(Text(form.indvalue), c.index);
+            for (formlib::TLabel *label : labels) {
+                const int text = TextWidth(label);
+                EXPECT_GE(VisibleWidth(label, form.Panel1->Handle(), form.Handle()), text)
+                    << "\"" << Text(label) << "\" (" << label->Name() << ") is cut";
+            }
+            for (size_t i = 0; i < labels.size(); ++i)
+                for (size_t j = i + 1; j < labels.size(); ++j) {
+                    RECT a = ScreenRect(labels[i]->Handle()), b = ScreenRect(labels[j]->Handle()), both;
+                    a.right = a.left + TextWidth(labels[i]);
+                    b.right = b.left + TextWidth(labels[j]);
+                    EXPECT_FALSE(IntersectRect(&both, &a, &b))
+                        << "\"" << Text(labels[i]) << "\" runs into \"" << Text(labels[j]) << "\"";
+                }
+        }
+    }
 }
 
 }  // namespace
