@@ -245,8 +245,8 @@ TEST_F(NavigationE2E, AfterCtrlIShortcutsAndPickingGoOnWithoutAClickOnTheView) {
     EXPECT_TRUE(IsWindowVisible(info));
     EXPECT_EQ(GetForegroundWindow(), view_) << "the foreground window is \"" << WindowCaption(GetForegroundWindow())
                                             << "\", not the view";
-    // Only keys are sent until the pick: a click on the view would hand it the keyboard back.
-    EXPECT_TRUE(Repeatedly([&] { PressKey(view_, 'R', {VK_CONTROL}); },
+    // Only keys, sent wherever the keyboard is, until the pick: a click on the view would hand it the keyboard.
+    EXPECT_TRUE(Repeatedly([&] { PressKeyHere('R', {VK_CONTROL}); },
                            [&] { return isFirst(ClientPicture::Grab(view_)); }, "Ctrl+R"))
         << "Ctrl+R right after Ctrl+I brings the first picture back";
     EXPECT_EQ(GetForegroundWindow(), view_);
@@ -255,7 +255,7 @@ TEST_F(NavigationE2E, AfterCtrlIShortcutsAndPickingGoOnWithoutAClickOnTheView) {
     // The view has shown it has the keyboard; a "p" that Wine drops makes the click a turn without motion.
     EXPECT_TRUE(Repeatedly(
         [&] {
-            TypeChar(view_, 'p');
+            TypeCharHere('p');
             Click(view_, Button::Left, hit.x, hit.y);
         },
         [&] { return ShownValues(info) == described; }, "p and a click on the right bar"))
