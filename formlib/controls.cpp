@@ -1,4 +1,6 @@
 // Controls as real child windows; properties are kept so they work before the window exists.
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "formlib/formlib.h"
@@ -38,6 +40,13 @@ int NextControlId() {
 // Group boxes are system buttons: their children's notifications are passed on through a subclass.
 LRESULT CALLBACK ContainerSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (internal::IsForwarded(msg)) return internal::ForwardToForm(hwnd, msg, wParam, lParam);
+    if (msg == WM_ERASEBKGND) {
+        // A system group box leaves its inside unpainted, which shows black around the controls it holds.
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     WNDPROC old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kOldProcProp));
     if (msg == WM_NCDESTROY) RemovePropA(hwnd, kOldProcProp);
     return old ? CallWindowProcA(old, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -294,6 +303,15 @@ void TListBox::SetItemIndex(int index) {
 }
 
 void TListBox::Command(WORD notifyCode) {
+    if (notifyCode == LBN_DBLCLK) {
+        // The list reports double-clicks below its last item too: only one on an item counts.
+        const DWORD at = GetMessagePos();
+        POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        ScreenToClient(hwnd_, &point);
+        const LRESULT hit = SendMessageA(hwnd_, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+        if (HIWORD(hit) == 0 && OnDblClick) Guarded([this] { OnDblClick(this); });
+        return;
+    }
     if (notifyCode != LBN_SELCHANGE) return;
     itemIndex_ = ItemIndex();
     if (OnClick) Guarded([this] { OnClick(this); });

@@ -246,6 +246,7 @@ class TListBox : public TWinControl {  // single selection; OnClick when the sel
 public:
     using TWinControl::TWinControl;
     int ItemHeight = 0;  // 0: the system's
+    TNotifyEvent OnDblClick;  // a double-click on an item (not on the empty space below the items)
     void AddItem(const std::string &text);
     void Clear();
     int ItemCount() const;
@@ -355,6 +356,8 @@ public:
     // is set (a button with a modal result, the close box: mrCancel, or a handler), then hides the form.
     TModalResult ShowModal();
     void Show();   // non-modal; brings it to the front if shown
+    // Shown and on top like Show, but the active window keeps the keyboard (for tool windows).
+    void ShowNoActivate();
     void Hide();
     void Close();  // a modal showing ends with mrCancel; otherwise hides
     void SetVisible(bool visible) override;

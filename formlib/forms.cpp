@@ -343,6 +343,16 @@ void TForm::Show() {
     }
 }
 
+void TForm::ShowNoActivate() {
+    HWND h = Handle();
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        DeliverFirstSize();
+    }
+}
+
 void TForm::DeliverFirstSize() {
     if (sizedSinceConstruction_) return;
     RECT r{};

@@ -19,10 +19,13 @@ constexpr ComponentDesc List(const char *name, int left, int top, int width, int
     return c;
 }
 
+// OK is the dialog's Enter button, Cancel its Esc button.
 constexpr ComponentDesc Button(const char *name, int left, int top, const char *caption, int modalResult,
                                int tabOrder) {
     ComponentDesc c = Control(Kind::Button, name, left, top, 65, 25, caption, tabOrder);
     c.modalResult = modalResult;
+    c.isDefault = modalResult == formlib::mrOk;
+    c.isCancel = modalResult == formlib::mrCancel;
     return c;
 }
 

@@ -1,6 +1,8 @@
 // cubrix_host: loads cubrix.dll from its own folder and shows bars read from CSV files (or a sample).
 #include <windows.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,6 +55,27 @@ std::string OwnFolder() {
     const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
     std::string path(buffer, n);
     return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+// The count of --repeat: a whole number from 1 up; says on stderr what is wrong with any other text.
+bool ParseCount(const char *text, int &count) {
+    errno = 0;
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0') {
+        std::fprintf(stderr, "cubrix_host: --repeat needs a count, and \"%s\" is not a whole number\n", text);
+        return false;
+    }
+    if (value < 1) {
+        std::fprintf(stderr, "cubrix_host: --repeat needs a count of at least 1, not %s\n", text);
+        return false;
+    }
+    if (errno == ERANGE || value > INT_MAX) {
+        std::fprintf(stderr, "cubrix_host: --repeat count %s is too large (at most %d)\n", text, INT_MAX);
+        return false;
+    }
+    count = static_cast<int>(value);
+    return true;
 }
 
 BarTable SampleTable() {
@@ -127,13 +150,17 @@ int main(int argc, char **argv) {
             return 0;
         } else if (arg == "--register") {
             return Register() ? 0 : 1;
-        } else if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::atoi(argv[++i]);
-            if (repeat < 1) {
-                std::fprintf(stderr, "cubrix_host: --repeat needs a count of at least 1\n");
+        } else if (arg == "--repeat") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "cubrix_host: --repeat needs a count (a whole number of at least 1)\n");
                 return 1;
             }
-        } else if (arg == "--screenshot" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], repeat)) return 1;
+        } else if (arg == "--screenshot") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "cubrix_host: --screenshot needs a file name\n");
+                return 1;
+            }
             screenshot = argv[++i];
         } else if (arg == "--sample") {
             calls.push_back({"sample", SampleTable()});

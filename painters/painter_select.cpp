@@ -24,6 +24,8 @@ TPainterSelectForm::TPainterSelectForm(formlib::TComponent *Owner)
     PaintersList = &Get<formlib::TListBox>("PaintersList");
     OKButton = &Get<formlib::TButton>("OKButton");
     CancelButton = &Get<formlib::TButton>("CancelButton");
+    // A double-click on a name chooses it, as OK does.
+    PaintersList->OnDblClick = [this](formlib::TComponent *) { OKButton->Click(); };
     AfterConstruction();
 }
 

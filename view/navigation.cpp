@@ -181,5 +181,6 @@ void TMainForm::MenuTResetAllTransformationsClick(formlib::TComponent *Sender) {
 }
 
 void TMainForm::ShowSelInfoClick(formlib::TComponent *Sender) {
-    if (BarDisplayer) BarDisplayer->Show();
+    // The tool window shows beside the view without taking the keyboard from it.
+    if (BarDisplayer) BarDisplayer->ShowNoActivate();
 }

@@ -2,6 +2,7 @@
 // the scene builder, the conversion errors it reports, and the bars on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -85,6 +86,67 @@ TEST_F(Clipping, DialogShowsItsDesignedControls) {
     for (formlib::TWinControl *c : Inside()) EXPECT_FALSE(IsWindowEnabled(c->Handle())) << c->Name();
     EXPECT_TRUE(IsWindowEnabled(dialog_->Button1->Handle()));
     EXPECT_EQ(Typed(), std::vector<std::string>(6, ""));
+}
+
+// Where a control lies in the picture of the dialog's client area.
+RECT RectInDialog(HWND dialog, formlib::TWinControl *control) {
+    RECT r;
+    GetWindowRect(control->Handle(), &r);
+    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+bool Contains(const RECT &r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// The group box, off and on: its inside between the controls and the space behind each label show the dialog's
+// face colour, and each label's text stands out from it.
+TEST_F(Clipping, GroupBoxAndItsLabelsShowTheFaceColourAndReadableText) {
+    const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+    const host_driver::Colour face{GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef)};
+    // Disabled labels show the system's light grey text: ink is anything clearly off the face colour.
+    const auto onFace = [&](const host_driver::Colour &c) { return host_driver::ColourNear(c, face, 16); };
+    const auto inked = [&](const host_driver::Colour &c) { return !host_driver::ColourNear(c, face, 40); };
+    HWND dialog = dialog_->Handle();
+    formlib::TLabel *labels[] = {dialog_->Label1, dialog_->Label2, dialog_->Label3,
+                                 dialog_->Label4, dialog_->Label5, dialog_->Label6};
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "settings on" : "settings off");
+        if (on) TickBox();
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        // The inside: the group box less its frame and caption, less its controls.
+        RECT box = RectInDialog(dialog, dialog_->ClippingSettingsBox);
+        InflateRect(&box, -8, -8);
+        box.top += 12;
+        std::vector<RECT> controls;
+        for (formlib::TWinControl *c : Inside()) controls.push_back(RectInDialog(dialog, c));
+        int between = 0, betweenOnFace = 0;
+        ClientPicture p;
+        const auto measure = [&] {
+            p = ClientPicture::Grab(dialog);
+            between = betweenOnFace = 0;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x) {
+                    if (std::any_of(controls.begin(), controls.end(), [&](const RECT &r) { return Contains(r, x, y); }))
+                        continue;
+                    ++between;
+                    if (onFace(p.At(x, y))) ++betweenOnFace;
+                }
+            return between > 0 && betweenOnFace * 100 >= between * 98;
+        };
+        const bool settled = PumpUntil(measure, 5000);
+        EXPECT_TRUE(settled) << betweenOnFace << " of " << between << " pixels inside the group box near the face colour "
+                             << face.r << "," << face.g << "," << face.b << "; at its centre "
+                             << p.At((box.left + box.right) / 2, (box.top + box.bottom) / 2).r << ","
+                             << p.At((box.left + box.right) / 2, (box.top + box.bottom) / 2).g << ","
+                             << p.At((box.left + box.right) / 2, (box.top + box.bottom) / 2).b;
+        for (formlib::TLabel *label : labels) {
+            const RECT r = RectInDialog(dialog, label);
+            const int area = host_driver::Area(r), background = p.Count(r, onFace), ink = p.Count(r, inked);
+            EXPECT_GE(background * 10, area * 6) << label->Name() << ": " << background << " of " << area
+                                                 << " pixels behind the text on the face colour";
+            EXPECT_GE(ink, 15) << label->Name() << ": its text hardly stands out from the face colour";
+        }
+    }
 }
 
 TEST_F(Clipping, CheckBoxSwitchesTheGroupWithItsLabelsAndEditsAndClipsNothing) {

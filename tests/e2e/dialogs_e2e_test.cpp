@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -266,6 +267,55 @@ TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
     EXPECT_TRUE(Gone(dialog));
     EXPECT_TRUE(WaitUntil([this] { return Log() == "A+A-A+"; }, 10000)) << Log();
     Finish(view);
+}
+
+// The painter dialog answers the keys and the double-click users expect: Enter is OK, Esc is Cancel, and a
+// double-click on a name chooses it.
+TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameAsOk) {
+    HWND view = Start(kTwoBars);
+    ASSERT_NE(view, nullptr);
+    Until(view, BothRed, "the default painter's red");
+    const char kScale[] = "Blue-white-red scale", kDefault[] = "Default bar painter";
+    // Opens the dialog, selects name with a click, then closes it with close (on the list, at the name).
+    const auto choose = [&](const char *name, const char *what, const std::function<void(HWND, POINT)> &close) {
+        SCOPED_TRACE(what);
+        HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
+        if (!dialog) return;
+        HWND list = ChildrenOf(dialog, "ListBox").at(0);
+        const int index = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                        reinterpret_cast<LPARAM>(name)));
+        ASSERT_GE(index, 0) << name;
+        const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        const POINT at{20, index * itemHeight + itemHeight / 2};
+        Click(list, Button::Left, at.x, at.y);
+        ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == index; }, 5000));
+        // Under Wine an input right after the dialog came to the front can be lost: sent again, once, while the
+        // dialog still shows with the name selected.
+        close(list, at);
+        if (!Gone(dialog) && SendMessageA(list, LB_GETCURSEL, 0, 0) == index) {
+            std::printf("[ resend   ] %s: sent again, the dialog still showed\n", what);
+            close(list, at);
+        }
+        EXPECT_TRUE(Gone(dialog)) << what << " closes the dialog";
+    };
+
+    choose(kScale, "Esc", [](HWND list, POINT) { PressKey(GetAncestor(list, GA_ROOT), VK_ESCAPE); });
+    EXPECT_FALSE(stored_.Exists()) << "Esc chooses nothing";
+    EXPECT_TRUE(BothRed(ClientPicture::Grab(view)));
+
+    choose(kScale, "Enter", [](HWND list, POINT) { PressKey(GetAncestor(list, GA_ROOT), VK_RETURN); });
+    Until(view, BothBlue, "Enter chose the blue-white-red scale");
+    EXPECT_EQ(stored_.Get(), kScale);
+
+    choose(kDefault, "double-click", [](HWND list, POINT at) {
+        Sleep(GetDoubleClickTime() + 100);  // apart from the click that selected the name
+        Click(list, Button::Left, at.x, at.y);
+        Click(list, Button::Left, at.x, at.y);
+    });
+    Until(view, BothRed, "the double-click chose the default painter");
+    EXPECT_EQ(stored_.Get(), kDefault);
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {

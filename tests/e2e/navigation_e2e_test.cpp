@@ -2,6 +2,7 @@
 // turns the scene, moves it away, picks a bar and fills the information window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -135,13 +136,18 @@ protected:
         EXPECT_TRUE(WaitForPicture(view_, pred, kDefaultTimeoutMs, &last)) << what;
         return last;
     }
-    // Shows the information window (Ctrl+I), puts it out of the view's way, and gives the view the keyboard.
-    HWND ShowInfo() {
+    // Shows the information window (Ctrl+I) and puts it out of the view's way without activating it.
+    HWND OpenInfo() {
         SendUntilShown("Ctrl+I", [this] { PressKey(view_, 'I', {VK_CONTROL}); },
                        [this] { return FindTopWindow(kInfoCaption, host_.Pid()) != nullptr; });
         HWND info = FindTopWindow(kInfoCaption, host_.Pid());
         EXPECT_NE(info, nullptr) << "Ctrl+I shows \"" << kInfoCaption << "\"";
         if (info) SetWindowPos(info, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return info;
+    }
+    // The same, and the view brought to the front again.
+    HWND ShowInfo() {
+        HWND info = OpenInfo();
         BringToFront(view_);
         return info;
     }
@@ -212,6 +218,41 @@ TEST_F(NavigationE2E, MShowsTheBytesTheLibraryHasAllocated) {
     CloseAndExpect(1);
 }
 
+// The information window is a tool window beside the view: after Ctrl+I the view keeps the keyboard, so a
+// shortcut and "p" work at once, without a click on the view first.
+TEST_F(NavigationE2E, AfterCtrlIShortcutsAndPickingGoOnWithoutAClickOnTheView) {
+    Start({Scene(kTwoBars)});
+    ASSERT_FALSE(first_.Empty());
+    const int w = first_.Width(), h = first_.Height();
+    Drag(view_, Button::Left, w / 2, h / 2, w / 2 + w / 4, h / 2 + h / 8, 10);
+    auto isFirst = [&](const ClientPicture &p) { return LitDifference(p, first_) < Area(Whole(p)) / 200; };
+    Until([&](const ClientPicture &p) { return LitDifference(p, first_) > Area(Whole(p)) / 20; }, "the bars turned");
+
+    HWND info = OpenInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(IsWindowVisible(info));
+    EXPECT_EQ(GetForegroundWindow(), view_) << "the foreground window is \"" << WindowCaption(GetForegroundWindow())
+                                            << "\", not the view";
+    // Only keys, sent wherever the keyboard is, until the pick: a click on the view would hand it the keyboard.
+    EXPECT_TRUE(SendUntilShown("Ctrl+R", [&] { PressKeyHere('R', {VK_CONTROL}); },
+                               [&] { return isFirst(ClientPicture::Grab(view_)); }))
+        << "Ctrl+R right after Ctrl+I brings the first picture back";
+    EXPECT_EQ(GetForegroundWindow(), view_);
+    const std::vector<std::string> described = {"1.5", "-1", "-1", "3.5", "1", "0.5", "1000", "1"};
+    const POINT hit = Centre(RightProbe(first_));
+    // The view has shown it has the keyboard; a "p" that Wine drops makes the click a turn without motion.
+    EXPECT_TRUE(SendUntilShown(
+        "p and a click on the right bar",
+        [&] {
+            TypeCharHere('p');
+            Click(view_, Button::Left, hit.x, hit.y);
+        },
+        [&] { return ShownValues(info) == described; }))
+        << "p typed after Ctrl+I, then a click on the right bar, picks it";
+    CloseAndExpect(1);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
 TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
     Start({"--repeat", "2", Scene(kTwoBars)});
     ASSERT_FALSE(first_.Empty());
@@ -231,7 +272,7 @@ TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
             TypeChar(view_, 'p');
             Click(view_, Button::Left, hit.x, hit.y);
         },
-        [&] { return ShownValues(info) == described; }));
+        [&] { return ShownValues(info) == described; }, "p and a click on the right bar"));
     EXPECT_EQ(ShownValues(info), described);
     const ClientPicture picked =
         Until([&](const ClientPicture &p) { return Brightness(p, right) > plain + 30; }, "the right bar brighter");
@@ -245,7 +286,7 @@ TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
             TypeChar(view_, 'p');
             Click(view_, Button::Left, 4, first_.Height() - 4);
         },
-        [&] { return Brightness(ClientPicture::Grab(view_), right) < plain + 10; }))
+        [&] { return Brightness(ClientPicture::Grab(view_), right) < plain + 10; }, "p and a click on nothing"))
         << "the right bar plain again";
     EXPECT_EQ(ShownValues(info), described);
 

@@ -229,6 +229,39 @@ TEST_F(ViewE2E, UnreadableCsvShowsNothingAndFails) {
     EXPECT_EQ(FindTopWindow(kViewCaption, host_.Pid()), nullptr);
 }
 
+struct BadOptionCase {
+    const char *name;
+    std::vector<std::string> args;
+    const char *says;  // what the error line has to name
+};
+
+class ViewE2EBadOptions : public ViewE2E, public ::testing::WithParamInterface<BadOptionCase> {};
+
+// A wrong option value ends the host before anything shows, with a line that says what is wrong.
+TEST_P(ViewE2EBadOptions, SayWhatIsWrongAndShowNothing) {
+    const BadOptionCase &c = GetParam();
+    ASSERT_TRUE(host_.Start(c.args));
+    DWORD code = 0;
+    ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code));
+    EXPECT_EQ(code, 1u);
+    const std::string errors = host_.Errors();
+    EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("unknown option"), std::string::npos) << errors;
+    EXPECT_TRUE(host_.ModalResults().empty());
+    EXPECT_EQ(FindTopWindow(kViewCaption, host_.Pid()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ViewE2EBadOptions,
+    ::testing::Values(BadOptionCase{"RepeatWithoutCount", {"--empty", "--repeat"}, "--repeat needs a count"},
+                      BadOptionCase{"RepeatNotANumber", {"--repeat", "two", "--empty"}, "\"two\" is not a whole number"},
+                      BadOptionCase{"RepeatTrailingText", {"--repeat", "3x", "--empty"}, "\"3x\" is not a whole number"},
+                      BadOptionCase{"RepeatNegative", {"--repeat", "-3", "--empty"}, "at least 1, not -3"},
+                      BadOptionCase{"RepeatZero", {"--repeat", "0", "--empty"}, "at least 1, not 0"},
+                      BadOptionCase{"RepeatTooLarge", {"--repeat", "99999999999", "--empty"}, "too large"},
+                      BadOptionCase{"ScreenshotWithoutFile", {"--empty", "--screenshot"}, "--screenshot needs a file"}),
+    [](const ::testing::TestParamInfo<BadOptionCase> &info) { return std::string(info.param.name); });
+
 // The refused display depth: the host runs on the 8-bit display (Wine's X11 driver connects per process).
 // This process cannot read that display, so the host's own screenshot shows what its view drew.
 TEST_F(ViewE2E, EightBitDisplayReportsTheFailedSetUpAndDrawsNothing) {

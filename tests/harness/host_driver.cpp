@@ -311,8 +311,9 @@ bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
 bool SendUntilShown(const char *what, const std::function<void()> &input, const std::function<bool()> &shows,
                     int attempts, DWORD waitMs) {
     for (int i = 0; i < attempts; ++i) {
-        if (i > 0) std::printf("[input resent] %s: attempt %d of %d (no effect showed within %lu ms)\n", what, i + 1,
-                               attempts, static_cast<unsigned long>(waitMs));
+        if (i > 0)
+            std::printf("[ resend   ] %s: sent again (attempt %d of %d), its effect did not show within %lu ms\n",
+                        what, i + 1, attempts, static_cast<unsigned long>(waitMs));
         std::fflush(stdout);
         input();
         if (WaitUntil(shows, waitMs)) return true;
@@ -372,22 +373,31 @@ void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps)
     MouseUp(window, button, x1, y1);
 }
 
-void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers) {
-    BringToFront(window);
+void PressKeyHere(WORD vk, const std::vector<WORD> &modifiers) {
     for (WORD m : modifiers) SendKey(m, false);
     SendKey(vk, false);
     SendKey(vk, true);
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) SendKey(*it, true);
 }
 
-void TypeChar(HWND window, char c) {
+void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers) {
+    BringToFront(window);
+    PressKeyHere(vk, modifiers);
+}
+
+void TypeCharHere(char c) {
     const SHORT scan = VkKeyScanA(c);
     if (scan == -1) return;
     std::vector<WORD> modifiers;
     if (scan & 0x100) modifiers.push_back(VK_SHIFT);
     if (scan & 0x200) modifiers.push_back(VK_CONTROL);
     if (scan & 0x400) modifiers.push_back(VK_MENU);
-    PressKey(window, static_cast<WORD>(scan & 0xFF), modifiers);
+    PressKeyHere(static_cast<WORD>(scan & 0xFF), modifiers);
+}
+
+void TypeChar(HWND window, char c) {
+    BringToFront(window);
+    TypeCharHere(c);
 }
 
 void PostClose(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }

@@ -121,6 +121,9 @@ void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps 
 void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers = {});
 // A character as the keyboard types it (e.g. 'p').
 void TypeChar(HWND window, char c);
+// The same two without bringing a window to the front first: they go wherever the keyboard is, as a person's do.
+void PressKeyHere(WORD vk, const std::vector<WORD> &modifiers = {});
+void TypeCharHere(char c);
 // Asks the window to close as its close box does.
 void PostClose(HWND window);
 
