@@ -272,7 +272,7 @@ TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
             TypeChar(view_, 'p');
             Click(view_, Button::Left, hit.x, hit.y);
         },
-        [&] { return ShownValues(info) == described; }, "p and a click on the right bar"));
+        [&] { return ShownValues(info) == described; }));
     EXPECT_EQ(ShownValues(info), described);
     const ClientPicture picked =
         Until([&](const ClientPicture &p) { return Brightness(p, right) > plain + 30; }, "the right bar brighter");
@@ -286,7 +286,7 @@ TEST_F(NavigationE2E, PickSelectsTheBarDescribesItAndHidesWithTheView) {
             TypeChar(view_, 'p');
             Click(view_, Button::Left, 4, first_.Height() - 4);
         },
-        [&] { return Brightness(ClientPicture::Grab(view_), right) < plain + 10; }, "p and a click on nothing"))
+        [&] { return Brightness(ClientPicture::Grab(view_), right) < plain + 10; }))
         << "the right bar plain again";
     EXPECT_EQ(ShownValues(info), described);
 
