@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 
 namespace {
 

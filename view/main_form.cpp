@@ -1,12 +1,16 @@
 #include "view/main_form.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "dialogs/bar_displayer.h"
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
 #include "forms/form_descs.h"
-#include "module/folders.h"
-#include "module/graphics_binding.h"
-#include "module/message.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
+#include "runtime/message.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "view/d3d_init.h"
@@ -109,9 +113,11 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     PickCursor = 102;
     NavScale = 1.0f;
 
-    ClipForm = new TClipForm(this);
+    ClipForm = new TClipForm(this, SceneBuilder);
     CoordSystemDialog = new TCoordSystemDialog(this);
-    PainterSelectForm = new TPainterSelectForm(this);
+    std::vector<std::string> painterNames;
+    for (uint32_t i = 0; i < PainterCount; ++i) painterNames.push_back(PainterName(PainterArray[i]));
+    PainterSelectForm = new TPainterSelectForm(this, std::move(painterNames));
     BarDisplayer = new TBarDisplayer(this);
 
     MainFormConstructed = 1;

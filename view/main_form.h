@@ -10,7 +10,7 @@
 
 #include "d3dx/d3dx_types.h"
 #include "formlib/formlib.h"
-#include "painters/bar_painter.h"
+#include "bar_painter.h"
 #include "scene/scene_builder.h"
 
 class TRenderThread;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "dialogs/bar_displayer.h"
-#include "module/graphics_binding.h"
-#include "module/heap_counter.h"
+#include "runtime/graphics_binding.h"
+#include "runtime/heap_counter.h"
 #include "view/main_form.h"
 #include "view/world_transform.h"
 

@@ -1,6 +1,6 @@
 #include "view/world_transform.h"
 
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 #include "view/main_form.h"
 
 void SetIdentity(D3DMATRIX *m) {

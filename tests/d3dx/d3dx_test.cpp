@@ -7,7 +7,7 @@
 #include <string>
 
 #include "harness/test_folder.h"
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/host_driver.h"
 #include "harness/msgbox_watcher.h"
 

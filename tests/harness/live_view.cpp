@@ -1,9 +1,9 @@
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 
 #include <deque>
 
-#include "module/folders.h"
-#include "module/graphics_binding.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 
 namespace live_view {
@@ -81,7 +81,7 @@ bool StartSystem(std::string *why) {
             if (!DirectDrawBound() || !D3DXBound()) reason = "DirectDraw or D3DX could not be bound";
         }
         if (reason.empty()) {
-            CreatePainterRegistry();
+            CreatePainterRegistry(PaintersFolder);
             ok = true;
         }
     }

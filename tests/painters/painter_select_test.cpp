@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/msgbox_watcher.h"
-#include "module/folders.h"
+#include "runtime/folders.h"
 #include "painters/painter_select.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "harness/d3d_context.h"
 #include "harness/test_folder.h"
-#include "module/folders.h"
+#include "runtime/folders.h"
 #include "painters/painter_registry.h"
 
 namespace {
@@ -20,7 +20,7 @@ IBarPainter *SamplePainter(const char *name) {
     static uint32_t count = 0;
     if (!painters) {
         PaintersFolder = TestProgramFolder() + "..\\runnable\\Painters\\";
-        CreatePainterRegistry();
+        CreatePainterRegistry(PaintersFolder);
         GetPainters(painters, count);
         DestroyPainterRegistry();
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "harness/msgbox_watcher.h"
-#include "module/folders.h"
+#include "runtime/folders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "harness/d3d_context.h"
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 #include "painters/default_painter.h"
 #include "scene/scene_test_support.h"
 #include "view/d3d_init.h"

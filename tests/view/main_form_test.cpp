@@ -12,8 +12,8 @@
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
 #include "harness/msgbox_watcher.h"
-#include "module/folders.h"
-#include "module/graphics_binding.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "scene/extended_cubrix.h"
@@ -106,7 +106,7 @@ protected:
         BindRunnableD3DX();  // also points WorkingDirectory at the runnable folder
         CursorsFolder = WorkingDirectory + "\\Cursors\\";
         PaintersFolder = TestProgramFolder() + "no such folder\\";
-        CreatePainterRegistry();
+        CreatePainterRegistry(PaintersFolder);
         for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) RegisterPainter(p);
     }
     void SetUp() override {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dialogs/bar_displayer.h"
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/msgbox_watcher.h"
-#include "module/graphics_binding.h"
-#include "module/heap_counter.h"
+#include "runtime/graphics_binding.h"
+#include "runtime/heap_counter.h"
 
 namespace {
 

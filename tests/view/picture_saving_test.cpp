@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/msgbox_watcher.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // screen positions.
 #include <gtest/gtest.h>
 
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 #include "view/axis_indicator.h"
 #include "view/main_form.h"
 #include "view/view_support.h"
