@@ -68,15 +68,6 @@ TBarDisplayer::TBarDisplayer(formlib::TComponent *Owner)
     AfterConstruction();
 }
 
-TBarDisplayer::~TBarDisplayer() {
-    // FormDestroy needs this object whole; the form library's destructor would run it too late.
-    if (OnDestroy) {
-        formlib::TNotifyEvent onDestroy = std::move(OnDestroy);
-        OnDestroy = nullptr;
-        formlib::Guarded([&] { onDestroy(this); });
-    }
-}
-
 void TBarDisplayer::SetupPixelFormat() {
     PIXELFORMATDESCRIPTOR pfd;
     ZeroMemory(&pfd, sizeof pfd);

@@ -10,7 +10,6 @@
 class TBarDisplayer : public formlib::TForm {
 public:
     explicit TBarDisplayer(formlib::TComponent *Owner);
-    ~TBarDisplayer() override;
 
     // Takes its own copy of the fields; null when the pick hit nothing (the labels then stay as they are).
     void ShowBar(const EX_PICKINFO *Info);

@@ -125,12 +125,6 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
 }
 
 TMainForm::~TMainForm() {
-    // FormDestroy must run while this object is still whole; the form library would run it later.
-    if (OnDestroy) {
-        formlib::TNotifyEvent onDestroy = std::move(OnDestroy);
-        OnDestroy = nullptr;
-        formlib::Guarded([&] { onDestroy(this); });
-    }
     // The secondary windows go with the form's owned components.
     ClipForm = nullptr;
     CoordSystemDialog = nullptr;

@@ -242,14 +242,14 @@ void LiveView::SetUp() {
 }
 
 void LiveView::TearDown() {
-    delete form_;
+    formlib::Free(form_);
     form_ = nullptr;
     MainForm = nullptr;
     live_view::Pump();
 }
 
 void LiveView::MakeForm() {
-    delete form_;
+    formlib::Free(form_);
     form_ = nullptr;
     MainForm = nullptr;
     form_ = new TMainForm(nullptr);

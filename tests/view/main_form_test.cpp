@@ -138,7 +138,7 @@ protected:
 
     MsgBoxWatcher boxes_;
     std::vector<std::string> expectedBoxes_;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TMainForm, formlib::TFreeComponent> form_;
 };
 
 TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
