@@ -11,15 +11,12 @@
 namespace {
 
 formlib::TPublishedMethods PublishedMethods(TBarDisplayer *f) {
-    using formlib::TComponent;
-    auto notify = [f](void (TBarDisplayer::*m)(TComponent *)) {
-        return [f, m](TComponent *sender) { (f->*m)(sender); };
-    };
+    using formlib::Publish;
     return {
-        {"FormCreate", notify(&TBarDisplayer::FormCreate), nullptr, nullptr},
-        {"FormDestroy", notify(&TBarDisplayer::FormDestroy), nullptr, nullptr},
-        {"FormPaint", notify(&TBarDisplayer::FormPaint), nullptr, nullptr},
-        {"FormResize", notify(&TBarDisplayer::FormResize), nullptr, nullptr},
+        Publish("FormCreate", f, &TBarDisplayer::FormCreate),
+        Publish("FormDestroy", f, &TBarDisplayer::FormDestroy),
+        Publish("FormPaint", f, &TBarDisplayer::FormPaint),
+        Publish("FormResize", f, &TBarDisplayer::FormResize),
     };
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 formlib::TPublishedMethods PublishedMethods(TClipForm *f) {
     return {
-        {"BarClippingCheckBoxClick", [f](formlib::TComponent *s) { f->BarClippingCheckBoxClick(s); }, nullptr, nullptr},
-        {"ApplyClippingButtonClick", [f](formlib::TComponent *s) { f->ApplyClippingButtonClick(s); }, nullptr, nullptr},
+        formlib::Publish("BarClippingCheckBoxClick", f, &TClipForm::BarClippingCheckBoxClick),
+        formlib::Publish("ApplyClippingButtonClick", f, &TClipForm::ApplyClippingButtonClick),
     };
 }
 

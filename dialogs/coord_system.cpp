@@ -7,17 +7,15 @@ namespace {
 using Dialog = TCoordSystemDialog;
 
 formlib::TPublishedMethods PublishedMethods(Dialog *d) {
-    auto notify = [d](void (Dialog::*m)(formlib::TComponent *)) {
-        return [d, m](formlib::TComponent *sender) { (d->*m)(sender); };
-    };
+    using formlib::Publish;
     return {
-        {"FormShow", notify(&Dialog::FormShow), nullptr, nullptr},
-        {"UpDirectionClick", notify(&Dialog::UpDirectionClick), nullptr, nullptr},
-        {"DownDirectionClick", notify(&Dialog::DownDirectionClick), nullptr, nullptr},
-        {"LeftDirectionClick", notify(&Dialog::LeftDirectionClick), nullptr, nullptr},
-        {"RightDirectionClick", notify(&Dialog::RightDirectionClick), nullptr, nullptr},
-        {"LDDirectionClick", notify(&Dialog::LDDirectionClick), nullptr, nullptr},
-        {"RUDirectionClick", notify(&Dialog::RUDirectionClick), nullptr, nullptr},
+        Publish("FormShow", d, &Dialog::FormShow),
+        Publish("UpDirectionClick", d, &Dialog::UpDirectionClick),
+        Publish("DownDirectionClick", d, &Dialog::DownDirectionClick),
+        Publish("LeftDirectionClick", d, &Dialog::LeftDirectionClick),
+        Publish("RightDirectionClick", d, &Dialog::RightDirectionClick),
+        Publish("LDDirectionClick", d, &Dialog::LDDirectionClick),
+        Publish("RUDirectionClick", d, &Dialog::RUDirectionClick),
     };
 }
 

@@ -79,6 +79,20 @@ struct TPublishedMethod {
 };
 typedef std::vector<TPublishedMethod> TPublishedMethods;
 
+// One entry of a form's table: the method published under name, called on form. The method's signature
+// picks the event kind it can be bound to.
+template <class F> TPublishedMethod Publish(const char *name, F *form, void (F::*method)(TComponent *)) {
+    return {name, [form, method](TComponent *sender) { (form->*method)(sender); }, nullptr, nullptr};
+}
+template <class F> TPublishedMethod Publish(const char *name, F *form, void (F::*method)(TComponent *, char &)) {
+    return {name, nullptr, [form, method](TComponent *sender, char &key) { (form->*method)(sender, key); }, nullptr};
+}
+template <class F>
+TPublishedMethod Publish(const char *name, F *form, void (F::*method)(TComponent *, TShiftState, int, int)) {
+    return {name, nullptr, nullptr,
+            [form, method](TComponent *sender, TShiftState shift, int x, int y) { (form->*method)(sender, shift, x, y); }};
+}
+
 // ---- components ---------------------------------------------------------------------------------------
 class TComponent {
 public:

@@ -7,7 +7,7 @@
 namespace {
 
 formlib::TPublishedMethods PublishedMethods(TPainterSelectForm *f) {
-    return {{"FormShow", [f](formlib::TComponent *sender) { f->FormShow(sender); }, nullptr, nullptr}};
+    return {formlib::Publish("FormShow", f, &TPainterSelectForm::FormShow)};
 }
 
 }  // namespace

@@ -27,25 +27,20 @@ TBarDisplayer *BarDisplayer = nullptr;
 namespace {
 
 formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
-    using formlib::TComponent;
-    auto notify = [f](void (TMainForm::*m)(TComponent *)) {
-        return [f, m](TComponent *sender) { (f->*m)(sender); };
-    };
+    using formlib::Publish;
     return {
-        {"FormDestroy", notify(&TMainForm::FormDestroy), nullptr, nullptr},
-        {"FormCreate", notify(&TMainForm::FormCreate), nullptr, nullptr},
-        {"FormMouseMove", nullptr, nullptr,
-         [f](TComponent *sender, formlib::TShiftState shift, int x, int y) { f->FormMouseMove(sender, shift, x, y); }},
-        {"MenuTResetRotateClick", notify(&TMainForm::MenuTResetRotateClick), nullptr, nullptr},
-        {"MenuTResetAllTransformationsClick", notify(&TMainForm::MenuTResetAllTransformationsClick), nullptr,
-         nullptr},
-        {"MenuSavescreenshotClick", notify(&TMainForm::MenuSavescreenshotClick), nullptr, nullptr},
-        {"ClipBarClick", notify(&TMainForm::ClipBarClick), nullptr, nullptr},
-        {"CoordSystemClick", notify(&TMainForm::CoordSystemClick), nullptr, nullptr},
-        {"FormKeyPress", nullptr, [f](TComponent *sender, char &key) { f->FormKeyPress(sender, key); }, nullptr},
-        {"PaintBarClick", notify(&TMainForm::PaintBarClick), nullptr, nullptr},
-        {"FormHide", notify(&TMainForm::FormHide), nullptr, nullptr},
-        {"ShowSelInfoClick", notify(&TMainForm::ShowSelInfoClick), nullptr, nullptr},
+        Publish("FormDestroy", f, &TMainForm::FormDestroy),
+        Publish("FormCreate", f, &TMainForm::FormCreate),
+        Publish("FormMouseMove", f, &TMainForm::FormMouseMove),
+        Publish("MenuTResetRotateClick", f, &TMainForm::MenuTResetRotateClick),
+        Publish("MenuTResetAllTransformationsClick", f, &TMainForm::MenuTResetAllTransformationsClick),
+        Publish("MenuSavescreenshotClick", f, &TMainForm::MenuSavescreenshotClick),
+        Publish("ClipBarClick", f, &TMainForm::ClipBarClick),
+        Publish("CoordSystemClick", f, &TMainForm::CoordSystemClick),
+        Publish("FormKeyPress", f, &TMainForm::FormKeyPress),
+        Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
+        Publish("FormHide", f, &TMainForm::FormHide),
+        Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
     };
 }
 
