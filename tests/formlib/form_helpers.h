@@ -1,39 +1,18 @@
-// Small builders for form descriptions in tests, and a message pump that gives up instead of hanging.
+// Form descriptions for tests, and a message pump that gives up instead of hanging.
 #pragma once
 #include <vector>
 
 #include "formlib/formlib.h"
 
+// The form library's builders with the defaults these tests share: a caption "" and a 400 x 300 dialog.
 inline formlib::ComponentDesc Component(formlib::Kind kind, const char *name, const char *parent, int left, int top,
                                         int width, int height, const char *caption = "", int tabOrder = -1) {
-    formlib::ComponentDesc c{};
-    c.kind = kind;
-    c.name = name;
-    c.parent = parent;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    c.caption = caption;
-    c.tabOrder = tabOrder;
-    c.enabled = c.visible = true;
-    return c;
+    return formlib::Control(kind, name, parent, left, top, width, height, caption, tabOrder);
 }
 
 inline formlib::FormDesc Form(const char *name, const std::vector<formlib::ComponentDesc> &components,
                               formlib::Border border = formlib::Border::Dialog) {
-    formlib::FormDesc d{};
-    d.name = name;
-    d.caption = name;
-    d.left = 40;
-    d.top = 40;
-    d.width = 400;
-    d.height = 300;
-    d.border = border;
-    d.placement = formlib::Placement::Designed;
-    d.fontName = "MS Sans Serif";
-    d.fontHeight = -13;
-    d.pixelsPerInch = 120;
+    formlib::FormDesc d = formlib::Form(name, name, 40, 40, 400, 300, border, formlib::Placement::Designed);
     d.components = components.data();
     d.componentCount = static_cast<int>(components.size());
     return d;
