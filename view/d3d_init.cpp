@@ -69,11 +69,14 @@ HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, I
     return CreateSurfacesAndDevice(window, *ddraw, *d3d, primary, back, device);
 }
 
+// DirectDraw checks dwSize against the 32-bit layout it knows.
+static_assert(sizeof(DDSURFACEDESC2) == 124, "DDSURFACEDESC2 layout");
+
 HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 **primary,
                                 IDirectDrawSurface7 **back, IDirect3DDevice7 **device) {
     DDSURFACEDESC2 desc;
     std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = 124;
+    desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS;
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     HRESULT hr = ddraw->CreateSurface(&desc, primary, nullptr);
@@ -100,7 +103,7 @@ HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3
     (*primary)->SetClipper(clipper);
     clipper->Release();  // the primary surface holds it
 
-    desc.dwSize = 124;
+    desc.dwSize = sizeof desc;
     ddraw->GetDisplayMode(&desc);
     if (desc.ddpfPixelFormat.dwRGBBitCount <= 8) return DDERR_INVALIDMODE;
 

@@ -101,7 +101,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
 
     FirstSetupPending = 1;
     RenderThread = nullptr;
-    NavMode = 0;
+    NavMode = Idle;
     IdleCursor = formlib::crArrow;
     RotateCursor = 100;
     ZoomCursor = 101;

@@ -75,6 +75,9 @@ public:
     // PainterArray entry ActivePainterIndex, or null when there is no such entry.
     IBarPainter *ActivePainter() const;
 
+    // The values of NavMode: what the mouse does in the view at the moment.
+    enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
+
     // The form's fields, in their declared order.
     uint8_t NavMode = 0;
     float NavScale = 0.0f;

@@ -12,9 +12,6 @@
 
 namespace {
 
-enum : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
-
-
 // The cursor changes at once when the pointer is over the client area: a captured mouse gets no
 // WM_SETCURSOR, so the form library would not show it until the capture ends.
 void ShowCursorNow(HWND window, int cursor) {

@@ -8,8 +8,7 @@ void SetIdentity(D3DMATRIX *m) {
         Graphics.D3DXMatrixIdentity(m);
         return;
     }
-    *m = D3DMATRIX{};
-    m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+    *m = IdentityMatrix();
 }
 
 void SetIdentity(D3DXQUATERNION *q) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "d3dx/d3dx_types.h"
+
 namespace {
 const char kClassName[] = "CubrixTestD3dWindow";
 
@@ -14,10 +16,6 @@ int Channel(uint32_t pixel, uint32_t mask) {
     return static_cast<int>((((pixel & mask) >> shift) * 255u + max / 2) / max);
 }
 
-void Identity(D3DMATRIX &m) {
-    std::memset(&m, 0, sizeof m);
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-}
 }  // namespace
 
 bool Near(const Rgb &a, const Rgb &b, int tol) {
@@ -63,8 +61,8 @@ D3dContext::D3dContext() {
     D3DVIEWPORT7 vp = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
     if (FAILED(device_->SetViewport(&vp))) { Fail("SetViewport"); return; }
     D3DMATRIX world, view, proj;
-    Identity(world);
-    Identity(view);
+    world = IdentityMatrix();
+    view = IdentityMatrix();
     view._43 = 10.0f;
     std::memset(&proj, 0, sizeof proj);
     proj._11 = 2.0f;

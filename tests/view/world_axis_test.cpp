@@ -121,7 +121,7 @@ void ExpectAxisCross(const D3DMATRIX &c, DWORD width, DWORD height, const Point 
     }
 }
 
-const D3DMATRIX kIdentity = Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+const D3DMATRIX kIdentity = IdentityMatrix();
 
 TEST(AxisCross, IdentitySitsInTheUpperRightCorner) {
     // X to the right, Z diagonally up and right, Y up; vertices in the order X, Z, Y.
