@@ -35,6 +35,7 @@ D3DMATRIX *TMainForm::ComposeWorldMatrix() {
 
 void TMainForm::ApplyWorldMatrix() {
     if (DeviceReady != 1) return;
+    // Unchecked: a device that refuses keeps the last world matrix until the next set-up.
     Device->SetTransform(D3DTRANSFORMSTATE_WORLD, ComposeWorldMatrix());
 }
 

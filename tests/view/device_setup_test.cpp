@@ -229,8 +229,7 @@ TEST_F(DeviceSetup, FrameDrawsBarsAndAxisCrossOntoTheScreen) {
     // A 2 × 2 box about the origin: its front face spans the middle fifth of the view.
     HostMatrix bars({{-1, -1, -1, 1, 1, 1, 0}});
     ASSERT_EQ(scene->ImportData(bars.get()), 1);
-    D3DMATRIX identity = {};
-    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    const D3DMATRIX identity = IdentityMatrix();
 
     const RECT client = {0, 0, 200, 200};
     // White first, so only a copy to the right place can show the frame's black and colours.
