@@ -29,7 +29,7 @@ static_assert((scCtrl | 'S') == 16467 && (scCtrl | 'A') == 16449 && (scCtrl | 'R
 
 constexpr FormDesc Desc() {
     // Outer size; the position gives way to the centring.
-    FormDesc d = Form("MainForm", "Cubrix 2000", 517, 146, 518, 357, Border::Sizeable, Placement::ScreenCenter);
+    FormDesc d = Form("MainForm", kMainFormCaption, 517, 146, 518, 357, Border::Sizeable, Placement::ScreenCenter);
     d.menu = "MainMenu";
     d.onCreate = "FormCreate";
     d.onDestroy = "FormDestroy";

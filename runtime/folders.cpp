@@ -5,7 +5,7 @@
 #include "runtime/message.h"
 
 // In table order: at unload they are released in the reverse order.
-std::string RegistryKey = "SOFTWARE\\Kellmark\\Cubrix";
+std::string RegistryKey = kProductKey;
 std::string WorkingDirectory;
 std::string CursorsFolder;
 std::string PaintersFolder;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "formlib/formlib.h"
+#include "harness/window_helpers.h"
 
 // The form library's builders with the defaults these tests share: a caption "" and a 400 x 300 dialog.
 inline formlib::ComponentDesc Component(formlib::Kind kind, const char *name, const char *parent, int left, int top,
@@ -18,18 +19,7 @@ inline formlib::FormDesc Form(const char *name, const std::vector<formlib::Compo
     return d;
 }
 
-// Handles messages until done() holds; false when about ten seconds of waiting did not get there.
-template <class F> bool PumpUntil(F done) {
-    for (int i = 0; i < 1000 && !done(); ++i) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return done();
-}
+using harness::PumpUntil;
 
 inline int Scaled(int v) {
     HDC screen = GetDC(nullptr);

@@ -18,9 +18,6 @@ int Channel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
-bool Near(const Rgb &a, const Rgb &b, int tol) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
 
 bool D3dContext::Fail(const char *step) {
     error_ = step;
@@ -104,8 +101,8 @@ HRESULT D3dContext::Clear(D3DCOLOR colour) {
     return device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
 }
 
-Rgb D3dContext::Pixel(int x, int y) {
-    Rgb bad = {-1, -1, -1};
+Colour D3dContext::Pixel(int x, int y) {
+    Colour bad = {-1, -1, -1};
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return bad;
     DDSURFACEDESC2 sd = {};
     sd.dwSize = sizeof sd;
@@ -116,7 +113,7 @@ Rgb D3dContext::Pixel(int x, int y) {
     uint32_t pixel = 0;
     std::memcpy(&pixel, at, bytes <= 4 ? bytes : 4);
     target_->Unlock(nullptr);
-    Rgb c = {Channel(pixel, pf.dwRBitMask), Channel(pixel, pf.dwGBitMask), Channel(pixel, pf.dwBBitMask)};
+    Colour c = {Channel(pixel, pf.dwRBitMask), Channel(pixel, pf.dwGBitMask), Channel(pixel, pf.dwBBitMask)};
     return c;
 }
 

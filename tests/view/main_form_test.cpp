@@ -54,8 +54,6 @@ private:
 // Registered after the default painter, so their indices are 1..4.
 NamedPainter gFirst("First painter"), gSecond("Second painter"), gTwinA("Twin"), gTwinB("Twin");
 
-const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
-
 void StoreActivePainter(const char *text) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
