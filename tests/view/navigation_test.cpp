@@ -10,6 +10,7 @@
 
 #include "dialogs/bar_displayer.h"
 #include "harness/live_view.h"
+#include "harness/matrix.h"
 #include "harness/msgbox_watcher.h"
 #include "runtime/graphics_binding.h"
 #include "runtime/heap_counter.h"
@@ -18,18 +19,6 @@ namespace {
 
 using Mode = TMainForm::TNavMode;
 
-
-D3DMATRIX Rows(std::initializer_list<float> v) {
-    D3DMATRIX m;
-    float *out = &m._11;
-    for (float f : v) *out++ = f;
-    return m;
-}
-
-void ExpectMatrixNear(const D3DMATRIX &actual, const D3DMATRIX &expected, float tol = 1e-5f) {
-    const float *a = &actual._11, *e = &expected._11;
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], e[i], tol) << "element _" << (i / 4 + 1) << (i % 4 + 1);
-}
 
 std::string Text(formlib::TLabel *label) {
     char text[256] = {};
