@@ -27,15 +27,25 @@ bool PublishRegisterPainter() {
     return true;
 }
 
-// Every file of the folder, hidden and system ones too; a folder named *.dll is passed over.
+// Every file of the folder, hidden and system ones too; a folder named *.dll is passed over. Throws
+// nothing, so the caller's mutex is always released.
 void LoadPlugins(const std::string &folder) {
     WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((folder + "*.dll").c_str(), &data);
+    HANDLE search = INVALID_HANDLE_VALUE;
+    try {
+        search = FindFirstFileA((folder + "*.dll").c_str(), &data);
+    } catch (...) {
+        return;  // out of memory for the pattern: no plug-ins
+    }
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
-        LoadLibraryA((folder + data.cFileName).c_str());
+        try {
+            // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
+            LoadLibraryA((folder + data.cFileName).c_str());
+        } catch (...) {
+            // Out of memory for the path: this one is passed over.
+        }
     } while (FindNextFileA(search, &data));
     FindClose(search);
 }
