@@ -2,14 +2,9 @@
 // first. Every result is computed into a temporary, so the output may be one of the inputs.
 #include "d3dx/d3dx_types.h"
 
-#include <cstring>
-
 namespace {
 
-void SetIdentity(D3DXMATRIX &m) {
-    std::memset(&m, 0, sizeof m);
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-}
+void SetIdentity(D3DXMATRIX &m) { m = IdentityMatrix(); }
 
 float &At(D3DXMATRIX &m, int row, int col) { return (&m._11)[row * 4 + col]; }
 float At(const D3DXMATRIX &m, int row, int col) { return (&m._11)[row * 4 + col]; }

@@ -11,15 +11,12 @@
 namespace {
 
 formlib::TPublishedMethods PublishedMethods(TBarDisplayer *f) {
-    using formlib::TComponent;
-    auto notify = [f](void (TBarDisplayer::*m)(TComponent *)) {
-        return [f, m](TComponent *sender) { (f->*m)(sender); };
-    };
+    using formlib::Publish;
     return {
-        {"FormCreate", notify(&TBarDisplayer::FormCreate), nullptr, nullptr},
-        {"FormDestroy", notify(&TBarDisplayer::FormDestroy), nullptr, nullptr},
-        {"FormPaint", notify(&TBarDisplayer::FormPaint), nullptr, nullptr},
-        {"FormResize", notify(&TBarDisplayer::FormResize), nullptr, nullptr},
+        Publish("FormCreate", f, &TBarDisplayer::FormCreate),
+        Publish("FormDestroy", f, &TBarDisplayer::FormDestroy),
+        Publish("FormPaint", f, &TBarDisplayer::FormPaint),
+        Publish("FormResize", f, &TBarDisplayer::FormResize),
     };
 }
 
@@ -68,15 +65,6 @@ TBarDisplayer::TBarDisplayer(formlib::TComponent *Owner, const formlib::FormDesc
                            "maxZvalue", "Label8",    "condvalue", "Label10",   "indvalue"};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) *labels[i] = &Get<formlib::TLabel>(names[i]);
     AfterConstruction();
-}
-
-TBarDisplayer::~TBarDisplayer() {
-    // FormDestroy needs this object whole; the form library's destructor would run it too late.
-    if (OnDestroy) {
-        formlib::TNotifyEvent onDestroy = std::move(OnDestroy);
-        OnDestroy = nullptr;
-        formlib::Guarded([&] { onDestroy(this); });
-    }
 }
 
 void TBarDisplayer::SetupPixelFormat() {

@@ -12,7 +12,6 @@ public:
     explicit TBarDisplayer(formlib::TComponent *Owner);
     // From another description of this form (the same one laid out for another screen, say).
     TBarDisplayer(formlib::TComponent *Owner, const formlib::FormDesc &Desc);
-    ~TBarDisplayer() override;
 
     // Takes its own copy of the fields; null when the pick hit nothing (the labels then stay as they are).
     void ShowBar(const EX_PICKINFO *Info);

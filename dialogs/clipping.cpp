@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "forms/form_descs.h"
-#include "view/main_form.h"
 
 namespace {
 
 formlib::TPublishedMethods PublishedMethods(TClipForm *f) {
     return {
-        {"BarClippingCheckBoxClick", [f](formlib::TComponent *s) { f->BarClippingCheckBoxClick(s); }, nullptr, nullptr},
-        {"ApplyClippingButtonClick", [f](formlib::TComponent *s) { f->ApplyClippingButtonClick(s); }, nullptr, nullptr},
+        formlib::Publish("BarClippingCheckBoxClick", f, &TClipForm::BarClippingCheckBoxClick),
+        formlib::Publish("ApplyClippingButtonClick", f, &TClipForm::ApplyClippingButtonClick),
     };
 }
 
@@ -24,16 +23,10 @@ float ToSingle(double value) {
 
 float Bound(const formlib::TEdit *edit) { return ToSingle(formlib::StrToFloat(edit->Text())); }
 
-// The scene of the main form that owns the dialog, else of the one main form.
-ICubrix *SceneOf(formlib::TComponent *owner) {
-    TMainForm *view = dynamic_cast<TMainForm *>(owner);
-    if (!view) view = MainForm;
-    return view ? view->SceneBuilder : nullptr;
-}
-
 }  // namespace
 
-TClipForm::TClipForm(formlib::TComponent *Owner) : formlib::TForm(Owner, ClipFormDesc, PublishedMethods(this)) {
+TClipForm::TClipForm(formlib::TComponent *Owner, ICubrix *Scene)
+    : formlib::TForm(Owner, ClipFormDesc, PublishedMethods(this)), ClippedScene(Scene) {
     BarClippingCheckBox = &Get<formlib::TCheckBox>("BarClippingCheckBox");
     ClippingSettingsBox = &Get<formlib::TGroupBox>("ClippingSettingsBox");
     Label1 = &Get<formlib::TLabel>("Label1");
@@ -61,7 +54,7 @@ void TClipForm::BarClippingCheckBoxClick(formlib::TComponent *Sender) {
 }
 
 void TClipForm::ApplyClippingButtonClick(formlib::TComponent *Sender) {
-    ICubrix *scene = SceneOf(Owner());
+    ICubrix *scene = ClippedScene;
     if (!ClippingSettingsBox->Enabled()) {
         if (scene) scene->ResetClipping();
         return;
@@ -74,8 +67,4 @@ void TClipForm::ApplyClippingButtonClick(formlib::TComponent *Sender) {
     const float maxY = Bound(maxYedit);
     const float maxZ = Bound(maxZedit);
     if (scene) scene->SetClipping(minX, minY, minZ, maxX, maxY, maxZ);
-}
-
-void TMainForm::ClipBarClick(formlib::TComponent *Sender) {
-    if (ClipForm) ClipForm->Show();
 }

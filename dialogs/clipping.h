@@ -1,10 +1,12 @@
 // Clipping: the dialog that hides bars outside a box.
 #pragma once
 #include "formlib/formlib.h"
+#include "scene/scene_builder.h"
 
 class TClipForm : public formlib::TForm {
 public:
-    explicit TClipForm(formlib::TComponent *Owner);
+    // Scene: the scene the dialog clips; none makes Apply read the texts and change nothing.
+    TClipForm(formlib::TComponent *Owner, ICubrix *Scene);
 
     // Published components, in their declared order.
     formlib::TCheckBox *BarClippingCheckBox = nullptr;
@@ -28,4 +30,7 @@ public:
     // Disabled settings reset the clipping; enabled ones set the box. A text that is no number raises
     // EConvertError and nothing is applied.
     void ApplyClippingButtonClick(formlib::TComponent *Sender);
+
+private:
+    ICubrix *ClippedScene = nullptr;
 };

@@ -1,24 +1,21 @@
 #include "dialogs/coord_system.h"
 
 #include "forms/form_descs.h"
-#include "view/main_form.h"
 
 namespace {
 
 using Dialog = TCoordSystemDialog;
 
 formlib::TPublishedMethods PublishedMethods(Dialog *d) {
-    auto notify = [d](void (Dialog::*m)(formlib::TComponent *)) {
-        return [d, m](formlib::TComponent *sender) { (d->*m)(sender); };
-    };
+    using formlib::Publish;
     return {
-        {"FormShow", notify(&Dialog::FormShow), nullptr, nullptr},
-        {"UpDirectionClick", notify(&Dialog::UpDirectionClick), nullptr, nullptr},
-        {"DownDirectionClick", notify(&Dialog::DownDirectionClick), nullptr, nullptr},
-        {"LeftDirectionClick", notify(&Dialog::LeftDirectionClick), nullptr, nullptr},
-        {"RightDirectionClick", notify(&Dialog::RightDirectionClick), nullptr, nullptr},
-        {"LDDirectionClick", notify(&Dialog::LDDirectionClick), nullptr, nullptr},
-        {"RUDirectionClick", notify(&Dialog::RUDirectionClick), nullptr, nullptr},
+        Publish("FormShow", d, &Dialog::FormShow),
+        Publish("UpDirectionClick", d, &Dialog::UpDirectionClick),
+        Publish("DownDirectionClick", d, &Dialog::DownDirectionClick),
+        Publish("LeftDirectionClick", d, &Dialog::LeftDirectionClick),
+        Publish("RightDirectionClick", d, &Dialog::RightDirectionClick),
+        Publish("LDDirectionClick", d, &Dialog::LDDirectionClick),
+        Publish("RUDirectionClick", d, &Dialog::RUDirectionClick),
     };
 }
 
@@ -27,32 +24,19 @@ struct Direction {
     formlib::TButton *Dialog::*button;
     formlib::TButton *Dialog::*opposite;
     int endX, endY;
-    void (*fill)(float *row, int32_t n);
-    int32_t sign;
 };
 
 // Indexed by direction code.
 const Direction kDirections[] = {
-    {&Dialog::UpDirection, &Dialog::DownDirection, 1, 0, &TMainForm::SetYDirection, +1},
-    {&Dialog::RUDirection, &Dialog::LDDirection, 2, 0, &TMainForm::SetZDirection, +1},
-    {&Dialog::RightDirection, &Dialog::LeftDirection, 2, 1, &TMainForm::SetXDirection, +1},
-    {&Dialog::DownDirection, &Dialog::UpDirection, 1, 2, &TMainForm::SetYDirection, -1},
-    {&Dialog::LDDirection, &Dialog::RUDirection, 0, 2, &TMainForm::SetZDirection, -1},
-    {&Dialog::LeftDirection, &Dialog::RightDirection, 0, 1, &TMainForm::SetXDirection, -1},
+    {&Dialog::UpDirection, &Dialog::DownDirection, 1, 0},
+    {&Dialog::RUDirection, &Dialog::LDDirection, 2, 0},
+    {&Dialog::RightDirection, &Dialog::LeftDirection, 2, 1},
+    {&Dialog::DownDirection, &Dialog::UpDirection, 1, 2},
+    {&Dialog::LDDirection, &Dialog::RUDirection, 0, 2},
+    {&Dialog::LeftDirection, &Dialog::RightDirection, 0, 1},
 };
-constexpr int32_t kDirectionCount = static_cast<int32_t>(sizeof kDirections / sizeof kDirections[0]);
 
 int Along(int halves, int size) { return halves == 0 ? 0 : halves == 1 ? size / 2 : size; }
-
-// Writes the three elements of one row of the matrix; its fourth stays as it is.
-void WriteRow(float &e1, float &e2, float &e3, int32_t code) {
-    if (code < 0 || code >= kDirectionCount) return;
-    float row[3] = {e1, e2, e3};
-    kDirections[code].fill(row, kDirections[code].sign);
-    e1 = row[0];
-    e2 = row[1];
-    e3 = row[2];
-}
 
 }  // namespace
 
@@ -130,13 +114,4 @@ void TCoordSystemDialog::EnableAllDirections() {
 
 void TCoordSystemDialog::DisableAllDirections() {
     for (const Direction &d : kDirections) (this->*d.button)->SetEnabled(false);
-}
-
-void TMainForm::CoordSystemClick(formlib::TComponent *Sender) {
-    if (!CoordSystemDialog || CoordSystemDialog->ShowModal() != formlib::mrOk) return;
-    D3DMATRIX &m = CoordSystemMatrix;
-    WriteRow(m._11, m._12, m._13, CoordSystemDialog->XDirection);
-    WriteRow(m._21, m._22, m._23, CoordSystemDialog->YDirection);
-    WriteRow(m._31, m._32, m._33, CoordSystemDialog->ZDirection);
-    ApplyWorldMatrix();
 }

@@ -19,7 +19,13 @@ TComponent::~TComponent() {
 
 void TComponent::DestroyComponents() {
     // Each destructor takes itself off the list.
-    while (!owned_.empty()) delete owned_.back();
+    while (!owned_.empty()) Free(owned_.back());
+}
+
+void Free(TComponent *component) {
+    if (!component) return;
+    component->BeforeDestruction();
+    delete component;
 }
 
 TComponent *TComponent::FindComponent(const std::string &name) const {

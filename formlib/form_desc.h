@@ -52,4 +52,77 @@ struct FormDesc {
     int componentCount;
 };
 
+// ---- builders: the one way descriptions are written; each sets what it names, the rest stays off ----
+// Enabled and visible, at no place, with no caption or event, outside the tab order.
+constexpr ComponentDesc Component(Kind kind, const char *name, const char *parent = nullptr) {
+    return ComponentDesc{kind, name, parent, 0, 0, 0, 0, nullptr, -1, true, true, mrNone, false, false,
+                         nullptr, 0, Align::None, 0, false, nullptr, nullptr};
+}
+// A control at its place; a label of width and height 0 takes the size of its caption.
+constexpr ComponentDesc Control(Kind kind, const char *name, const char *parent, int left, int top, int width,
+                                int height, const char *caption = nullptr, int tabOrder = -1) {
+    ComponentDesc c = Component(kind, name, parent);
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.caption = caption;
+    c.tabOrder = tabOrder;
+    return c;
+}
+constexpr ComponentDesc MenuItem(const char *name, const char *parent, const char *caption, unsigned short shortCut,
+                                 const char *onClick) {
+    ComponentDesc c = Component(Kind::MenuItem, name, parent);
+    c.caption = caption;
+    c.shortCut = shortCut;
+    c.onClick = onClick;
+    return c;
+}
+constexpr ComponentDesc SaveDialog(const char *name, const char *defaultExt, const char *filter) {
+    ComponentDesc c = Component(Kind::SaveDialog, name);
+    c.defaultExt = defaultExt;
+    c.filter = filter;
+    return c;
+}
+constexpr ComponentDesc StartsDisabled(ComponentDesc c) {
+    c.enabled = false;
+    return c;
+}
+constexpr ComponentDesc Clicks(ComponentDesc c, const char *onClick) {
+    c.onClick = onClick;
+    return c;
+}
+// A button that ends a modal showing with result; Enter presses the default one, Esc the cancel one.
+constexpr ComponentDesc Ends(ComponentDesc c, TModalResult result, bool isDefault = false, bool isCancel = false) {
+    c.modalResult = result;
+    c.isDefault = isDefault;
+    c.isCancel = isCancel;
+    return c;
+}
+constexpr ComponentDesc Aligned(ComponentDesc c, Align align) {
+    c.align = align;
+    return c;
+}
+constexpr ComponentDesc WithItemHeight(ComponentDesc c, int itemHeight) {
+    c.itemHeight = itemHeight;
+    return c;
+}
+constexpr ComponentDesc Transparent(ComponentDesc c) {
+    c.transparent = true;
+    return c;
+}
+
+// A form of that outer size at that place, in MS Sans Serif 8 pt designed at 120 pixels per inch, with no
+// menu, events or components.
+constexpr FormDesc Form(const char *name, const char *caption, int left, int top, int width, int height,
+                        Border border, Placement placement) {
+    return FormDesc{name, caption, left, top, width, height, false, border, placement, false, "MS Sans Serif", -13,
+                    120, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+}
+template <int N> constexpr FormDesc WithComponents(FormDesc d, const ComponentDesc (&components)[N]) {
+    d.components = components;
+    d.componentCount = N;
+    return d;
+}
+
 }  // namespace formlib

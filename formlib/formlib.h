@@ -79,11 +79,27 @@ struct TPublishedMethod {
 };
 typedef std::vector<TPublishedMethod> TPublishedMethods;
 
+// One entry of a form's table: the method published under name, called on form. The method's signature
+// picks the event kind it can be bound to.
+template <class F> TPublishedMethod Publish(const char *name, F *form, void (F::*method)(TComponent *)) {
+    return {name, [form, method](TComponent *sender) { (form->*method)(sender); }, nullptr, nullptr};
+}
+template <class F> TPublishedMethod Publish(const char *name, F *form, void (F::*method)(TComponent *, char &)) {
+    return {name, nullptr, [form, method](TComponent *sender, char &key) { (form->*method)(sender, key); }, nullptr};
+}
+template <class F>
+TPublishedMethod Publish(const char *name, F *form, void (F::*method)(TComponent *, TShiftState, int, int)) {
+    return {name, nullptr, nullptr,
+            [form, method](TComponent *sender, TShiftState shift, int x, int y) { (form->*method)(sender, shift, x, y); }};
+}
+
 // ---- components ---------------------------------------------------------------------------------------
 class TComponent {
 public:
     explicit TComponent(TComponent *owner);
-    virtual ~TComponent();  // destroys owned components, last created first
+    virtual ~TComponent();  // destroys owned components (through Free), last created first
+    // The first step of the end, while the whole object still exists: Free runs it before the destructor.
+    virtual void BeforeDestruction() {}
     TComponent *Owner() const { return owner_; }
     const std::string &Name() const { return name_; }
     void SetName(const std::string &name) { name_ = name; }
@@ -105,6 +121,13 @@ private:
     TComponent *owner_;
     std::string name_;
     std::vector<TComponent *> owned_;
+};
+
+// Ends a component in two steps as it was made in two: BeforeDestruction, then delete. Null does nothing.
+void Free(TComponent *component);
+// For a std::unique_ptr that owns a component.
+struct TFreeComponent {
+    void operator()(TComponent *component) const { Free(component); }
 };
 
 // Drawing on a device context; OnChange runs after each drawing operation.
@@ -344,8 +367,10 @@ public:
     // a form owned by another form is an owned window of it. OnCreate runs after the derived constructor's
     // body: call AfterConstruction() at its end.
     TForm(TComponent *owner, const FormDesc &desc, TPublishedMethods published);
-    ~TForm() override;  // runs OnDestroy, then destroys the owned components, then the window
+    ~TForm() override;  // destroys the owned components, then the window
     void AfterConstruction();
+    // Runs OnDestroy once, while the derived form is whole (Free and an owner's end call it first).
+    void BeforeDestruction() override;
 
     HWND Handle() override;
     // Every window message arrives here; the default handles what the form library needs and passes the rest

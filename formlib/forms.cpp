@@ -58,8 +58,16 @@ TForm::TForm(TComponent *owner, const FormDesc &desc, TPublishedMethods publishe
     Build(desc, published);
 }
 
+void TForm::BeforeDestruction() {
+    if (!OnDestroy) return;
+    TNotifyEvent onDestroy = std::move(OnDestroy);
+    OnDestroy = nullptr;
+    Guarded([&] { onDestroy(this); });
+}
+
 TForm::~TForm() {
-    if (OnDestroy) Guarded([this] { OnDestroy(this); });
+    // A form deleted without Free still gets its OnDestroy, if late.
+    BeforeDestruction();
     // The handlers belong to the derived form, which is gone by now.
     OnCreate = OnDestroy = OnShow = OnHide = OnPaint = OnResize = nullptr;
     OnKeyPress = nullptr;

@@ -3,13 +3,11 @@
 
 namespace {
 
-using formlib::ComponentDesc;
-using formlib::Kind;
+using namespace formlib;
 
 // Labels take the size of their captions (width 0).
 constexpr ComponentDesc Label(const char *name, int left, int top, const char *caption) {
-    return ComponentDesc{Kind::Label, name, "Panel1", left, top, 0, 0, caption, -1, true, true, 0, false, false,
-                         nullptr, 0, formlib::Align::None, 0, false, nullptr, nullptr};
+    return Control(Kind::Label, name, "Panel1", left, top, 0, 0, caption);
 }
 
 // The value column starts clear of the longest caption, "conductivity = ", and the panel holds the longest
@@ -17,8 +15,7 @@ constexpr ComponentDesc Label(const char *name, int left, int top, const char *c
 constexpr int kValueLeft = 120;
 
 constexpr ComponentDesc kComponents[] = {
-    ComponentDesc{Kind::Panel, "Panel1", nullptr, 183, 0, 290, 237, "", 0, true, true, 0, false, false, nullptr, 0,
-                  formlib::Align::Right, 0, false, nullptr, nullptr},
+    Aligned(Control(Kind::Panel, "Panel1", nullptr, 183, 0, 290, 237, "", 0), Align::Right),
     Label("Label1", 8, 8, "BAR INFORMATION"),
     Label("Label2", 16, 40, "minX = "),
     Label("Label3", 16, 64, "minY = "),
@@ -38,14 +35,18 @@ constexpr ComponentDesc kComponents[] = {
     Label("indvalue", kValueLeft, 208, "Unknown"),
 };
 
+constexpr FormDesc Desc() {
+    // Outer size (the drawing area keeps its 183 pixels beside the panel); Windows chooses the place.
+    FormDesc d = Form("BarDisplayer", "Selected bar information", 215, 151, 481, 272, Border::SizeToolWin,
+                      Placement::DefaultPosOnly);
+    d.stayOnTop = true;
+    d.onCreate = "FormCreate";
+    d.onDestroy = "FormDestroy";
+    d.onPaint = "FormPaint";
+    d.onResize = "FormResize";
+    return WithComponents(d, kComponents);
+}
+
 }  // namespace
 
-extern const formlib::FormDesc BarDisplayerDesc = {
-    "BarDisplayer", "Selected bar information",
-    215, 151, 481, 272, false,  // outer size; Windows chooses the place; the drawing area is 183 wide
-    formlib::Border::SizeToolWin, formlib::Placement::DefaultPosOnly, true,
-    "MS Sans Serif", -13, 120,
-    nullptr,
-    "FormCreate", "FormDestroy", nullptr, nullptr, nullptr, nullptr, "FormPaint", "FormResize",
-    kComponents, static_cast<int>(sizeof kComponents / sizeof kComponents[0]),
-};
+extern const formlib::FormDesc BarDisplayerDesc = Desc();

@@ -3,27 +3,20 @@
 
 namespace {
 
-using formlib::ComponentDesc;
-using formlib::Kind;
-
-constexpr ComponentDesc Control(Kind kind, const char *name, const char *parent, int left, int top, int width,
-                                int height, const char *caption, int tabOrder, bool enabled, const char *onClick) {
-    return ComponentDesc{kind, name, parent, left, top, width, height, caption, tabOrder, enabled, true, 0, false,
-                         false, onClick, 0, formlib::Align::None, 0, false, nullptr, nullptr};
-}
+using namespace formlib;
 
 // Inside the group box everything starts disabled, as the group box does.
 constexpr ComponentDesc BoundLabel(const char *name, int left, int top, const char *caption) {
-    return Control(Kind::Label, name, "ClippingSettingsBox", left, top, 0, 0, caption, -1, false, nullptr);
+    return StartsDisabled(Control(Kind::Label, name, "ClippingSettingsBox", left, top, 0, 0, caption));
 }
 constexpr ComponentDesc BoundEdit(const char *name, int left, int top, int tabOrder) {
-    return Control(Kind::Edit, name, "ClippingSettingsBox", left, top, 121, 24, "", tabOrder, false, nullptr);
+    return StartsDisabled(Control(Kind::Edit, name, "ClippingSettingsBox", left, top, 121, 24, "", tabOrder));
 }
 
 constexpr ComponentDesc kComponents[] = {
-    Control(Kind::CheckBox, "BarClippingCheckBox", nullptr, 8, 16, 97, 17, "Bar clipping", 2, true,
-            "BarClippingCheckBoxClick"),
-    Control(Kind::GroupBox, "ClippingSettingsBox", nullptr, 8, 40, 401, 145, "Clipping settings", 0, false, nullptr),
+    Clicks(Control(Kind::CheckBox, "BarClippingCheckBox", nullptr, 8, 16, 97, 17, "Bar clipping", 2),
+           "BarClippingCheckBoxClick"),
+    StartsDisabled(Control(Kind::GroupBox, "ClippingSettingsBox", nullptr, 8, 40, 401, 145, "Clipping settings", 0)),
     BoundLabel("Label1", 24, 40, "min X"),
     BoundLabel("Label2", 224, 40, "max X"),
     BoundLabel("Label3", 24, 80, "min Y"),
@@ -36,15 +29,11 @@ constexpr ComponentDesc kComponents[] = {
     BoundEdit("maxYedit", 264, 72, 5),
     BoundEdit("minZedit", 64, 112, 3),
     BoundEdit("maxZedit", 264, 112, 4),
-    Control(Kind::Button, "Button1", nullptr, 144, 192, 121, 25, "Apply Clipping", 1, true,
-            "ApplyClippingButtonClick"),
+    Clicks(Control(Kind::Button, "Button1", nullptr, 144, 192, 121, 25, "Apply Clipping", 1),
+           "ApplyClippingButtonClick"),
 };
 
 }  // namespace
 
-extern const formlib::FormDesc ClipFormDesc = {
-    "ClipForm", "Clipping", 306, 135, 432, 254, false, formlib::Border::Sizeable, formlib::Placement::Designed, false,
-    "MS Sans Serif", -13, 120, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    kComponents, static_cast<int>(sizeof kComponents / sizeof kComponents[0]),
-};
+extern const formlib::FormDesc ClipFormDesc = WithComponents(
+    Form("ClipForm", "Clipping", 306, 135, 432, 254, Border::Sizeable, Placement::Designed), kComponents);

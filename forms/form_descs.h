@@ -2,6 +2,9 @@
 #pragma once
 #include "formlib/form_desc.h"
 
+// The view's caption, by which hosts and tests find its window.
+constexpr const char kMainFormCaption[] = "Cubrix 2000";
+
 extern const formlib::FormDesc MainFormDesc;
 extern const formlib::FormDesc ClipFormDesc;
 extern const formlib::FormDesc CoordSystemDialogDesc;

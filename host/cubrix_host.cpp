@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cubrix.h"
+#include "cubrix.h"
 #include "host/csv_reader.h"
 #include "host/screenshot.h"
 

@@ -2,9 +2,9 @@
 #include <windows.h>
 
 #include "formlib/formlib.h"
-#include "host/cubrix.h"
-#include "module/folders.h"
-#include "module/graphics_binding.h"
+#include "cubrix.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "view/main_form.h"
 
@@ -24,7 +24,7 @@ void ProcessAttach() {
     formlib::Guarded(ReadFolders);
     formlib::Guarded(BindDirectDraw);
     formlib::Guarded(BindD3DX);
-    formlib::Guarded(CreatePainterRegistry);
+    formlib::Guarded([] { CreatePainterRegistry(PaintersFolder); });
     formlib::Guarded([] { MainForm = new TMainForm(nullptr); });
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "painters/bar_painter.h"
+#include "bar_painter.h"
 
 class TDefaultBarPainter : public IBarPainter {
 public:

@@ -4,17 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "formlib/formlib.h"
-#include "module/folders.h"
+#include <windows.h>
+
 #include "painters/default_painter.h"
 
 namespace {
 
 std::vector<IBarPainter *> *Painters = nullptr;
 HANDLE MappingHandle = nullptr;
-
-// Search attributes: read-only, hidden, system and archive, so every file but no folder matches.
-constexpr int kPluginSearchAttributes = 0x27;
 
 // Writes our RegisterPainter into the block; false when there is no block the plug-ins could use.
 bool PublishRegisterPainter() {
@@ -30,16 +27,27 @@ bool PublishRegisterPainter() {
     return true;
 }
 
-void LoadPlugins() {
-    const std::string folder = PaintersFolder;
-    formlib::TSearchRec rec;
-    if (formlib::FindFirst(folder + "*.dll", kPluginSearchAttributes, rec) == 0) {
-        do {
-            // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
-            LoadLibraryA((folder + rec.Name).c_str());
-        } while (formlib::FindNext(rec) == 0);
+// Every file of the folder, hidden and system ones too; a folder named *.dll is passed over. Throws
+// nothing, so the caller's mutex is always released.
+void LoadPlugins(const std::string &folder) {
+    WIN32_FIND_DATAA data;
+    HANDLE search = INVALID_HANDLE_VALUE;
+    try {
+        search = FindFirstFileA((folder + "*.dll").c_str(), &data);
+    } catch (...) {
+        return;  // out of memory for the pattern: no plug-ins
     }
-    formlib::FindClose(rec);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        try {
+            // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
+            LoadLibraryA((folder + data.cFileName).c_str());
+        } catch (...) {
+            // Out of memory for the path: this one is passed over.
+        }
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ void __stdcall RegisterPainter(IBarPainter *painter) {
     }
 }
 
-void CreatePainterRegistry() {
+void CreatePainterRegistry(const std::string &paintersFolder) {
     try {
         Painters = new std::vector<IBarPainter *>();
         HANDLE mutex = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME);
@@ -62,7 +70,7 @@ void CreatePainterRegistry() {
         const bool published = PublishRegisterPainter();
         RegisterPainter(CreateDefaultPainter());
         // Without our address in the block a plug-in would call whatever another process left there.
-        if (published) LoadPlugins();
+        if (published) LoadPlugins(paintersFolder);
         if (mutex) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);
@@ -77,6 +85,11 @@ void GetPainters(IBarPainter **&array, uint32_t &count) {
     array = new IBarPainter *[n];
     for (uint32_t i = 0; i < n; ++i) array[i] = (*Painters)[i];
     count = n;
+}
+
+std::string PainterName(IBarPainter *painter) {
+    const char *name = painter ? painter->GetName() : nullptr;
+    return name ? name : "";
 }
 
 void DestroyPainterRegistry() {

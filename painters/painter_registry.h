@@ -2,17 +2,21 @@
 // Painters folder register through the shared block CUBRIX_PAINTER_MAPPING_NAME while being loaded.
 #pragma once
 #include <cstdint>
+#include <string>
 
-#include "painters/bar_painter.h"
+#include "bar_painter.h"
 
 // Held across writing the block and loading the plug-ins, so processes starting at once take turns.
 #define CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME "Cubrix painter registration mutex"
 
-// Builds the list and the block, registers the default painter and loads every Painters\*.dll.
-void CreatePainterRegistry();
+// Builds the list and the block, registers the default painter and loads every *.dll of paintersFolder
+// (which ends with a backslash).
+void CreatePainterRegistry(const std::string &paintersFolder);
 // Appends painter (duplicates too); calls nothing on it and counts no reference.
 void __stdcall RegisterPainter(IBarPainter *painter);
 // A new[] array of the registered painters in registration order; the caller owns the array.
 void GetPainters(IBarPainter **&array, uint32_t &count);
+// The painter's name as the user sees it; a painter that hands back none has an empty one.
+std::string PainterName(IBarPainter *painter);
 // Closes the block's handle and frees the list; painters and plug-ins stay.
 void DestroyPainterRegistry();

@@ -1,25 +1,19 @@
 #include "painters/painter_select.h"
 
+#include <utility>
+
 #include "forms/form_descs.h"
-#include "module/folders.h"
-#include "view/main_form.h"
 
 namespace {
 
 formlib::TPublishedMethods PublishedMethods(TPainterSelectForm *f) {
-    return {{"FormShow", [f](formlib::TComponent *sender) { f->FormShow(sender); }, nullptr, nullptr}};
-}
-
-// A plug-in that hands back no name is listed (and stored) with an empty one.
-std::string NameOf(IBarPainter *painter) {
-    const char *name = painter ? painter->GetName() : nullptr;
-    return name ? name : "";
+    return {formlib::Publish("FormShow", f, &TPainterSelectForm::FormShow)};
 }
 
 }  // namespace
 
-TPainterSelectForm::TPainterSelectForm(formlib::TComponent *Owner)
-    : formlib::TForm(Owner, PainterSelectFormDesc, PublishedMethods(this)) {
+TPainterSelectForm::TPainterSelectForm(formlib::TComponent *Owner, std::vector<std::string> PainterNames)
+    : formlib::TForm(Owner, PainterSelectFormDesc, PublishedMethods(this)), Names(std::move(PainterNames)) {
     PainterName = &Get<formlib::TLabel>("PainterName");
     PaintersList = &Get<formlib::TListBox>("PaintersList");
     OKButton = &Get<formlib::TButton>("OKButton");
@@ -29,40 +23,12 @@ TPainterSelectForm::TPainterSelectForm(formlib::TComponent *Owner)
     AfterConstruction();
 }
 
-TMainForm *TPainterSelectForm::View() const {
-    if (auto *owner = dynamic_cast<TMainForm *>(Owner())) return owner;
-    return MainForm;
-}
-
 void TPainterSelectForm::FormShow(formlib::TComponent *Sender) {
-    TMainForm *view = View();
-    if (!view) return;
-    PainterName->SetCaption(NameOf(view->ActivePainter()));
+    const bool named = ActiveIndex >= 0 && static_cast<size_t>(ActiveIndex) < Names.size();
+    PainterName->SetCaption(named ? Names[static_cast<size_t>(ActiveIndex)] : std::string());
     if (ListPending) {
-        for (uint32_t i = 0; i < view->PainterCount; ++i) PaintersList->AddItem(NameOf(view->PainterArray[i]));
+        for (const std::string &name : Names) PaintersList->AddItem(name);
         ListPending = false;
     }
-    PaintersList->SetItemIndex(view->ActivePainterIndex);
-}
-
-void TMainForm::PaintBarClick(formlib::TComponent *Sender) {
-    if (!PainterSelectForm || PainterSelectForm->ShowModal() != formlib::mrOk) return;
-    const int32_t index = PainterSelectForm->PaintersList->ItemIndex();
-    // A list that somehow lost its selection names no painter: nothing to activate.
-    if (index < 0 || static_cast<uint32_t>(index) >= PainterCount) return;
-    ActivatePainter(index);
-}
-
-void TMainForm::ActivatePainter(int32_t Index) {
-    if (DeviceReady == 1) TearDownDevice();
-    DeviceReady = 0;
-    ActivePainterIndex = Index;
-    if (IBarPainter *painter = ActivePainter()) SceneBuilder->SetPainter(painter);
-    SetUpDevice();
-
-    // A missing product key makes WriteString raise; the menu command's error report shows it.
-    formlib::TRegistry registry;
-    registry.RootKey = HKEY_CURRENT_USER;
-    registry.OpenKey(RegistryKey, false);
-    registry.WriteString("ActivePainter", NameOf(ActivePainter()));
+    PaintersList->SetItemIndex(ActiveIndex);
 }

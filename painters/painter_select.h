@@ -1,12 +1,15 @@
 // Painter_select: the dialog in which the user chooses the active painter.
 #pragma once
-#include "formlib/formlib.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
-class TMainForm;
+#include "formlib/formlib.h"
 
 class TPainterSelectForm : public formlib::TForm {
 public:
-    explicit TPainterSelectForm(formlib::TComponent *Owner);
+    // PainterNames: the names to list, in the painters' order; they never change after the view is built.
+    TPainterSelectForm(formlib::TComponent *Owner, std::vector<std::string> PainterNames);
 
     // Published components, in their declared order.
     formlib::TLabel *PainterName = nullptr;
@@ -17,9 +20,11 @@ public:
     // Shows the active painter's name and selects it; fills the list at the first showing.
     void FormShow(formlib::TComponent *Sender);
 
+    // The active painter's index into the names, set by the caller before each showing.
+    int32_t ActiveIndex = 0;
+
 private:
-    // The main form that owns the dialog, else the one main form.
-    TMainForm *View() const;
-    // The painters never change after the main form is built, so their names are listed once.
+    std::vector<std::string> Names;
+    // The names never change, so they are listed once.
     bool ListPending = true;
 };

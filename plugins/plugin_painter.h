@@ -1,6 +1,6 @@
 // What the sample plug-ins share: a painter that lives until the process ends and counts no owner.
 #pragma once
-#include "painters/bar_painter.h"
+#include "bar_painter.h"
 
 class PluginPainter : public IBarPainter {
 public:

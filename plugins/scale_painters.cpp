@@ -3,7 +3,7 @@
 
 namespace {
 
-// Values below kLow are blue, kMid white, above kHigh red.
+// Values at or below kLow are blue, at or above kHigh red, white half way between.
 constexpr int kLow = 0, kHigh = 1000;
 
 void FillCommon(D3DMATERIAL7 &m, int selected) {

@@ -31,6 +31,7 @@ HRESULT __stdcall TExtendedCubrix::Draw(IDirect3DDevice7 *device) {
         EX_BARINFO &bar = *bars[i];
         if (painter != nullptr)
             painter->Paint(bar.value, static_cast<int32_t>(i) == selected ? 1 : 0, &material, &texture, device);
+        // Unchecked: at worst the bar is drawn in the previous bar's material.
         device->SetMaterial(&material);
         device->SetTexture(0, texture);
         if (clipping == 1 && !IsVisible(bar)) continue;

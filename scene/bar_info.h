@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/cubrix.h"
+#include "cubrix.h"
 
 struct EX_BARINFO {
     float minX, minY, minZ, maxX, maxY, maxZ;

@@ -1,6 +1,6 @@
 // The scene builder: owns the bars, keeps painter, selection and clipping, draws and picks.
 #pragma once
-#include "painters/bar_painter.h"
+#include "bar_painter.h"
 #include "scene/bar_info.h"
 
 struct ICubrix : public IUnknown {

@@ -40,6 +40,7 @@ void ComputeAxisVertices(D3DTLVERTEX out[6], const D3DMATRIX &c, DWORD viewportW
 }
 
 HRESULT DrawAxisCross(IDirect3DDevice7 *device, const D3DMATRIX &coordSystem) {
+    // Unchecked: a frame with the cross misplaced or missing is still a frame; the next one draws it again.
     D3DVIEWPORT7 viewport{};
     device->GetViewport(&viewport);
     ComputeAxisVertices(AxisVertices, coordSystem, viewport.dwWidth, viewport.dwHeight);

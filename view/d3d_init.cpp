@@ -3,15 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "module/graphics_binding.h"
+#include "d3dx/d3dx_types.h"
+#include "runtime/graphics_binding.h"
 
 namespace {
-
-D3DMATRIX Identity() {
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
 
 D3DCOLORVALUE Colour(float r, float g, float b, float a) {
     D3DCOLORVALUE c;
@@ -42,7 +37,7 @@ D3DLIGHT7 ViewLight() {
 }
 
 D3DMATRIX ViewMatrix() {
-    D3DMATRIX m = Identity();
+    D3DMATRIX m = IdentityMatrix();
     m._43 = 10.0f;
     return m;
 }
@@ -69,11 +64,14 @@ HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, I
     return CreateSurfacesAndDevice(window, *ddraw, *d3d, primary, back, device);
 }
 
+// DirectDraw checks dwSize against the 32-bit layout it knows.
+static_assert(sizeof(DDSURFACEDESC2) == 124, "DDSURFACEDESC2 layout");
+
 HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 **primary,
                                 IDirectDrawSurface7 **back, IDirect3DDevice7 **device) {
     DDSURFACEDESC2 desc;
     std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = 124;
+    desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS;
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     HRESULT hr = ddraw->CreateSurface(&desc, primary, nullptr);
@@ -96,11 +94,13 @@ HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3
     IDirectDrawClipper *clipper = nullptr;
     hr = ddraw->CreateClipper(0, &clipper, nullptr);
     if (FAILED(hr)) return hr;
+    // Unchecked: without the clipper the blit covers other windows, but the view still works.
     clipper->SetHWnd(0, window);
     (*primary)->SetClipper(clipper);
     clipper->Release();  // the primary surface holds it
 
-    desc.dwSize = 124;
+    desc.dwSize = sizeof desc;
+    // Unchecked: a failed query leaves the bit count 0, which the depth check below refuses.
     ddraw->GetDisplayMode(&desc);
     if (desc.ddpfPixelFormat.dwRGBBitCount <= 8) return DDERR_INVALIDMODE;
 
@@ -170,9 +170,10 @@ HRESULT SetUpLight(IDirect3DDevice7 *device) {
 }
 
 HRESULT SetUpTransforms(IDirect3DDevice7 *device) {
-    D3DMATRIX world = Identity();
+    D3DMATRIX world = IdentityMatrix();
     D3DMATRIX view = ViewMatrix();
     D3DMATRIX projection = ProjectionMatrix();
+    // Setting a transform on a device just made cannot fail for a reason we could act on.
     device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
     device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);

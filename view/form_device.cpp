@@ -1,5 +1,5 @@
 // The main form's device: set-up, tear-down and the size handler that drives them with the render thread.
-#include "module/message.h"
+#include "runtime/message.h"
 #include "view/d3d_init.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"

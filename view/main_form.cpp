@@ -1,12 +1,16 @@
 #include "view/main_form.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "dialogs/bar_displayer.h"
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
 #include "forms/form_descs.h"
-#include "module/folders.h"
-#include "module/graphics_binding.h"
-#include "module/message.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
+#include "runtime/message.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "view/d3d_init.h"
@@ -23,25 +27,20 @@ TBarDisplayer *BarDisplayer = nullptr;
 namespace {
 
 formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
-    using formlib::TComponent;
-    auto notify = [f](void (TMainForm::*m)(TComponent *)) {
-        return [f, m](TComponent *sender) { (f->*m)(sender); };
-    };
+    using formlib::Publish;
     return {
-        {"FormDestroy", notify(&TMainForm::FormDestroy), nullptr, nullptr},
-        {"FormCreate", notify(&TMainForm::FormCreate), nullptr, nullptr},
-        {"FormMouseMove", nullptr, nullptr,
-         [f](TComponent *sender, formlib::TShiftState shift, int x, int y) { f->FormMouseMove(sender, shift, x, y); }},
-        {"MenuTResetRotateClick", notify(&TMainForm::MenuTResetRotateClick), nullptr, nullptr},
-        {"MenuTResetAllTransformationsClick", notify(&TMainForm::MenuTResetAllTransformationsClick), nullptr,
-         nullptr},
-        {"MenuSavescreenshotClick", notify(&TMainForm::MenuSavescreenshotClick), nullptr, nullptr},
-        {"ClipBarClick", notify(&TMainForm::ClipBarClick), nullptr, nullptr},
-        {"CoordSystemClick", notify(&TMainForm::CoordSystemClick), nullptr, nullptr},
-        {"FormKeyPress", nullptr, [f](TComponent *sender, char &key) { f->FormKeyPress(sender, key); }, nullptr},
-        {"PaintBarClick", notify(&TMainForm::PaintBarClick), nullptr, nullptr},
-        {"FormHide", notify(&TMainForm::FormHide), nullptr, nullptr},
-        {"ShowSelInfoClick", notify(&TMainForm::ShowSelInfoClick), nullptr, nullptr},
+        Publish("FormDestroy", f, &TMainForm::FormDestroy),
+        Publish("FormCreate", f, &TMainForm::FormCreate),
+        Publish("FormMouseMove", f, &TMainForm::FormMouseMove),
+        Publish("MenuTResetRotateClick", f, &TMainForm::MenuTResetRotateClick),
+        Publish("MenuTResetAllTransformationsClick", f, &TMainForm::MenuTResetAllTransformationsClick),
+        Publish("MenuSavescreenshotClick", f, &TMainForm::MenuSavescreenshotClick),
+        Publish("ClipBarClick", f, &TMainForm::ClipBarClick),
+        Publish("CoordSystemClick", f, &TMainForm::CoordSystemClick),
+        Publish("FormKeyPress", f, &TMainForm::FormKeyPress),
+        Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
+        Publish("FormHide", f, &TMainForm::FormHide),
+        Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
     };
 }
 
@@ -102,16 +101,18 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
 
     FirstSetupPending = 1;
     RenderThread = nullptr;
-    NavMode = 0;
+    NavMode = Idle;
     IdleCursor = formlib::crArrow;
     RotateCursor = 100;
     ZoomCursor = 101;
     PickCursor = 102;
     NavScale = 1.0f;
 
-    ClipForm = new TClipForm(this);
+    ClipForm = new TClipForm(this, SceneBuilder);
     CoordSystemDialog = new TCoordSystemDialog(this);
-    PainterSelectForm = new TPainterSelectForm(this);
+    std::vector<std::string> painterNames;
+    for (uint32_t i = 0; i < PainterCount; ++i) painterNames.push_back(PainterName(PainterArray[i]));
+    PainterSelectForm = new TPainterSelectForm(this, std::move(painterNames));
     BarDisplayer = new TBarDisplayer(this);
 
     MainFormConstructed = 1;
@@ -119,12 +120,6 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
 }
 
 TMainForm::~TMainForm() {
-    // FormDestroy must run while this object is still whole; the form library would run it later.
-    if (OnDestroy) {
-        formlib::TNotifyEvent onDestroy = std::move(OnDestroy);
-        OnDestroy = nullptr;
-        formlib::Guarded([&] { onDestroy(this); });
-    }
     // The secondary windows go with the form's owned components.
     ClipForm = nullptr;
     CoordSystemDialog = nullptr;

@@ -10,7 +10,7 @@
 
 #include "d3dx/d3dx_types.h"
 #include "formlib/formlib.h"
-#include "painters/bar_painter.h"
+#include "bar_painter.h"
 #include "scene/scene_builder.h"
 
 class TRenderThread;
@@ -74,6 +74,9 @@ public:
     void ActivatePainter(int32_t Index);
     // PainterArray entry ActivePainterIndex, or null when there is no such entry.
     IBarPainter *ActivePainter() const;
+
+    // The values of NavMode: what the mouse does in the view at the moment.
+    enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
 
     // The form's fields, in their declared order.
     uint8_t NavMode = 0;

@@ -5,15 +5,12 @@
 #include <cmath>
 
 #include "dialogs/bar_displayer.h"
-#include "module/graphics_binding.h"
-#include "module/heap_counter.h"
+#include "runtime/graphics_binding.h"
+#include "runtime/heap_counter.h"
 #include "view/main_form.h"
 #include "view/world_transform.h"
 
 namespace {
-
-enum : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
-
 
 // The cursor changes at once when the pointer is over the client area: a captured mouse gets no
 // WM_SETCURSOR, so the form library would not show it until the capture ends.

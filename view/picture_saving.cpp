@@ -1,5 +1,5 @@
 // Picture saving: the view's client area, as the screen shows it, into a Windows bitmap file.
-#include "module/message.h"
+#include "runtime/message.h"
 #include "view/main_form.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "view/world_transform.h"
 
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 #include "view/main_form.h"
 
 void SetIdentity(D3DMATRIX *m) {
@@ -8,8 +8,7 @@ void SetIdentity(D3DMATRIX *m) {
         Graphics.D3DXMatrixIdentity(m);
         return;
     }
-    *m = D3DMATRIX{};
-    m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+    *m = IdentityMatrix();
 }
 
 void SetIdentity(D3DXQUATERNION *q) {
@@ -36,6 +35,7 @@ D3DMATRIX *TMainForm::ComposeWorldMatrix() {
 
 void TMainForm::ApplyWorldMatrix() {
     if (DeviceReady != 1) return;
+    // Unchecked: a device that refuses keeps the last world matrix until the next set-up.
     Device->SetTransform(D3DTRANSFORMSTATE_WORLD, ComposeWorldMatrix());
 }
 

@@ -4,10 +4,10 @@
 
 #include "d3dx/d3dx_types.h"
 
-// out = c · r · t through the bound D3DX multiply; out may be any of the inputs.
-// Leaves out untouched and returns false when D3DX is not bound.
 // Identity through the bound D3DX functions; without D3DX a plain identity, so the view state stays sound.
 void SetIdentity(D3DMATRIX *m);
 void SetIdentity(D3DXQUATERNION *q);
 
+// out = c · r · t through the bound D3DX multiply; out may be any of the inputs.
+// Leaves out untouched and returns false when D3DX is not bound.
 bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const D3DMATRIX *t);

@@ -6,8 +6,9 @@
 #include <set>
 #include <string>
 
+#include "harness/matrix.h"
 #include "harness/test_folder.h"
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ protected:
 };
 HMODULE D3DXTest::library_ = nullptr;
 
-D3DXMATRIX Matrix(std::initializer_list<float> values) {
-    D3DXMATRIX m;
-    float *out = &m._11;
-    for (float v : values) *out++ = v;
-    return m;
-}
-
-void ExpectMatrixNear(const D3DXMATRIX &actual, const D3DXMATRIX &expected) {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR((&actual._11)[i], (&expected._11)[i], kTolerance) << "element " << i / 4 + 1 << i % 4 + 1;
-}
-
 // p * M for a row vector p with w = 1.
 D3DXVECTOR3 Transform(const D3DXVECTOR3 &p, const D3DXMATRIX &m) {
     D3DXVECTOR3 r;
@@ -65,10 +54,10 @@ void ExpectQuaternionNear(const D3DXQUATERNION &q, float x, float y, float z, fl
     EXPECT_NEAR(q.w, w, kTolerance);
 }
 
-const D3DXMATRIX kA = Matrix({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-const D3DXMATRIX kB = Matrix({2, 0, 1, 0, 0, 1, 0, 3, 1, 0, 2, 0, 0, 4, 0, 1});
+const D3DXMATRIX kA = Rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+const D3DXMATRIX kB = Rows({2, 0, 1, 0, 0, 1, 0, 3, 1, 0, 2, 0, 0, 4, 0, 1});
 // kA * kB worked by hand.
-const D3DXMATRIX kAB = Matrix({5, 18, 7, 10, 17, 38, 19, 26, 29, 58, 31, 42, 41, 78, 43, 58});
+const D3DXMATRIX kAB = Rows({5, 18, 7, 10, 17, 38, 19, 26, 29, 58, 31, 42, 41, 78, 43, 58});
 
 TEST_F(D3DXTest, ExportsExactlyTheTwelveNames) {
     const BYTE *base = reinterpret_cast<const BYTE *>(library_);
@@ -102,11 +91,11 @@ TEST_F(D3DXTest, InitializeSucceeds) {
 TEST_F(D3DXTest, IdentityAndTranslation) {
     D3DXMATRIX m = kA;
     EXPECT_EQ(Get<D3DXMatrixIdentityProc>("D3DXMatrixIdentity")(&m), &m);
-    ExpectMatrixNear(m, Matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    ExpectMatrixNear(m, Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
 
     m = kA;
     Get<D3DXMatrixTranslationProc>("D3DXMatrixTranslation")(&m, 2.0f, -3.0f, 0.5f);
-    ExpectMatrixNear(m, Matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, -3, 0.5f, 1}));
+    ExpectMatrixNear(m, Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, -3, 0.5f, 1}));
     // Row vectors: the translation lands on a point.
     ExpectVectorNear(Transform(D3DXVECTOR3{1, 1, 1}, m), 3, -2, 1.5f);
 
@@ -117,7 +106,7 @@ TEST_F(D3DXTest, IdentityAndTranslation) {
 
 TEST_F(D3DXTest, TransposeAlsoInPlace) {
     auto transpose = Get<D3DXMatrixTransposeProc>("D3DXMatrixTranspose");
-    const D3DXMATRIX expected = Matrix({1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16});
+    const D3DXMATRIX expected = Rows({1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16});
     D3DXMATRIX out;
     transpose(&out, &kA);
     ExpectMatrixNear(out, expected);
@@ -141,7 +130,7 @@ TEST_F(D3DXTest, MultiplyIsAThenBAlsoWhenOutIsAnInput) {
     ExpectMatrixNear(b, kAB);
 
     // A translation then a scale: the point is moved first.
-    D3DXMATRIX t, s = Matrix({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1});
+    D3DXMATRIX t, s = Rows({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1});
     Get<D3DXMatrixTranslationProc>("D3DXMatrixTranslation")(&t, 1, 0, 0);
     multiply(&t, &t, &s);
     ExpectVectorNear(Transform(D3DXVECTOR3{0, 0, 0}, t), 2, 0, 0);

@@ -100,7 +100,7 @@ class BarDisplayerTest : public ::testing::Test {
 protected:
     BarDisplayerTest() : form_(new TBarDisplayer(nullptr)) {}
     ~BarDisplayerTest() override {
-        delete form_;
+        formlib::Free(form_);
         Pump();
     }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogs/clipping.h"
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/msgbox_watcher.h"
 
 namespace {

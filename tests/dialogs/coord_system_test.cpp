@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs/coord_system.h"
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 
 namespace {
 

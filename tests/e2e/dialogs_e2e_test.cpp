@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/host_driver.h"
 #include "harness/msgbox_watcher.h"
+#include "harness/window_helpers.h"
 
 namespace {
 
@@ -31,27 +32,14 @@ struct Child {
     RECT rect;  // in the dialog's client coordinates
 };
 
-struct ChildQuery {
-    HWND dialog;
-    std::vector<Child> children;
-};
-
-BOOL CALLBACK CollectChild(HWND hwnd, LPARAM param) {
-    auto *q = reinterpret_cast<ChildQuery *>(param);
-    char cls[64] = {}, text[256] = {};
-    GetClassNameA(hwnd, cls, sizeof cls);
-    GetWindowTextA(hwnd, text, sizeof text);
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    MapWindowPoints(nullptr, q->dialog, reinterpret_cast<POINT *>(&r), 2);
-    q->children.push_back({hwnd, cls, text, r});
-    return TRUE;
-}
-
 std::vector<Child> Children(HWND dialog) {
-    ChildQuery q{dialog, {}};
-    EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&q));
-    return q.children;
+    std::vector<Child> children;
+    for (const harness::ChildWindow &w : harness::ChildWindows(dialog)) {
+        RECT r = w.screenRect;
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&r), 2);
+        children.push_back({w.hwnd, w.cls, w.text, r});
+    }
+    return children;
 }
 
 HWND ChildWith(HWND dialog, const char *cls, const std::string &text) {
@@ -182,11 +170,6 @@ protected:
         PostClose(view);
         EXPECT_TRUE(host_->WaitForExit()) << host_->Output();
     }
-    ClientPicture Until(HWND view, const std::function<bool(const ClientPicture &)> &pred, const char *what) {
-        ClientPicture last;
-        EXPECT_TRUE(WaitForPicture(view, pred, kDefaultTimeoutMs, &last)) << what;
-        return last;
-    }
     HWND Dialog(HWND view, WORD vk, const std::vector<WORD> &modifiers, const char *caption) {
         const DWORD pid = host_->Pid();
         HWND d = OpenWith(view, vk, modifiers, [caption, pid] { return FindTopWindow(caption, pid); });
@@ -216,7 +199,7 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     stored_.Remove();
     HWND view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
-    Until(view, BothRed, "the default painter's red");
+    ExpectPicture(view, BothRed, "the default painter's red");
 
     HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
     ASSERT_NE(dialog, nullptr);
@@ -236,14 +219,14 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     ClickOn(ChildWith(dialog, "Button", "OK"));
     EXPECT_TRUE(Gone(dialog));
 
-    Until(view, BothBlue, "value 0 on the blue-white-red scale");
+    ExpectPicture(view, BothBlue, "value 0 on the blue-white-red scale");
     EXPECT_EQ(stored_.Get(), "Blue-white-red scale");
     Finish(view);
 
     // A new host loads the library anew and starts with the stored painter.
     view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
-    Until(view, BothBlue, "blue from the start");
+    ExpectPicture(view, BothBlue, "blue from the start");
     dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(ChildWith(dialog, "Static", "Blue-white-red scale"), nullptr);
@@ -259,7 +242,8 @@ TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
     DeleteFileA(log_.c_str());
     HWND view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
-    Until(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'g'); }, "the first twin's green");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'g'); },
+                  "the first twin's green");
     EXPECT_EQ(Log(), "A+");
     HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
     ASSERT_NE(dialog, nullptr);
@@ -274,7 +258,7 @@ TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
 TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameAsOk) {
     HWND view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
-    Until(view, BothRed, "the default painter's red");
+    ExpectPicture(view, BothRed, "the default painter's red");
     const char kScale[] = "Blue-white-red scale", kDefault[] = "Default bar painter";
     // Opens the dialog, selects name with a click, then closes it with close (on the list, at the name).
     const auto choose = [&](const char *name, const char *what, const std::function<void(HWND, POINT)> &close) {
@@ -304,7 +288,7 @@ TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameA
     EXPECT_TRUE(BothRed(ClientPicture::Grab(view)));
 
     choose(kScale, "Enter", [](HWND list, POINT) { PressKey(GetAncestor(list, GA_ROOT), VK_RETURN); });
-    Until(view, BothBlue, "Enter chose the blue-white-red scale");
+    ExpectPicture(view, BothBlue, "Enter chose the blue-white-red scale");
     EXPECT_EQ(stored_.Get(), kScale);
 
     choose(kDefault, "double-click", [](HWND list, POINT at) {
@@ -312,7 +296,7 @@ TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameA
         Click(list, Button::Left, at.x, at.y);
         Click(list, Button::Left, at.x, at.y);
     });
-    Until(view, BothRed, "the double-click chose the default painter");
+    ExpectPicture(view, BothRed, "the double-click chose the default painter");
     EXPECT_EQ(stored_.Get(), kDefault);
     Finish(view);
     EXPECT_TRUE(boxes_.Texts().empty());
@@ -321,7 +305,8 @@ TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameA
 TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     HWND view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+    ExpectPicture(view,
+                  [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
           "both bars");
 
     HWND dialog = Dialog(view, 'C', {VK_CONTROL}, "Clipping");
@@ -340,8 +325,8 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
                                         TextOf(edits[4]), TextOf(edits[5])}),
               (std::vector<std::string>{"-5", "0", "-5", "5", "-5", "5"}));
     ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
-          "the right bar is outside the box");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+                  "the right bar is outside the box");
 
     // A bad max Z: the standard error report, and the clipping stays.
     ClickOn(edits[5]);
@@ -351,13 +336,14 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(MessageBoxText(report), "'5x' is not a valid floating point value");
     EXPECT_TRUE(AnswerMessageBox(report));
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
-          "still clipped");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+                  "still clipped");
 
     // Switched off and applied: both bars again.
     ClickOn(ChildWith(dialog, "Button", "Bar clipping"));
     ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+    ExpectPicture(view,
+                  [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
           "both bars after the reset");
     PostClose(dialog);
     EXPECT_TRUE(Gone(dialog));
@@ -374,7 +360,7 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
     auto upright = [](const ClientPicture &p) {
         return MostlyLit(p, TopProbe(p)) && MostlyLit(p, BottomProbe(p)) && Dark(p, LeftProbe(p));
     };
-    Until(view, across, "the bar across the screen");
+    ExpectPicture(view, across, "the bar across the screen");
 
     HWND dialog = Dialog(view, 'S', {VK_CONTROL, VK_MENU}, "Change coordinate system");
     ASSERT_NE(dialog, nullptr);
@@ -398,14 +384,15 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
     EXPECT_EQ(TextOf(into), "Z");
     PressKey(dialog, VK_RETURN);
     EXPECT_TRUE(Gone(dialog));
-    Until(view, upright, "the bar up the screen");
+    ExpectPicture(view, upright, "the bar up the screen");
 
     // Moved away by a right drag, the bar shrinks; Reset All brings it back, still upright: the reset keeps
     // the coordinate system.
     const ClientPicture start = ClientPicture::Grab(view);
     const int lit = start.CountNonBlack(start.Fraction(0, 0, 1, 1));
     Drag(view, Button::Right, start.Width() / 2, start.Height() * 4 / 5, start.Width() / 2, start.Height() / 5, 10);
-    Until(view, [lit](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0, 0, 1, 1)) * 10 < lit * 8; },
+    ExpectPicture(view,
+                  [lit](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0, 0, 1, 1)) * 10 < lit * 8; },
           "the bar moved away");
     const bool reset = SendUntilShown("Ctrl+A", [&] { Shortcut(view, 'A', {VK_CONTROL}); },
                                       [&] { return upright(ClientPicture::Grab(view)); });
@@ -417,7 +404,7 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
 TEST_F(DialogsE2E, CtrlSSavesTheViewUnderATypedNameWithTheBitmapExtension) {
     HWND view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
-    Until(view, BothRed, "the bars");
+    ExpectPicture(view, BothRed, "the bars");
     const std::string typed = folder_ + "typed";
     DeleteFileA((typed + ".bmp").c_str());
 

@@ -11,6 +11,7 @@
 
 #include "harness/host_driver.h"
 #include "harness/msgbox_watcher.h"
+#include "harness/window_helpers.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ const char kTwoBars[] = "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,0.5,1000\n";
 RECT Whole(const ClientPicture &p) { return p.Fraction(0, 0, 1, 1); }
 POINT Centre(const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-bool MostlyLit(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) * 10 >= Area(r) * 8; }
 // Mean of r + g + b over the region.
 double Brightness(const ClientPicture &p, const RECT &r) {
     long long sum = 0;
@@ -48,20 +48,10 @@ struct Label {
     RECT rect;
     std::string text;
 };
-BOOL CALLBACK AddLabel(HWND child, LPARAM param) {
-    char cls[32] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0) {
-        Label l;
-        GetWindowRect(child, &l.rect);
-        l.text = WindowCaption(child);
-        reinterpret_cast<std::vector<Label> *>(param)->push_back(l);
-    }
-    return TRUE;
-}
 std::vector<Label> Labels(HWND window) {
     std::vector<Label> labels;
-    EnumChildWindows(window, AddLabel, reinterpret_cast<LPARAM>(&labels));
+    for (const harness::ChildWindow &w : harness::ChildWindows(window))
+        if (lstrcmpiA(w.cls.c_str(), "Static") == 0) labels.push_back({w.screenRect, w.text});
     return labels;
 }
 // The text of the label standing right of the one captioned caption, on its line.
@@ -132,9 +122,7 @@ protected:
             "both bars");
     }
     ClientPicture Until(const std::function<bool(const ClientPicture &)> &pred, const char *what) {
-        ClientPicture last;
-        EXPECT_TRUE(WaitForPicture(view_, pred, kDefaultTimeoutMs, &last)) << what;
-        return last;
+        return ExpectPicture(view_, pred, what);
     }
     // Shows the information window (Ctrl+I) and puts it out of the view's way without activating it.
     HWND OpenInfo() {

@@ -19,8 +19,6 @@ const char kRightBar[] = "# right\n1.5,-1,-1,3.5,1,1,1000\n";
 RECT CrossRegion(const ClientPicture &p) { return p.Fraction(0.90, 0.02, 1.0, 0.15); }
 
 
-bool MostlyLit(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) * 10 >= Area(r) * 8; }
-bool Dark(const ClientPicture &p, const RECT &r) { return p.CountNonBlack(r) == 0; }
 // Red or green the stronger channel by a clear margin, as the default painter's two ends.
 int CountLeaning(const ClientPicture &p, const RECT &r, char ch) {
     return p.Count(r, [ch](const Colour &c) {
@@ -64,15 +62,6 @@ protected:
         return view;
     }
 
-    ClientPicture Until(HWND view, const std::function<bool(const ClientPicture &)> &pred, const char *what) {
-        ClientPicture last;
-        EXPECT_TRUE(WaitForPicture(view, pred, kDefaultTimeoutMs, &last))
-            << what << "; client " << last.Width() << "x" << last.Height() << ", centre colour "
-            << last.At(last.Width() / 2, last.Height() / 2).r << "," << last.At(last.Width() / 2, last.Height() / 2).g
-            << "," << last.At(last.Width() / 2, last.Height() / 2).b;
-        return last;
-    }
-
     // Closes the view as its close box does and checks every call's modal result.
     void CloseAll(HWND view, const std::vector<int> &expected) {
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -95,8 +84,8 @@ TEST_F(ViewE2E, SampleShowsBarsAtTheCentreAndTheAxisCrossAndCloseBoxReturns2) {
     HWND view = StartView({});
     ASSERT_NE(view, nullptr);
     const ClientPicture p =
-        Until(view, [](const ClientPicture &p) { return MostlyLit(p, CentreProbe(p)) && CrossShows(p); },
-              "bars at the centre and the three-coloured cross at the upper right");
+        ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, CentreProbe(p)) && CrossShows(p); },
+                      "bars at the centre and the three-coloured cross at the upper right");
     // The cross sits alone in its corner: black around it (left of the origin, below it).
     EXPECT_TRUE(Dark(p, p.Fraction(0.80, 0.02, 0.88, 0.14)));
     EXPECT_TRUE(Dark(p, p.Fraction(0.90, 0.16, 1.0, 0.22)));
@@ -107,7 +96,7 @@ TEST_F(ViewE2E, SampleShowsBarsAtTheCentreAndTheAxisCrossAndCloseBoxReturns2) {
 TEST_F(ViewE2E, BarsShowWhereTheyProjectInThePaintersColours) {
     HWND view = StartView({Scene("left.csv", kLeftBar)});
     ASSERT_NE(view, nullptr);
-    const ClientPicture p = Until(
+    const ClientPicture p = ExpectPicture(
         view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); }, "the left bar");
     EXPECT_TRUE(Dark(p, RightProbe(p)));
     EXPECT_TRUE(Dark(p, CentreProbe(p)));
@@ -118,12 +107,12 @@ TEST_F(ViewE2E, BarsShowWhereTheyProjectInThePaintersColours) {
 TEST_F(ViewE2E, SecondCallShowsTheSecondCallsBars) {
     HWND view = StartView({Scene("left.csv", kLeftBar), Scene("right.csv", kRightBar)});
     ASSERT_NE(view, nullptr);
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
-          "first call: the left bar only");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+                  "first call: the left bar only");
     PostClose(view);
     view = NextView(1);
     ASSERT_NE(view, nullptr);
-    const ClientPicture p = Until(
+    const ClientPicture p = ExpectPicture(
         view, [](const ClientPicture &p) { return MostlyLit(p, RightProbe(p)) && Dark(p, LeftProbe(p)); },
         "second call: the right bar only");
     EXPECT_GT(CountLeaning(p, RightProbe(p), 'g') * 10, Area(RightProbe(p)) * 8) << "value 1000 is green";
@@ -135,12 +124,12 @@ TEST_F(ViewE2E, SecondCallShowsTheSecondCallsBars) {
 TEST_F(ViewE2E, SixColumnMatrixKeepsThePreviousBars) {
     HWND view = StartView({Scene("left.csv", kLeftBar), "--cols6"});
     ASSERT_NE(view, nullptr);
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "first call: the left bar");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "first call: the left bar");
     PostClose(view);
     view = NextView(1);
     ASSERT_NE(view, nullptr);
     // The refused matrix is the sample's bars: had it been taken, the centre would be lit.
-    const ClientPicture p = Until(
+    const ClientPicture p = ExpectPicture(
         view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); },
         "six columns: still the left bar");
     EXPECT_TRUE(Dark(p, CentreProbe(p)));
@@ -153,11 +142,11 @@ TEST_F(ViewE2E, SixColumnMatrixKeepsThePreviousBars) {
 TEST_F(ViewE2E, ZeroRowsShowOnlyTheAxisCross) {
     HWND view = StartView({"--sample", "--empty"});
     ASSERT_NE(view, nullptr);
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, CentreProbe(p)); }, "first call: the sample");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, CentreProbe(p)); }, "first call: the sample");
     PostClose(view);
     view = NextView(1);
     ASSERT_NE(view, nullptr);
-    const ClientPicture p = Until(
+    const ClientPicture p = ExpectPicture(
         view,
         [](const ClientPicture &p) {
             return CrossShows(p) && p.CountNonBlack(p.Fraction(0, 0, 1, 1)) == p.CountNonBlack(CrossRegion(p));
@@ -172,13 +161,13 @@ TEST_F(ViewE2E, ZeroRowsShowOnlyTheAxisCross) {
 TEST_F(ViewE2E, MinimiseAndRestoreBringThePictureBack) {
     HWND view = StartView({Scene("left.csv", kLeftBar)});
     ASSERT_NE(view, nullptr);
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); }, "before");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); }, "before");
     ShowWindow(view, SW_MINIMIZE);
     EXPECT_TRUE(WaitUntil([view] { return IsIconic(view) != FALSE; }));
     ShowWindow(view, SW_RESTORE);
     EXPECT_TRUE(WaitUntil([view] { return IsIconic(view) == FALSE; }));
     BringToFront(view);
-    const ClientPicture p = Until(
+    const ClientPicture p = ExpectPicture(
         view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && CrossShows(p); }, "after restore");
     EXPECT_TRUE(Dark(p, RightProbe(p)));
     CloseAll(view, {2});
@@ -210,8 +199,8 @@ TEST_F(ViewE2E, ScreenshotOptionSavesTheDrawnPictureAndCloses) {
 TEST_F(ViewE2E, BadCsvLinesAreReportedByLineAndTheGoodOnesShown) {
     HWND view = StartView({Scene("bad.csv", std::string("# bars\n1,2,3\n") + "-3.5,-1,-1,-1.5,1,1,0\nx,1,1,1,1,1,1\n")});
     ASSERT_NE(view, nullptr);
-    Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
-          "the good line's bar");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+                  "the good line's bar");
     CloseAll(view, {2});
     const std::string errors = host_.Errors();
     EXPECT_NE(errors.find("bad.csv:2:"), std::string::npos) << errors;
@@ -306,7 +295,7 @@ TEST_P(ViewE2EFolders, MissingPartOfTheFolderDoesNotStopTheView) {
         ASSERT_NE(view, nullptr) << host_.Errors();
         if (c.drawsBars) {
             BringToFront(view);
-            Until(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "the left bar");
+            ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "the left bar");
         }
         PostClose(view);
         DWORD code = 99;

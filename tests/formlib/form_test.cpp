@@ -1,6 +1,9 @@
 // Forms from descriptions: the message map through Dispatch, default events, and the controls as windows.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "form_helpers.h"
 
 using namespace formlib;
@@ -166,6 +169,45 @@ TEST(DispatchTest, OwnedFormsAreOwnedWindowsAndGoWithTheirOwner) {
     delete owner;
     EXPECT_FALSE(IsWindow(childWindow));
     EXPECT_FALSE(IsWindow(ownerWindow));
+}
+
+namespace {
+// Its OnDestroy reads a field its own destructor changes: it sees 1 only while the derived form is whole.
+class EndingForm : public TForm {
+public:
+    EndingForm(TComponent *owner, std::vector<int> &seen)
+        : TForm(owner, EndingDesc(), {{"FormDestroy", [this, &seen](TComponent *) { seen.push_back(state); }}}) {
+        AfterConstruction();
+    }
+    ~EndingForm() override { state = 2; }
+    int state = 1;
+
+private:
+    static FormDesc EndingDesc() {
+        FormDesc d = Form("EndingForm", kNoComponents);
+        d.onDestroy = "FormDestroy";
+        return d;
+    }
+};
+}  // namespace
+
+TEST(FormEndTest, OnDestroyRunsOnceWhileTheDerivedFormIsWhole) {
+    Events e;
+    std::vector<int> seen;
+    Free(new EndingForm(nullptr, seen));
+    EXPECT_EQ(std::vector<int>{1}, seen) << "freed on its own";
+
+    seen.clear();
+    auto *owner = new PlainForm(e);
+    new EndingForm(owner, seen);
+    Free(owner);
+    EXPECT_EQ(std::vector<int>{1}, seen) << "ended with its owner";
+
+    seen.clear();
+    {
+        std::unique_ptr<EndingForm, TFreeComponent> held(new EndingForm(nullptr, seen));
+    }
+    EXPECT_EQ(std::vector<int>{1}, seen) << "held by a unique_ptr";
 }
 
 namespace {

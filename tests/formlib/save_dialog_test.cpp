@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "formlib/formlib.h"
+#include "harness/window_helpers.h"
 
 using namespace formlib;
 
@@ -14,18 +15,6 @@ struct DialogAnswer {
     std::string filterShown;
     bool found = false;
 };
-
-BOOL CALLBACK FindFilter(HWND child, LPARAM param) {
-    char cls[32] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    auto *answer = reinterpret_cast<DialogAnswer *>(param);
-    if (lstrcmpiA(cls, "ComboBox") == 0 && GetDlgCtrlID(child) == 0x470 /* cmb1: file types */) {
-        char text[128] = {};
-        SendMessageA(child, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
-        answer->filterShown = text;
-    }
-    return TRUE;
-}
 
 BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
     char cls[32] = {};
@@ -41,7 +30,13 @@ void Answer(DWORD uiThread, DialogAnswer &answer) {
         EnumThreadWindows(uiThread, FindDialog, reinterpret_cast<LPARAM>(&dialog));
         if (!dialog) continue;
         answer.found = true;
-        EnumChildWindows(dialog, FindFilter, reinterpret_cast<LPARAM>(&answer));
+        for (const harness::ChildWindow &child : harness::ChildWindows(dialog)) {
+            // cmb1, the file types.
+            if (lstrcmpiA(child.cls.c_str(), "ComboBox") != 0 || GetDlgCtrlID(child.hwnd) != 0x470) continue;
+            char text[128] = {};
+            SendMessageA(child.hwnd, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+            answer.filterShown = text;
+        }
         // The name box is cmb13 in the explorer layout, edt1 in the old one.
         HWND name = GetDlgItem(dialog, 0x47c);
         if (!name) name = GetDlgItem(dialog, 0x480);

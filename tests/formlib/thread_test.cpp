@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "formlib/formlib.h"
+#include "harness/window_helpers.h"
 
 using namespace formlib;
 
@@ -40,14 +41,6 @@ void WaitForPendingCall(Counts &counts) {
     while (counts.requested != served + 1) Sleep(1);
 }
 
-// Pumps this thread's messages until the condition holds (no clock: the other side always progresses).
-template <class F> void PumpUntil(F done) {
-    MSG msg;
-    while (!done()) {
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        else MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
 }  // namespace
 
 TEST(ThreadTest, SynchronisedCallsRunOnTheUserInterfaceThread) {
@@ -55,7 +48,7 @@ TEST(ThreadTest, SynchronisedCallsRunOnTheUserInterfaceThread) {
     ASSERT_TRUE(IsUIThread());
     Counts counts;
     auto *thread = new CallingThread(false, counts);
-    PumpUntil([&] { return counts.calls >= 3; });
+    ASSERT_TRUE(harness::PumpUntil([&] { return counts.calls >= 3; }));
     EXPECT_EQ(GetCurrentThreadId(), counts.callThread.load());
     delete thread;
 }
@@ -64,7 +57,7 @@ TEST(ThreadTest, DestructorServesThePendingCallAndEnds) {
     InitUIThread();
     Counts counts;
     auto *thread = new CallingThread(false, counts);
-    PumpUntil([&] { return counts.calls >= 1; });
+    ASSERT_TRUE(harness::PumpUntil([&] { return counts.calls >= 1; }));
     WaitForPendingCall(counts);
     int before = counts.calls;
     delete thread;  // would hang if the wait did not serve the pending call
@@ -76,7 +69,7 @@ TEST(ThreadTest, WaitForAlsoServesThePendingCall) {
     InitUIThread();
     Counts counts;
     auto *thread = new CallingThread(false, counts);
-    PumpUntil([&] { return counts.calls >= 2; });
+    ASSERT_TRUE(harness::PumpUntil([&] { return counts.calls >= 2; }));
     WaitForPendingCall(counts);
     int before = counts.calls;
     thread->Terminate();
@@ -97,7 +90,7 @@ TEST(ThreadTest, SuspendedThreadRunsOnlyWhenStartedAndNeverAfterDestruction) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     EXPECT_EQ(0, laterCounts.requested.load());
     later->Start();
-    PumpUntil([&] { return laterCounts.calls >= 1; });
+    ASSERT_TRUE(harness::PumpUntil([&] { return laterCounts.calls >= 1; }));
     EXPECT_EQ(1, laterCounts.executions.load());
     delete later;
 }

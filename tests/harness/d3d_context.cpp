@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "d3dx/d3dx_types.h"
+
 namespace {
 const char kClassName[] = "CubrixTestD3dWindow";
 
@@ -14,15 +16,8 @@ int Channel(uint32_t pixel, uint32_t mask) {
     return static_cast<int>((((pixel & mask) >> shift) * 255u + max / 2) / max);
 }
 
-void Identity(D3DMATRIX &m) {
-    std::memset(&m, 0, sizeof m);
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-}
 }  // namespace
 
-bool Near(const Rgb &a, const Rgb &b, int tol) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
 
 bool D3dContext::Fail(const char *step) {
     error_ = step;
@@ -63,8 +58,8 @@ D3dContext::D3dContext() {
     D3DVIEWPORT7 vp = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
     if (FAILED(device_->SetViewport(&vp))) { Fail("SetViewport"); return; }
     D3DMATRIX world, view, proj;
-    Identity(world);
-    Identity(view);
+    world = IdentityMatrix();
+    view = IdentityMatrix();
     view._43 = 10.0f;
     std::memset(&proj, 0, sizeof proj);
     proj._11 = 2.0f;
@@ -106,8 +101,8 @@ HRESULT D3dContext::Clear(D3DCOLOR colour) {
     return device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
 }
 
-Rgb D3dContext::Pixel(int x, int y) {
-    Rgb bad = {-1, -1, -1};
+Colour D3dContext::Pixel(int x, int y) {
+    Colour bad = {-1, -1, -1};
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return bad;
     DDSURFACEDESC2 sd = {};
     sd.dwSize = sizeof sd;
@@ -118,7 +113,7 @@ Rgb D3dContext::Pixel(int x, int y) {
     uint32_t pixel = 0;
     std::memcpy(&pixel, at, bytes <= 4 ? bytes : 4);
     target_->Unlock(nullptr);
-    Rgb c = {Channel(pixel, pf.dwRBitMask), Channel(pixel, pf.dwGBitMask), Channel(pixel, pf.dwBBitMask)};
+    Colour c = {Channel(pixel, pf.dwRBitMask), Channel(pixel, pf.dwGBitMask), Channel(pixel, pf.dwBBitMask)};
     return c;
 }
 

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-struct Rgb {
-    int r, g, b;
-};
+#include "harness/colour.h"
+
 
 class D3dContext {
 public:
@@ -28,7 +27,7 @@ public:
     // Fills the target with an 0xRRGGBB colour.
     HRESULT Clear(D3DCOLOR colour);
     // The pixel at (x, y) of the target as 8-bit channels; {-1,-1,-1} when it cannot be read.
-    Rgb Pixel(int x, int y);
+    Colour Pixel(int x, int y);
 
     // Screen position the context's transforms give a world point (for choosing test points).
     static void Project(float x, float y, float z, float *sx, float *sy, float *sz);
@@ -43,6 +42,3 @@ private:
     IDirect3D7 *d3d_ = nullptr;
     IDirect3DDevice7 *device_ = nullptr;
 };
-
-// Colours within tol on every channel.
-bool Near(const Rgb &a, const Rgb &b, int tol);

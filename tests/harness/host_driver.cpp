@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/folders.h"
+#include "runtime/message.h"
+
 namespace host_driver {
 
 namespace {
 
-constexpr const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
 constexpr const char kWorkingDirectoryValue[] = "WorkingDirectory";
 constexpr const char kDialogClass[] = "#32770";
 constexpr int kMessageTextId = 0xFFFF;
@@ -176,10 +178,6 @@ std::string RunnableFolder() { return WithBackslash(FullPath(TestExeFolder() + "
 std::string HostPath() { return RunnableFolder() + "cubrix_host.exe"; }
 
 // ---- colours ------------------------------------------------------------------------------------------
-bool ColourNear(const Colour &a, const Colour &b, int tol) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
-
 bool IsBlack(const Colour &c, int tol) { return c.r >= 0 && c.r <= tol && c.g <= tol && c.b <= tol; }
 
 bool Dominant(const Colour &c, char ch, int min, int margin) {
@@ -278,6 +276,20 @@ RECT TopProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.18, 0.58, 0.28
 RECT BottomProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.72, 0.58, 0.82); }
 int Area(const RECT &r) { return (r.right - r.left) * (r.bottom - r.top); }
 
+bool MostlyLit(const ClientPicture &p, const RECT &r) {
+    return Area(r) > 0 && p.CountNonBlack(r) * 10 >= Area(r) * 8;
+}
+bool Dark(const ClientPicture &p, const RECT &r) { return Area(r) > 0 && p.CountNonBlack(r) == 0; }
+
+bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch) {
+    const int n = p.Count(r, [ch](const Colour &c) {
+        const int mine = ch == 'r' ? c.r : ch == 'g' ? c.g : c.b;
+        const int a = ch == 'r' ? c.g : c.r, b = ch == 'b' ? c.g : c.b;
+        return mine >= 40 && mine >= a + 30 && mine >= b + 30;
+    });
+    return Area(r) > 0 && n * 10 >= Area(r) * 8;
+}
+
 // ---- windows and message boxes ------------------------------------------------------------------------
 std::string WindowCaption(HWND window) {
     char buffer[1024] = {};
@@ -332,6 +344,16 @@ bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)
         timeoutMs);
     if (last) *last = std::move(picture);
     return ok;
+}
+
+ClientPicture ExpectPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred, const char *what,
+                            DWORD timeoutMs) {
+    ClientPicture last;
+    const bool shown = WaitForPicture(window, pred, timeoutMs, &last);
+    const Colour centre = last.At(last.Width() / 2, last.Height() / 2);
+    EXPECT_TRUE(shown) << what << "; client " << last.Width() << "x" << last.Height() << ", centre colour "
+                       << centre.r << "," << centre.g << "," << centre.b;
+    return last;
 }
 
 // ---- input --------------------------------------------------------------------------------------------
@@ -407,7 +429,7 @@ HostProcess::~HostProcess() {
     // A host started through Unix whose view never showed: its windows still tell which process it is.
     if (started_ && !process_ && !Finished()) {
         HWND any = FindTopWindow(kViewCaption);
-        if (!any) any = FindVisible("Cubrix exception", kDialogClass, 0);
+        if (!any) any = FindVisible(kCubrixMessageCaption, kDialogClass, 0);
         if (any) {
             GetWindowThreadProcessId(any, &pid_);
             process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid_);

@@ -12,9 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "forms/form_descs.h"
+#include "harness/colour.h"
+
 namespace host_driver {
 
-constexpr const char *kViewCaption = "Cubrix 2000";
+constexpr const char *kViewCaption = kMainFormCaption;
 constexpr DWORD kDefaultTimeoutMs = 30000;
 
 // ---- folders ------------------------------------------------------------------------------------------
@@ -26,10 +29,8 @@ std::string RunnableFolder();
 std::string HostPath();
 
 // ---- colours ------------------------------------------------------------------------------------------
-struct Colour {
-    int r, g, b;
-};
-bool ColourNear(const Colour &a, const Colour &b, int tol);
+using ::Colour;
+using ::ColourNear;
 // Every channel at most tol.
 bool IsBlack(const Colour &c, int tol = 16);
 // The channel ch ('r', 'g' or 'b') is at least min and exceeds both others by margin.
@@ -77,6 +78,11 @@ RECT CentreProbe(const ClientPicture &p);
 RECT TopProbe(const ClientPicture &p);
 RECT BottomProbe(const ClientPicture &p);
 int Area(const RECT &r);
+// At least 80 % of the region is lit / nothing of it is (an empty region is neither).
+bool MostlyLit(const ClientPicture &p, const RECT &r);
+bool Dark(const ClientPicture &p, const RECT &r);
+// At least 80 % of the region has channel ch dominant.
+bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch);
 
 // ---- windows and message boxes ------------------------------------------------------------------------
 // A visible top-level window of process pid (0: any process) with exactly this caption; null if none.
@@ -107,6 +113,10 @@ bool SendUntilShown(const char *what, const std::function<void()> &input, const 
 // Grabs window's client area until pred(picture) holds; the last picture goes to *last when given.
 bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred,
                     DWORD timeoutMs = kDefaultTimeoutMs, ClientPicture *last = nullptr);
+// The same wait as a test expectation: a failed one is reported with what, the picture's size and its centre
+// colour. The last picture grabbed is returned either way.
+ClientPicture ExpectPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred, const char *what,
+                            DWORD timeoutMs = kDefaultTimeoutMs);
 
 // ---- input (real input through SendInput, at client coordinates) --------------------------------------
 enum class Button { Left, Right };

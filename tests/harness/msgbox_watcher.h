@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/message.h"
+
 class MsgBoxWatcher {
 public:
-    explicit MsgBoxWatcher(std::string caption = "Cubrix exception");
+    explicit MsgBoxWatcher(std::string caption = kCubrixMessageCaption);
     ~MsgBoxWatcher();  // stops watching
     MsgBoxWatcher(const MsgBoxWatcher &) = delete;
     MsgBoxWatcher &operator=(const MsgBoxWatcher &) = delete;

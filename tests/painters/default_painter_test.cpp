@@ -3,17 +3,12 @@
 
 #include <cstring>
 
+#include "harness/colour.h"
 #include "painters/default_painter.h"
 
 namespace {
-struct Colour { float r, g, b, a; };
-
-void ExpectColour(const D3DCOLORVALUE &got, const Colour &want) {
-    EXPECT_FLOAT_EQ(got.r, want.r);
-    EXPECT_FLOAT_EQ(got.g, want.g);
-    EXPECT_FLOAT_EQ(got.b, want.b);
-    EXPECT_FLOAT_EQ(got.a, want.a);
-}
+// The painter writes its constants as they are: only float rounding may differ.
+void ExpectColour(const D3DCOLORVALUE &got, const MaterialColour &want) { ExpectMaterialColour(got, want, 1e-6f); }
 
 class DefaultPainter : public ::testing::Test {
 protected:
@@ -24,7 +19,7 @@ protected:
 }  // namespace
 
 TEST_F(DefaultPainter, MaterialTable) {
-    struct Case { int value, selected; Colour ambient; } cases[] = {
+    struct Case { int value, selected; MaterialColour ambient; } cases[] = {
         {0, 0, {1, 0, 0, 1}},     {500, 0, {0.5f, 0.5f, 0, 1}}, {1000, 0, {0, 1, 0, 1}},
         {1001, 1, {0, 1, 0, 1}},  {5000, 7, {0, 1, 0, 1}},      {-1, 0, {0, 1, 0, 1}},
         {250, 1, {0.75f, 0.25f, 0, 1}}, {1, -1, {0.999f, 0.001f, 0, 1}},

@@ -2,12 +2,13 @@
 // the dialog's list and selection, and what OK and Cancel do to the device, the picture and the registry.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/msgbox_watcher.h"
-#include "module/folders.h"
+#include "runtime/folders.h"
 #include "painters/painter_select.h"
 
 namespace {
@@ -90,6 +91,27 @@ protected:
 
     ScopedActivePainter stored_;
 };
+
+// The dialog on its own, with no view behind it: it shows the names it was given and the index it is told.
+TEST(PainterSelectAlone, ShowsTheGivenNamesListedOnceAndTheActiveIndexAtEveryShowing) {
+    std::unique_ptr<TPainterSelectForm, formlib::TFreeComponent> dialog(
+        new TPainterSelectForm(nullptr, {"First", "Second", ""}));
+    const std::vector<std::string> names = {"First", "Second", ""};
+    const struct {
+        int active;
+        const char *shownName;
+        int selected;
+    } showings[] = {{1, "Second", 1}, {0, "First", 0}, {3, "", -1}, {-1, "", -1}};
+    for (const auto &s : showings) {
+        dialog->ActiveIndex = s.active;
+        dialog->Show();
+        const DialogView v = Read(dialog.get());
+        EXPECT_EQ(v.painterName, s.shownName) << "active " << s.active;
+        EXPECT_EQ(v.items, names) << "active " << s.active;
+        EXPECT_EQ(v.selected, s.selected) << "active " << s.active;
+        dialog->Hide();
+    }
+}
 
 TEST_F(PainterSelect, RegisteredPaintersAreTheDefaultThenEachPluginsInTheirOrder) {
     MakeForm();

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "module/folders.h"
+#include "runtime/folders.h"
 #include "painters/painter_registry.h"
 
 int main(int argc, char **argv) {
@@ -20,7 +20,7 @@ int main(int argc, char **argv) {
     if (argc > 2 && std::strcmp(argv[2], "--block-taken") == 0)
         squatter = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
 
-    CreatePainterRegistry();
+    CreatePainterRegistry(PaintersFolder);
     IBarPainter **painters = nullptr;
     uint32_t count = 0;
     GetPainters(painters, count);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "harness/test_folder.h"
-#include "module/folders.h"
+#include "runtime/folders.h"
 #include "painters/painter_registry.h"
 
 namespace {
@@ -179,7 +179,7 @@ class InProcessRegistry : public ::testing::Test {
 protected:
     void Build(const std::string &paintersFolder) {
         PaintersFolder = paintersFolder;
-        CreatePainterRegistry();
+        CreatePainterRegistry(PaintersFolder);
     }
     void TearDown() override { DestroyPainterRegistry(); }
 };

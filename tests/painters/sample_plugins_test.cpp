@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "harness/colour.h"
 #include "harness/d3d_context.h"
 #include "harness/test_folder.h"
-#include "module/folders.h"
+#include "runtime/folders.h"
 #include "painters/painter_registry.h"
 
 namespace {
@@ -20,7 +21,7 @@ IBarPainter *SamplePainter(const char *name) {
     static uint32_t count = 0;
     if (!painters) {
         PaintersFolder = TestProgramFolder() + "..\\runnable\\Painters\\";
-        CreatePainterRegistry();
+        CreatePainterRegistry(PaintersFolder);
         GetPainters(painters, count);
         DestroyPainterRegistry();
     }
@@ -29,14 +30,10 @@ IBarPainter *SamplePainter(const char *name) {
     return nullptr;
 }
 
-struct Colour {
-    float r, g, b;
-};
-
 struct MaterialCase {
     const char *painter;
     int value;
-    Colour diffuse;
+    MaterialColour diffuse;  // alpha not compared
 };
 
 class SampleMaterial : public ::testing::TestWithParam<MaterialCase> {};
@@ -50,12 +47,8 @@ TEST_P(SampleMaterial, DiffuseAndAmbientFollowTheValueAndNoTexture) {
     IDirectDrawSurface7 *texture = reinterpret_cast<IDirectDrawSurface7 *>(&m);
     painter->Paint(c.value, 0, &m, &texture, nullptr);
     EXPECT_EQ(texture, nullptr);
-    EXPECT_NEAR(m.diffuse.r, c.diffuse.r, kTolerance);
-    EXPECT_NEAR(m.diffuse.g, c.diffuse.g, kTolerance);
-    EXPECT_NEAR(m.diffuse.b, c.diffuse.b, kTolerance);
-    EXPECT_NEAR(m.ambient.r, c.diffuse.r, kTolerance);
-    EXPECT_NEAR(m.ambient.g, c.diffuse.g, kTolerance);
-    EXPECT_NEAR(m.ambient.b, c.diffuse.b, kTolerance);
+    ExpectMaterialColour(m.diffuse, c.diffuse, kTolerance, false);
+    ExpectMaterialColour(m.ambient, c.diffuse, kTolerance, false);
     EXPECT_EQ(m.power, 20.0f);
 }
 

@@ -56,14 +56,14 @@ TEST_F(DeviceScene, BarColoursWhereItProjectsOnly) {
         SCOPED_TRACE(c.value);
         Import(HostMatrix({{0, 0, 0, 1, 1, 1, c.value}}));
         DrawFrame();
-        const Rgb inside = ctx.Pixel(110, 90);
+        const Colour inside = ctx.Pixel(110, 90);
         EXPECT_GT(c.redder ? inside.r : inside.g, 200);
         EXPECT_GT(c.redder ? inside.r - inside.g : inside.g - inside.r, 40);
-        const Rgb black = {0, 0, 0};
+        const Colour black = {0, 0, 0};
         const int outside[][2] = {{50, 50}, {150, 90}, {110, 130}, {110, 60}, {90, 90}, {125, 90}};
         for (const auto &p : outside) {
             SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
-            EXPECT_TRUE(Near(ctx.Pixel(p[0], p[1]), black, 8));
+            EXPECT_TRUE(ColourNear(ctx.Pixel(p[0], p[1]), black, 8));
         }
     }
 }
@@ -74,7 +74,7 @@ TEST_F(DeviceScene, HiddenBarLeavesNoPixels) {
     Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}}));
     ASSERT_EQ(cubrix->SetClipping(1, 1, 1, 2, 2, 2), 1);  // touches the bar at a corner only
     DrawFrame();
-    EXPECT_TRUE(Near(ctx.Pixel(110, 90), Rgb{0, 0, 0}, 8));
+    EXPECT_TRUE(ColourNear(ctx.Pixel(110, 90), Colour{0, 0, 0}, 8));
 }
 
 TEST_F(DeviceScene, PickChoosesNearerFace) {

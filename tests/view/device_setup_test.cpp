@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "harness/d3d_context.h"
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 #include "painters/default_painter.h"
 #include "scene/scene_test_support.h"
 #include "view/d3d_init.h"
@@ -200,7 +200,7 @@ TEST_F(DeviceSetup, EightBitDisplayIsRefusedAfterBothSurfaces) {
 
 // ---- one frame ----------------------------------------------------------------------------------------
 
-Rgb ScreenPixel(HWND window, int x, int y) {
+Colour ScreenPixel(HWND window, int x, int y) {
     POINT p = {x, y};
     ClientToScreen(window, &p);
     HDC dc = GetDC(nullptr);
@@ -211,10 +211,10 @@ Rgb ScreenPixel(HWND window, int x, int y) {
 }
 
 // True when a pixel near (x, y) is close to the colour: lines need not land on exact pixels.
-bool ColourNear(HWND window, int x, int y, const Rgb &colour) {
+bool PixelNear(HWND window, int x, int y, const Colour &colour) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            if (Near(ScreenPixel(window, x + dx, y + dy), colour, 60)) return true;
+            if (ColourNear(ScreenPixel(window, x + dx, y + dy), colour, 60)) return true;
     return false;
 }
 
@@ -229,37 +229,36 @@ TEST_F(DeviceSetup, FrameDrawsBarsAndAxisCrossOntoTheScreen) {
     // A 2 × 2 box about the origin: its front face spans the middle fifth of the view.
     HostMatrix bars({{-1, -1, -1, 1, 1, 1, 0}});
     ASSERT_EQ(scene->ImportData(bars.get()), 1);
-    D3DMATRIX identity = {};
-    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    const D3DMATRIX identity = IdentityMatrix();
 
     const RECT client = {0, 0, 200, 200};
     // White first, so only a copy to the right place can show the frame's black and colours.
     HDC dc = GetDC(window.handle());
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ReleaseDC(window.handle(), dc);
-    for (int i = 0; i < 250 && !Near(ScreenPixel(window.handle(), 30, 170), {255, 255, 255}, 10); ++i) {
+    for (int i = 0; i < 250 && !ColourNear(ScreenPixel(window.handle(), 30, 170), {255, 255, 255}, 10); ++i) {
         TestWindow::Pump();
         Sleep(20);
     }
-    ASSERT_TRUE(Near(ScreenPixel(window.handle(), 30, 170), {255, 255, 255}, 10));
+    ASSERT_TRUE(ColourNear(ScreenPixel(window.handle(), 30, 170), {255, 255, 255}, 10));
     const HRESULT hr = DrawSceneFrame(window.handle(), client, env.device, env.primary, env.back, scene, identity);
     painter->DetachDevice(env.device);
     EXPECT_EQ(hr, D3D_OK);
 
     // The X display receives the window's picture when Wine flushes it; serve messages until it has.
-    for (int i = 0; i < 250 && Near(ScreenPixel(window.handle(), 30, 170), {255, 255, 255}, 10); ++i) {
+    for (int i = 0; i < 250 && ColourNear(ScreenPixel(window.handle(), 30, 170), {255, 255, 255}, 10); ++i) {
         TestWindow::Pump();
         Sleep(20);
     }
-    const Rgb centre = ScreenPixel(window.handle(), 100, 100);
+    const Colour centre = ScreenPixel(window.handle(), 100, 100);
     EXPECT_GT(centre.r, 120) << centre.r << "," << centre.g << "," << centre.b;
     EXPECT_LT(centre.g, 60);
-    EXPECT_TRUE(Near(ScreenPixel(window.handle(), 30, 170), {0, 0, 0}, 10)) << "cleared to black";
+    EXPECT_TRUE(ColourNear(ScreenPixel(window.handle(), 30, 170), {0, 0, 0}, 10)) << "cleared to black";
     // The cross for 200 × 200: origin (190, 20), X to (200, 20), Y to (190, 10), Z to (200, 10).
-    EXPECT_TRUE(ColourNear(window.handle(), 195, 20, {0, 255, 0})) << "green X axis";
-    EXPECT_TRUE(ColourNear(window.handle(), 190, 14, {0, 0, 255})) << "blue Y axis";
-    EXPECT_TRUE(ColourNear(window.handle(), 195, 15, {255, 0, 0})) << "red Z axis";
-    EXPECT_TRUE(Near(ScreenPixel(window.handle(), 180, 30), {0, 0, 0}, 10)) << "nothing beside the cross";
+    EXPECT_TRUE(PixelNear(window.handle(), 195, 20, {0, 255, 0})) << "green X axis";
+    EXPECT_TRUE(PixelNear(window.handle(), 190, 14, {0, 0, 255})) << "blue Y axis";
+    EXPECT_TRUE(PixelNear(window.handle(), 195, 15, {255, 0, 0})) << "red Z axis";
+    EXPECT_TRUE(ColourNear(ScreenPixel(window.handle(), 180, 30), {0, 0, 0}, 10)) << "nothing beside the cross";
 
     scene->Release();
     painter->Release();

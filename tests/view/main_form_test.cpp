@@ -12,8 +12,8 @@
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
 #include "harness/msgbox_watcher.h"
-#include "module/folders.h"
-#include "module/graphics_binding.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "scene/extended_cubrix.h"
@@ -53,8 +53,6 @@ private:
 
 // Registered after the default painter, so their indices are 1..4.
 NamedPainter gFirst("First painter"), gSecond("Second painter"), gTwinA("Twin"), gTwinB("Twin");
-
-const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
 
 void StoreActivePainter(const char *text) {
     HKEY key;
@@ -106,7 +104,7 @@ protected:
         BindRunnableD3DX();  // also points WorkingDirectory at the runnable folder
         CursorsFolder = WorkingDirectory + "\\Cursors\\";
         PaintersFolder = TestProgramFolder() + "no such folder\\";
-        CreatePainterRegistry();
+        CreatePainterRegistry(PaintersFolder);
         for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) RegisterPainter(p);
     }
     void SetUp() override {
@@ -138,7 +136,7 @@ protected:
 
     MsgBoxWatcher boxes_;
     std::vector<std::string> expectedBoxes_;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TMainForm, formlib::TFreeComponent> form_;
 };
 
 TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {

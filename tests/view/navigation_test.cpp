@@ -9,32 +9,16 @@
 #include <vector>
 
 #include "dialogs/bar_displayer.h"
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
+#include "harness/matrix.h"
 #include "harness/msgbox_watcher.h"
-#include "module/graphics_binding.h"
-#include "module/heap_counter.h"
+#include "runtime/graphics_binding.h"
+#include "runtime/heap_counter.h"
 
 namespace {
 
-enum Mode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
+using Mode = TMainForm::TNavMode;
 
-D3DMATRIX Identity() {
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-D3DMATRIX Rows(std::initializer_list<float> v) {
-    D3DMATRIX m;
-    float *out = &m._11;
-    for (float f : v) *out++ = f;
-    return m;
-}
-
-void ExpectMatrixNear(const D3DMATRIX &actual, const D3DMATRIX &expected, float tol = 1e-5f) {
-    const float *a = &actual._11, *e = &expected._11;
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], e[i], tol) << "element _" << (i / 4 + 1) << (i % 4 + 1);
-}
 
 std::string Text(formlib::TLabel *label) {
     char text[256] = {};
@@ -126,23 +110,23 @@ TEST_F(Navigation, MapToSphereUsesTheOuterSizeAndPutsFarPointsOnTheRim) {
 TEST_F(Navigation, MoveWithoutChangeTurnsNothing) {
     Move(0, 120, 90);
     LeftDown(120, 90);
-    ASSERT_EQ(form_->NavMode, Rotating);
+    ASSERT_EQ(form_->NavMode, TMainForm::Rotating);
     Move(formlib::ssLeft, 120, 90);
     Move(formlib::ssLeft, 120, 90);
-    ExpectMatrixNear(form_->RotationMatrix, Identity(), 1e-6f);
+    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 1e-6f);
 }
 
 TEST_F(Navigation, OppositeRimPointsTurnNothing) {
     Move(0, CentreX() + 10000, CentreY());
     LeftDown(0, 0);
     Move(formlib::ssLeft, CentreX() - 10000, CentreY());
-    ExpectMatrixNear(form_->RotationMatrix, Identity(), 1e-5f);
+    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 1e-5f);
 }
 
 TEST_F(Navigation, QuarterCircleAlongTheRimIsAHalfTurnAboutTheViewingAxis) {
     DragAlongCircle(5000, 0, 90, 90);
     ExpectMatrixNear(form_->RotationMatrix, Rows({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-3f);
-    EXPECT_EQ(form_->NavMode, Idle);
+    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
 }
 
 TEST_F(Navigation, EighthCircleIsAQuarterTurnAndTheWayBackTurnsTheOtherWay) {
@@ -152,7 +136,7 @@ TEST_F(Navigation, EighthCircleIsAQuarterTurnAndTheWayBackTurnsTheOtherWay) {
     EXPECT_NEAR(std::fabs(forth._12), 1.0f, 1e-3f);
     EXPECT_NEAR(forth._33, 1.0f, 1e-5f);
     DragAlongCircle(5000, 45, 0, 15);
-    ExpectMatrixNear(form_->RotationMatrix, Identity(), 1e-3f);
+    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 1e-3f);
 
     MakeForm();
     hwnd_ = form_->Handle();
@@ -207,9 +191,9 @@ TEST_F(Navigation, VerticalRightDragsMoveAlongZAltAndCtrlMultiply) {
         hwnd_ = form_->Handle();
         Move(0, 100, 200);
         RightDown();
-        ASSERT_EQ(form_->NavMode, Zooming);
+        ASSERT_EQ(form_->NavMode, TMainForm::Zooming);
         Move(c.shift, 100, 160);  // 40 pixels up: away from the viewer
-        D3DMATRIX expected = Identity();
+        D3DMATRIX expected = IdentityMatrix();
         expected._43 = c.factor * 40.0f / h;
         ExpectMatrixNear(form_->ZoomMatrix, expected, std::fabs(expected._43) * 1e-5f + 1e-7f);
         EXPECT_EQ(form_->ZoomAnchorY, 160);
@@ -220,7 +204,7 @@ TEST_F(Navigation, HorizontalRightDragsDoNotZoom) {
     Move(0, 100, 200);
     RightDown();
     for (int x = 110; x <= 400; x += 10) Move(formlib::ssRight, x, 200);
-    ExpectMatrixNear(form_->ZoomMatrix, Identity(), 0.0f);
+    ExpectMatrixNear(form_->ZoomMatrix, IdentityMatrix(), 0.0f);
     EXPECT_EQ(form_->ZoomAnchorX, 400);
 }
 
@@ -229,7 +213,7 @@ TEST_F(Navigation, ZoomAnchorFollowsAlsoWithoutTheButton) {
     RightDown();
     Move(0, 100, 120);               // recorded, not applied
     Move(formlib::ssRight, 100, 120);  // no change from the anchor
-    ExpectMatrixNear(form_->ZoomMatrix, Identity(), 0.0f);
+    ExpectMatrixNear(form_->ZoomMatrix, IdentityMatrix(), 0.0f);
     Move(formlib::ssRight, 100, 140);  // 20 down: towards the viewer
     EXPECT_NEAR(form_->ZoomMatrix._43, -5.0f * 20 / form_->Height(), 1e-6f);
 }
@@ -248,15 +232,15 @@ TEST_F(Navigation, ResetsKeepTheCoordinateSystem) {
     ASSERT_NE(zoom._43, 0.0f);
 
     form_->MenuTResetRotate->Click();
-    ExpectMatrixNear(form_->RotationMatrix, Identity(), 0.0f);
-    ExpectMatrixNear(form_->RotationStep, Identity(), 0.0f);
+    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 0.0f);
+    ExpectMatrixNear(form_->RotationStep, IdentityMatrix(), 0.0f);
     ExpectMatrixNear(form_->ZoomMatrix, zoom, 0.0f);
     ExpectMatrixNear(form_->CoordSystemMatrix, c, 0.0f);
 
     DragAlongCircle(5000, 0, 45, 15);
     form_->MenuTResetAllTransformations->Click();
     for (const D3DMATRIX *m : {&form_->RotationMatrix, &form_->ZoomMatrix, &form_->RotationStep, &form_->ZoomStep})
-        ExpectMatrixNear(*m, Identity(), 0.0f);
+        ExpectMatrixNear(*m, IdentityMatrix(), 0.0f);
     ExpectMatrixNear(form_->CoordSystemMatrix, c, 0.0f);
 }
 
@@ -267,13 +251,13 @@ TEST_F(Navigation, ResetDuringADragReleasesTheMouseAndKeepsRotating) {
         LeftDown(100, 100);
         ASSERT_EQ(GetCapture(), hwnd_);
         reset->Click();
-        EXPECT_EQ(form_->NavMode, Rotating);
+        EXPECT_EQ(form_->NavMode, TMainForm::Rotating);
         EXPECT_NE(GetCapture(), hwnd_);
         // The drag goes on from the reset state.
         Move(formlib::ssLeft, 130, 100);
         EXPECT_GT(std::fabs(form_->RotationMatrix._13), 0.01f);
         LeftUp();
-        EXPECT_EQ(form_->NavMode, Idle);
+        EXPECT_EQ(form_->NavMode, TMainForm::Idle);
     }
 }
 
@@ -296,11 +280,11 @@ TEST_F(Navigation, WithoutD3DXMovesRecordAndResetsStillRestore) {
     EXPECT_EQ(form_->ZoomAnchorY, 100);
     RightUp();
     ExpectMatrixNear(form_->RotationMatrix, c, 0.0f);
-    ExpectMatrixNear(form_->ZoomMatrix, Identity(), 0.0f);
+    ExpectMatrixNear(form_->ZoomMatrix, IdentityMatrix(), 0.0f);
     form_->MenuTResetAllTransformations->Click();
-    ExpectMatrixNear(form_->RotationMatrix, Identity(), 0.0f);
+    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 0.0f);
     ExpectMatrixNear(form_->CoordSystemMatrix, c, 0.0f);
-    EXPECT_EQ(form_->NavMode, Idle);
+    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
 }
 
 // ---- the mode machine -----------------------------------------------------------------------------------
@@ -316,42 +300,42 @@ struct ModeCase {
 
 TEST_F(Navigation, ModeTable) {
     const ModeCase cases[] = {
-        {"left press while idle rotates", Idle, Input::LeftDown, Rotating},
-        {"right press while idle zooms", Idle, Input::RightDown, Zooming},
-        {"p while idle picks", Idle, Input::TypeP, Picking},
-        {"P while idle", Idle, Input::TypeUpperP, Idle},
-        {"left release while idle", Idle, Input::LeftUp, Idle},
-        {"right release while idle", Idle, Input::RightUp, Idle},
-        {"left release ends rotating", Rotating, Input::LeftUp, Idle},
-        {"right press while rotating", Rotating, Input::RightDown, Rotating},
-        {"right release while rotating", Rotating, Input::RightUp, Rotating},
-        {"p while rotating", Rotating, Input::TypeP, Rotating},
-        {"P while rotating", Rotating, Input::TypeUpperP, Rotating},
-        {"right release ends zooming", Zooming, Input::RightUp, Idle},
-        {"left press while zooming", Zooming, Input::LeftDown, Zooming},
-        {"left release while zooming", Zooming, Input::LeftUp, Zooming},
-        {"p while zooming", Zooming, Input::TypeP, Zooming},
-        {"P while zooming", Zooming, Input::TypeUpperP, Zooming},
-        {"left press picks and ends picking", Picking, Input::LeftDown, Idle},
-        {"right press while picking", Picking, Input::RightDown, Picking},
-        {"releases while picking", Picking, Input::LeftUp, Picking},
-        {"right release while picking", Picking, Input::RightUp, Picking},
-        {"p while picking", Picking, Input::TypeP, Picking},
-        {"P while picking", Picking, Input::TypeUpperP, Picking},
-        {"a left drag while picking turns nothing", Picking, Input::LeftMove, Picking},
+        {"left press while idle rotates", TMainForm::Idle, Input::LeftDown, TMainForm::Rotating},
+        {"right press while idle zooms", TMainForm::Idle, Input::RightDown, TMainForm::Zooming},
+        {"p while idle picks", TMainForm::Idle, Input::TypeP, TMainForm::Picking},
+        {"P while idle", TMainForm::Idle, Input::TypeUpperP, TMainForm::Idle},
+        {"left release while idle", TMainForm::Idle, Input::LeftUp, TMainForm::Idle},
+        {"right release while idle", TMainForm::Idle, Input::RightUp, TMainForm::Idle},
+        {"left release ends rotating", TMainForm::Rotating, Input::LeftUp, TMainForm::Idle},
+        {"right press while rotating", TMainForm::Rotating, Input::RightDown, TMainForm::Rotating},
+        {"right release while rotating", TMainForm::Rotating, Input::RightUp, TMainForm::Rotating},
+        {"p while rotating", TMainForm::Rotating, Input::TypeP, TMainForm::Rotating},
+        {"P while rotating", TMainForm::Rotating, Input::TypeUpperP, TMainForm::Rotating},
+        {"right release ends zooming", TMainForm::Zooming, Input::RightUp, TMainForm::Idle},
+        {"left press while zooming", TMainForm::Zooming, Input::LeftDown, TMainForm::Zooming},
+        {"left release while zooming", TMainForm::Zooming, Input::LeftUp, TMainForm::Zooming},
+        {"p while zooming", TMainForm::Zooming, Input::TypeP, TMainForm::Zooming},
+        {"P while zooming", TMainForm::Zooming, Input::TypeUpperP, TMainForm::Zooming},
+        {"left press picks and ends picking", TMainForm::Picking, Input::LeftDown, TMainForm::Idle},
+        {"right press while picking", TMainForm::Picking, Input::RightDown, TMainForm::Picking},
+        {"releases while picking", TMainForm::Picking, Input::LeftUp, TMainForm::Picking},
+        {"right release while picking", TMainForm::Picking, Input::RightUp, TMainForm::Picking},
+        {"p while picking", TMainForm::Picking, Input::TypeP, TMainForm::Picking},
+        {"P while picking", TMainForm::Picking, Input::TypeUpperP, TMainForm::Picking},
+        {"a left drag while picking turns nothing", TMainForm::Picking, Input::LeftMove, TMainForm::Picking},
     };
     const int16_t cursors[] = {form_->IdleCursor, form_->RotateCursor, form_->ZoomCursor, form_->PickCursor};
     EXPECT_EQ(cursors[0], formlib::crArrow);
     EXPECT_EQ(cursors[1], 100);
     for (const ModeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        form_->SetNavMode(Idle);
+        form_->SetNavMode(TMainForm::Idle);
         ReleaseCapture();
         switch (c.start) {
-        case Idle: break;
-        case Rotating: LeftDown(50, 50); break;
-        case Zooming: RightDown(); break;
-        case Picking: Type('p'); break;
+        case TMainForm::Idle: break;
+        case TMainForm::Rotating: LeftDown(50, 50); break;
+        case TMainForm::Zooming: RightDown(); break;
+        case TMainForm::Picking: Type('p'); break;
         }
         ASSERT_EQ(form_->NavMode, c.start);
         const D3DMATRIX rotation = form_->RotationMatrix, zoom = form_->ZoomMatrix;
@@ -366,7 +350,7 @@ TEST_F(Navigation, ModeTable) {
         }
         EXPECT_EQ(form_->NavMode, c.expected);
         EXPECT_EQ(form_->Cursor, cursors[c.expected]);
-        const bool captured = c.expected == Rotating || c.expected == Zooming;
+        const bool captured = c.expected == TMainForm::Rotating || c.expected == TMainForm::Zooming;
         EXPECT_EQ(GetCapture() == hwnd_, captured);
         if (c.input == Input::LeftMove) {
             ExpectMatrixNear(form_->RotationMatrix, rotation, 0.0f);
@@ -395,7 +379,7 @@ TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
     EXPECT_EQ(live_view::Scene(form_)->selected, -1);
     EXPECT_EQ(BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(BarDisplayer->indvalue), "8");
-    EXPECT_EQ(form_->NavMode, Idle);
+    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
 }
 
 // ---- on a real device -----------------------------------------------------------------------------------
@@ -406,9 +390,9 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     RECT client;
     GetClientRect(hwnd_, &client);
     Type('p');
-    ASSERT_EQ(form_->NavMode, Picking);
+    ASSERT_EQ(form_->NavMode, TMainForm::Picking);
     LeftDown(client.right / 2, client.bottom / 2);
-    EXPECT_EQ(form_->NavMode, Idle);
+    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
     EXPECT_EQ(form_->Cursor, form_->IdleCursor);
     EXPECT_EQ(live_view::Scene(form_)->selected, 1);
     EXPECT_EQ(BarDisplayer->HasBar, 1);
@@ -424,7 +408,7 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     EXPECT_EQ(live_view::Scene(form_)->selected, -1);
     EXPECT_EQ(BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(BarDisplayer->indvalue), "1");
-    EXPECT_EQ(form_->NavMode, Idle);
+    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
 }
 
 TEST_F(Navigation, ResetAllLeavesTheDeviceWithTheCoordinateSystemAlone) {
@@ -482,7 +466,7 @@ TEST_F(Navigation, MShowsTheAllocatedBytesAsAPlainNumberAndChangesNothing) {
     ASSERT_FALSE(texts[0].empty());
     EXPECT_EQ(texts[0].find_first_not_of("0123456789"), std::string::npos) << texts[0];
     EXPECT_GT(std::stoull(texts[0]), 0u);
-    EXPECT_EQ(form_->NavMode, Idle);
+    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
     ExpectMatrixNear(form_->RotationMatrix, rotation, 0.0f);
 }
 

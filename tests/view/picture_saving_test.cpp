@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 #include "harness/msgbox_watcher.h"
 
 namespace {
@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenShows) {
-    MsgBoxWatcher boxes("Cubrix exception");
+    MsgBoxWatcher boxes;
     const std::string path = folder_ + "view.bmp";
     SaveAs(path);
     // Where the save dialog was, the screen shows the view again once the next frames are drawn.
@@ -218,7 +218,7 @@ TEST_F(PictureSaving, DialogCompletesTheNameAndReplacesAnExistingFileWithoutAski
 }
 
 TEST_F(PictureSaving, CancelWritesNothingAndTheDialogOffersTheLastNameAgain) {
-    MsgBoxWatcher boxes("Cubrix exception");
+    MsgBoxWatcher boxes;
     const std::string path = folder_ + "first.bmp";
     SaveAs(path);
     ASSERT_TRUE(FileExists(path));
@@ -264,7 +264,7 @@ TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
 TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPictureSaved) {
     ShowWindow(form_->Handle(), SW_MINIMIZE);
     ASSERT_TRUE(PumpUntil([this] { return form_->PrimarySurface == nullptr && form_->DeviceReady == 0; }));
-    MsgBoxWatcher boxes("Cubrix exception");
+    MsgBoxWatcher boxes;
     const std::string path = folder_ + "minimised.bmp";
     SaveAs(path);
     ASSERT_TRUE(boxes.WaitForCount(1, 5000));

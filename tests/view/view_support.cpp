@@ -1,7 +1,7 @@
 #include "view/view_support.h"
 
-#include "module/folders.h"
-#include "module/graphics_binding.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 
 bool BindRunnableD3DX() {
     if (D3DXBound()) return true;

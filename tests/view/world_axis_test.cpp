@@ -2,20 +2,14 @@
 // screen positions.
 #include <gtest/gtest.h>
 
-#include "module/graphics_binding.h"
+#include "harness/matrix.h"
+#include "runtime/graphics_binding.h"
 #include "view/axis_indicator.h"
 #include "view/main_form.h"
 #include "view/view_support.h"
 #include "view/world_transform.h"
 
 namespace {
-
-D3DMATRIX Rows(std::initializer_list<float> v) {
-    D3DMATRIX m;
-    float *out = &m._11;
-    for (float f : v) *out++ = f;
-    return m;
-}
 
 // Plain row-by-column product, to check the library's against.
 D3DMATRIX Product(const D3DMATRIX &a, const D3DMATRIX &b) {
@@ -26,11 +20,6 @@ D3DMATRIX Product(const D3DMATRIX &a, const D3DMATRIX &b) {
         for (int c = 0; c < 4; ++c)
             for (int k = 0; k < 4; ++k) po[r * 4 + c] += pa[r * 4 + k] * pb[k * 4 + c];
     return out;
-}
-
-void ExpectMatrixNear(const D3DMATRIX &actual, const D3DMATRIX &expected) {
-    const float *a = &actual._11, *e = &expected._11;
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], e[i], 1e-5f) << "element " << i;
 }
 
 // The data's X to screen up, Y into the screen, Z to the right.
@@ -121,7 +110,7 @@ void ExpectAxisCross(const D3DMATRIX &c, DWORD width, DWORD height, const Point 
     }
 }
 
-const D3DMATRIX kIdentity = Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+const D3DMATRIX kIdentity = IdentityMatrix();
 
 TEST(AxisCross, IdentitySitsInTheUpperRightCorner) {
     // X to the right, Z diagonally up and right, Y up; vertices in the order X, Z, Y.

@@ -22,7 +22,8 @@ std::string WorkingFolder();
 
 // Handles what is queued on this thread.
 void Pump();
-// Handles messages until pred holds; false when timeoutMs passes first.
+// Handles messages (menu shortcuts and dialog keys first, as the library's modal loop does) until pred holds;
+// false when timeoutMs passes first.
 bool PumpUntil(const std::function<bool()> &pred, DWORD timeoutMs = 20000);
 // Runs action inside the next message loop of this thread (a modal showing about to start).
 void WhenModal(std::function<void()> action);
@@ -62,16 +63,14 @@ int PainterIndex(const TMainForm *form, const std::string &name);
 IBarPainter *ScenePainter(const TMainForm *form);
 const TExtendedCubrix *Scene(const TMainForm *form);
 
-// Regions of a picture used by the pixel checks (from the host driver).
+// Regions of a picture and the pixel checks over them (from the host driver).
 using host_driver::LeftProbe;
 using host_driver::RightProbe;
 using host_driver::TopProbe;
 using host_driver::BottomProbe;
-// At least 80 % of the region is lit / nothing is.
-bool MostlyLit(const host_driver::ClientPicture &p, const RECT &r);
-bool Dark(const host_driver::ClientPicture &p, const RECT &r);
-// At least 80 % of the region has channel ch dominant.
-bool MostlyDominant(const host_driver::ClientPicture &p, const RECT &r, char ch);
+using host_driver::MostlyLit;
+using host_driver::Dark;
+using host_driver::MostlyDominant;
 
 }  // namespace live_view
 

@@ -1,7 +1,7 @@
-#include "module/graphics_binding.h"
+#include "runtime/graphics_binding.h"
 
-#include "module/folders.h"
-#include "module/message.h"
+#include "runtime/folders.h"
+#include "runtime/message.h"
 
 GraphicsBinding Graphics = {};
 

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "harness/msgbox_watcher.h"
-#include "module/folders.h"
+#include "runtime/folders.h"
 
 namespace {
 
-const char *const kProductKey = "SOFTWARE\\Kellmark\\Cubrix";
-const char *const kFoldersKey = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
 
 bool KeyExists(const char *key) {
     HKEY h;
@@ -106,7 +104,8 @@ TEST_P(ReadFoldersTest, FormsTheFolderSetFromTheRegistry) {
     EXPECT_EQ(WorkingDirectory, c.workingDirectory);
     EXPECT_EQ(CursorsFolder, c.cursors);
     EXPECT_EQ(PaintersFolder, c.painters);
-    EXPECT_EQ(RegistryKey, kProductKey);
+    EXPECT_EQ(RegistryKey, "SOFTWARE\\Kellmark\\Cubrix");
+    EXPECT_EQ(std::string(kFoldersKey), RegistryKey + "\\Folders");
 }
 
 const std::vector<std::string> kNoMessage;

@@ -1,4 +1,4 @@
-#include "module/message.h"
+#include "runtime/message.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // Only the two base forms are replaced: the runtime's array, nothrow and sized forms all come down to them,
 // and a program that replaces a nothrow form of its own still links with this file.
 // The count uses the C runtime's own block size, so no header is added and alignment stays malloc's.
-#include "module/heap_counter.h"
+#include "runtime/heap_counter.h"
 
 #include <malloc.h>
 #include <windows.h>

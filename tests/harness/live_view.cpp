@@ -1,16 +1,16 @@
-#include "dialogs/live_view.h"
+#include "harness/live_view.h"
 
 #include <deque>
 
-#include "module/folders.h"
-#include "module/graphics_binding.h"
+#include "harness/window_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 
 namespace live_view {
 
 namespace {
 
-const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
 const char kValue[] = "ActivePainter";
 const UINT kRunAction = WM_APP + 17;
 
@@ -81,7 +81,7 @@ bool StartSystem(std::string *why) {
             if (!DirectDrawBound() || !D3DXBound()) reason = "DirectDraw or D3DX could not be bound";
         }
         if (reason.empty()) {
-            CreatePainterRegistry();
+            CreatePainterRegistry(PaintersFolder);
             ok = true;
         }
     }
@@ -98,15 +98,7 @@ void Pump() {
     }
 }
 
-bool PumpUntil(const std::function<bool()> &pred, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Pump();
-        if (pred()) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
-        Sleep(10);
-    }
-}
+bool PumpUntil(const std::function<bool()> &pred, DWORD timeoutMs) { return harness::PumpUntil(pred, timeoutMs, Pump); }
 
 void WhenModal(std::function<void()> action) {
     Actions().push_back(std::move(action));
@@ -219,20 +211,6 @@ IBarPainter *ScenePainter(const TMainForm *form) { return Scene(form)->painter; 
 // ---- pictures -----------------------------------------------------------------------------------------
 using host_driver::Area;
 
-bool MostlyLit(const host_driver::ClientPicture &p, const RECT &r) {
-    return Area(r) > 0 && p.CountNonBlack(r) * 10 >= Area(r) * 8;
-}
-bool Dark(const host_driver::ClientPicture &p, const RECT &r) { return Area(r) > 0 && p.CountNonBlack(r) == 0; }
-
-bool MostlyDominant(const host_driver::ClientPicture &p, const RECT &r, char ch) {
-    const int n = p.Count(r, [ch](const host_driver::Colour &c) {
-        const int mine = ch == 'r' ? c.r : ch == 'g' ? c.g : c.b;
-        const int a = ch == 'r' ? c.g : c.r, b = ch == 'b' ? c.g : c.b;
-        return mine >= 40 && mine >= a + 30 && mine >= b + 30;
-    });
-    return Area(r) > 0 && n * 10 >= Area(r) * 8;
-}
-
 }  // namespace live_view
 
 // ---- the fixture --------------------------------------------------------------------------------------
@@ -242,14 +220,14 @@ void LiveView::SetUp() {
 }
 
 void LiveView::TearDown() {
-    delete form_;
+    formlib::Free(form_);
     form_ = nullptr;
     MainForm = nullptr;
     live_view::Pump();
 }
 
 void LiveView::MakeForm() {
-    delete form_;
+    formlib::Free(form_);
     form_ = nullptr;
     MainForm = nullptr;
     form_ = new TMainForm(nullptr);

@@ -7,8 +7,8 @@
 
 #include "harness/msgbox_watcher.h"
 #include "harness/test_folder.h"
-#include "module/folders.h"
-#include "module/graphics_binding.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 
 namespace {
 

@@ -2,7 +2,11 @@
 #pragma once
 #include <string>
 
-extern std::string RegistryKey;       // "SOFTWARE\Kellmark\Cubrix"
+// The product's key under HKEY_CURRENT_USER, and the key of its folder set.
+constexpr const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
+constexpr const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
+
+extern std::string RegistryKey;       // kProductKey
 extern std::string WorkingDirectory;  // the registry value, expected to end with a backslash
 extern std::string CursorsFolder;     // WorkingDirectory + "Cursors\"
 extern std::string PaintersFolder;    // WorkingDirectory + "Painters\"

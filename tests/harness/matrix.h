@@ -1,0 +1,23 @@
+// Matrices as the tests write and compare them (row vectors, rows first).
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <d3dtypes.h>
+
+#include <initializer_list>
+
+// A matrix written row by row; values past the sixteenth are ignored, missing ones are 0.
+inline D3DMATRIX Rows(std::initializer_list<float> values) {
+    D3DMATRIX m{};
+    float *out = &m._11;
+    int n = 0;
+    for (float v : values)
+        if (n < 16) out[n++] = v;
+    return m;
+}
+
+// Every element within tol; a failing one is named _RC.
+inline void ExpectMatrixNear(const D3DMATRIX &actual, const D3DMATRIX &expected, float tol = 1e-5f) {
+    const float *a = &actual._11, *e = &expected._11;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], e[i], tol) << "element _" << (i / 4 + 1) << (i % 4 + 1);
+}

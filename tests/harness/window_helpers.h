@@ -1,0 +1,63 @@
+// What tests on a window thread share: bounded message pumping and the child windows of a window.
+// Header only, so a test of the form library alone can use it.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// Translates and dispatches what is queued on this thread.
+inline void PumpQueued() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Handles messages through pump until done() holds; false when timeoutMs passes first.
+template <class F, class P = void (*)()>
+bool PumpUntil(F done, DWORD timeoutMs = 20000, P pump = PumpQueued) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        pump();
+        if (done()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// A child window as the user sees it: its class, its text and where it is on the screen.
+struct ChildWindow {
+    HWND hwnd;
+    std::string cls, text;
+    RECT screenRect;
+};
+
+// Out of memory ends the enumeration rather than crossing the system's callback.
+inline BOOL CALLBACK AddChildWindow(HWND hwnd, LPARAM param) {
+    try {
+        ChildWindow c{hwnd, {}, {}, {}};
+        char cls[64] = {}, text[256] = {};
+        GetClassNameA(hwnd, cls, sizeof cls);
+        GetWindowTextA(hwnd, text, sizeof text);
+        c.cls = cls;
+        c.text = text;
+        GetWindowRect(hwnd, &c.screenRect);
+        reinterpret_cast<std::vector<ChildWindow> *>(param)->push_back(c);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// Every child window of parent, at all depths, in the order EnumChildWindows gives them.
+inline std::vector<ChildWindow> ChildWindows(HWND parent) {
+    std::vector<ChildWindow> children;
+    EnumChildWindows(parent, AddChildWindow, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+}  // namespace harness
