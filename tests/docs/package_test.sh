@@ -36,20 +36,23 @@ export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all
 trap 'wineserver -k >/dev/null 2>&1' EXIT
 wineboot -i </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot: $(cat "$work/wineboot.log")"
 
-wine "$probe" "${binaries[@]}" </dev/null >"$work/versions.txt" 2>&1 || fail "version resources: $(cat "$work/versions.txt")"
+# Wine's console output ends its lines with CR LF.
+wine "$probe" "${binaries[@]}" </dev/null 2>&1 | tr -d '\r' >"$work/versions.txt"
+[ "${PIPESTATUS[0]}" = 0 ] || fail "version resources: $(cat "$work/versions.txt")"
 while read -r file fixed product original; do
   [ "$fixed" = "$version.0" ] && [ "$product" = "$version" ] && [ "$original" = "$(basename "$file")" ] ||
     fail "$file has version $fixed / $product / $original, not $version"
 done <"$work/versions.txt"
 echo "version resources:" && cat "$work/versions.txt"
 
-wine cubrix_host.exe --register </dev/null >"$work/register.txt" 2>&1 || fail "--register: $(cat "$work/register.txt")"
+wine cubrix_host.exe --register </dev/null 2>&1 | tr -d '\r' >"$work/register.txt"
+[ "${PIPESTATUS[0]}" = 0 ] || fail "--register: $(cat "$work/register.txt")"
 grep -q '^WorkingDirectory = .*cubrix-'"$version"'\\$' "$work/register.txt" ||
   fail "--register wrote: $(cat "$work/register.txt")"
 
 rm -f shot.bmp
-timeout 240 wine cubrix_host.exe --screenshot shot.bmp sample_bars.csv </dev/null >"$work/show.txt" 2>&1
-rc=$?
+timeout 240 wine cubrix_host.exe --screenshot shot.bmp sample_bars.csv </dev/null 2>&1 | tr -d '\r' >"$work/show.txt"
+rc=${PIPESTATUS[0]}
 [ "$rc" = 0 ] || fail "the host ended with $rc: $(cat "$work/show.txt")"
 grep -q '^modal result: 2' "$work/show.txt" || fail "no modal result: $(cat "$work/show.txt")"
 [ -s shot.bmp ] || fail "the host saved no picture"
@@ -62,3 +65,6 @@ echo "picture: lit $lit, red $red, green $green"
 awk -v l="$lit" -v r="$red" -v g="$green" 'BEGIN { exit !(l > 0.15 && r > 0.01 && g > 0.01) }' ||
   fail "the picture does not show the sample's bars"
 echo "package works: unpacked, registered, shown"
+# The prefix is large: kept only when the test fails, to look into.
+wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1
+rm -rf "$WINEPREFIX"
