@@ -1,5 +1,5 @@
 # A version resource in every binary of the runnable folder, with the version of project() as its only source.
-# Included after every folder has made its targets: the binaries are the ones hung under the runnable target.
+# The binaries are the ones hung under the runnable target.
 enable_language(RC)
 
 set(CUBRIX_VERSION_COMMA "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
@@ -58,7 +58,11 @@ END
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
-get_property(cubrix_runnable_parts TARGET runnable PROPERTY MANUALLY_ADDED_DEPENDENCIES)
-foreach(part IN LISTS cubrix_runnable_parts)
-  cubrix_add_version_resource(${part})
-endforeach()
+function(cubrix_add_version_resources)
+  get_property(parts TARGET runnable PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+  foreach(part IN LISTS parts)
+    cubrix_add_version_resource(${part})
+  endforeach()
+endfunction()
+# Run when the top folder is done, so every binary hung under runnable is there, wherever it was made.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL cubrix_add_version_resources)
