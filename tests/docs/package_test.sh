@@ -27,8 +27,12 @@ done
 cd "$dir" || fail "no $dir"
 mapfile -t binaries < <(find . -name '*.dll' -o -name '*.exe' | sort)
 [ "${#binaries[@]}" -ge 5 ] || fail "only ${#binaries[@]} binaries: ${binaries[*]}"
+# The debug information is kept beside the zip, one file a binary, which the binary names.
+debug="$(dirname "$zip")/debug"
 for b in "${binaries[@]}"; do
   "$objdump" -h "$b" | grep -q '\.debug_' && fail "$b still holds debug sections"
+  "$objdump" -h "$debug/$b.debug" 2>/dev/null | grep -q '\.debug_info' || fail "no debug information for $b in $debug"
+  "$objdump" -s -j .gnu_debuglink "$b" | grep -q "$(basename "$b" | cut -c1-8)" || fail "$b does not name its .debug file"
 done
 
 # A fresh prefix of its own, as on a new machine: its own registry, its own wineserver.
