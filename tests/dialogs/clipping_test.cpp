@@ -122,7 +122,7 @@ TEST_F(Clipping, GroupBoxAndItsLabelsShowTheFaceColourAndReadableText) {
         int between = 0, betweenOnFace = 0;
         ClientPicture p;
         const auto measure = [&] {
-            p = ClientPicture::Grab(dialog);
+            p = Grab(dialog);
             between = betweenOnFace = 0;
             for (int y = box.top; y < box.bottom; ++y)
                 for (int x = box.left; x < box.right; ++x) {

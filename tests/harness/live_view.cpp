@@ -246,10 +246,23 @@ bool LiveView::WaitForPicture(const std::function<bool(const host_driver::Client
     host_driver::ClientPicture picture;
     const bool ok = live_view::PumpUntil(
         [&] {
-            picture = host_driver::ClientPicture::Grab(form_->Handle());
+            picture = Grab(form_->Handle());
             return !picture.Empty() && pred(picture);
         },
         timeoutMs);
     if (last) *last = picture;
     return ok;
+}
+
+host_driver::ClientPicture LiveView::Grab(HWND window) const {
+    // Wine quirk: a screen read (BitBlt from the screen DC) in the process whose Direct3D device is still
+    // working through a frame on wined3d's command thread can deadlock both in libX11. Locking the drawing
+    // surface waits until that thread has done every command, so the read finds it idle.
+    if (form_ && form_->BackSurface) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof desc;
+        if (SUCCEEDED(form_->BackSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+            form_->BackSurface->Unlock(nullptr);
+    }
+    return host_driver::ClientPicture::Grab(window);
 }

@@ -86,6 +86,8 @@ protected:
     // Pumps until the client area seen on the screen satisfies pred; the last picture goes to *last.
     bool WaitForPicture(const std::function<bool(const host_driver::ClientPicture &)> &pred,
                         host_driver::ClientPicture *last = nullptr, DWORD timeoutMs = 20000);
+    // A window of this process as it is on the screen, read once the device has done all it was asked.
+    host_driver::ClientPicture Grab(HWND window) const;
 
     TMainForm *form_ = nullptr;
 };

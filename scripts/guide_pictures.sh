@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Takes the guides' pictures from the real host on an Xvfb of its own, driven with xdotool as a user would:
+# the view, its menus and every dialog, into docs/images/ as small palette PNGs. Run it after a build (for
+# example ./scripts/run.sh) whenever what the windows show has changed.
+set -uo pipefail
+source "$(dirname "$0")/env.sh"
+RUNNABLE="$BUILD_DIR/runnable"
+[ -x "$RUNNABLE/cubrix_host.exe" ] || { echo "build first: no $RUNNABLE/cubrix_host.exe" >&2; exit 1; }
+OUT="$ROOT/docs/images"
+RAW="$BUILD_DIR/pictures"
+mkdir -p "$OUT" "$RAW"
+# A prefix of its own: the built-in painter whatever a test stored, and no test run disturbed.
+export WINEPREFIX="$BUILD_DIR/pictures-prefix"
+export CUBRIX_XVFB=1
+trap cubrix_cleanup EXIT
+cubrix_display 24
+cubrix_wine_up
+wine "$RUNNABLE/cubrix_host.exe" --register </dev/null >/dev/null 2>&1 || { echo "cannot register" >&2; exit 1; }
+
+# The X window of a top-level window with this caption, waited for up to 15 s.
+win() {
+  local id=""
+  for _ in $(seq 75); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  echo "no window \"$1\"" >&2
+  exit 1
+}
+# The pointer to (x, y) of window $1, counted from its top left corner (caption included).
+at() { eval "$(xdotool getwindowgeometry --shell "$1")"; xdotool mousemove $((X + $2)) $((Y + $3)); }
+click() { at "$@"; sleep 0.1; xdotool click 1; sleep 0.4; }
+# Screen area of window $1 (or W x H from its corner) as $RAW/$2.png.
+grab() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${3:-$WIDTH}x${4:-$HEIGHT}+$X+$Y" +repage "$RAW/$2.png"
+}
+drag() {  # window, button, from x, y, by dx, dy
+  at "$1" "$3" "$4"; sleep 0.2; xdotool mousedown "$2"
+  for i in $(seq 10); do at "$1" $(($3 + i * $5 / 10)) $(($4 + i * $6 / 10)); sleep 0.05; done
+  xdotool mouseup "$2"; sleep 0.5
+}
+# Focus on the view without changing it: a left click with no movement turns nothing.
+focus_view() { click "$VIEW" 300 250; }
+# Replaces an edit's text.
+type_into() { click "$1" "$2" "$3"; xdotool key End shift+Home Delete; xdotool type -- "$4"; sleep 0.1; }
+
+(cd "$RUNNABLE" && exec wine cubrix_host.exe sample_bars.csv </dev/null >"$RAW/host.log" 2>&1) &
+VIEW=$(win "Cubrix 2000")
+sleep 2
+
+drag "$VIEW" 1 207 150 60 45
+grab "$VIEW" view
+
+# A pick of the middle bar, then the information window.
+focus_view
+xdotool type p; sleep 0.3
+click "$VIEW" 200 175
+grab "$VIEW" view-picked
+xdotool key ctrl+i
+INFO=$(win "Selected bar information")
+sleep 1.5  # its labels paint after the window shows
+grab "$INFO" selected-bar-info
+
+# The three menus side by side.
+focus_view
+for menu in "20 file" "72 transform" "139 settings"; do
+  set -- $menu
+  click "$VIEW" "$1" 33
+  grab "$VIEW" "menu-$2" 300 140
+  xdotool key Escape Escape; sleep 0.3
+done
+convert "$RAW/menu-file.png" "$RAW/menu-transform.png" "$RAW/menu-settings.png" +append "$RAW/menus.png"
+
+# Clipping: first the report of an empty field, then a box that cuts the scene at x = 0.5.
+focus_view
+xdotool key ctrl+c
+CLIP=$(win "Clipping")
+click "$CLIP" 17 42
+click "$CLIP" 170 187
+grab "$(win "cubrix_host")" clipping-error
+xdotool key Return; sleep 0.4
+type_into "$CLIP" 110 91 -4; type_into "$CLIP" 270 91 0.5
+type_into "$CLIP" 110 124 -4; type_into "$CLIP" 270 124 4
+type_into "$CLIP" 110 157 -4; type_into "$CLIP" 270 157 4
+grab "$CLIP" clipping
+click "$CLIP" 170 187
+grab "$VIEW" view-clipped
+click "$CLIP" 17 42
+click "$CLIP" 170 187
+
+# Coordinate system: X right, Y into the screen, Z up; then cancelled.
+focus_view
+xdotool key ctrl+alt+s
+COORD=$(win "Change coordinate system")
+click "$COORD" 252 108; click "$COORD" 252 31; click "$COORD" 163 31
+grab "$COORD" coordinate-system
+xdotool key Escape; sleep 0.4
+
+# The painter dialog with a sample painter selected; cancelled.
+focus_view
+xdotool key ctrl+p
+PAINTERS=$(win "Painters")
+click "$PAINTERS" 60 82
+grab "$PAINTERS" painters
+click "$PAINTERS" 200 238
+
+focus_view; xdotool key alt+F4
+for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
+
+small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
+for p in view view-picked view-clipped; do small "$p" 128; done
+for p in menus clipping clipping-error painters selected-bar-info; do small "$p" 32; done
+small coordinate-system 16
+echo "Pictures in $OUT:"; ls -l "$OUT"
