@@ -1,6 +1,7 @@
 #include "view/d3d_render.h"
 
 #include "view/axis_indicator.h"
+#include "view/drawing_mode.h"
 #include "view/main_form.h"
 #include "view/scene_frame.h"
 
@@ -8,7 +9,7 @@ HRESULT RenderFrame(TMainForm *form) {
     const RECT clientRect = {0, 0, form->ClientWidth(), form->ClientHeight()};
     if (form->DeviceReady == 0 || form->StopRendering != 0) return E_FAIL;
     return DrawSceneFrame(form->Handle(), clientRect, form->Device, form->PrimarySurface, form->BackSurface,
-                          form->SceneBuilder, form->CoordSystemMatrix);
+                          form->SceneBuilder, form->CoordSystemMatrix, EfficientDrawing != 0);
 }
 
 HRESULT DrawAxisIndicator(TMainForm *form) { return DrawAxisCross(form->Device, form->CoordSystemMatrix); }
