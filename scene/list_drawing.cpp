@@ -16,12 +16,14 @@ const Face kFaces[6] = {
 constexpr DWORD kVerticesPerBar = 24;
 constexpr DWORD kIndicesPerBar = 36;
 
-// A fan a, b, c, d is the triangles (a, b, c) and (a, c, d): the list repeats them in that order.
+// A fan a, b, c, d is the triangles (b, c, a) and (c, d, a), in this corner order: the order in which Mesa's
+// rasteriser takes a fan's triangles apart (each from its second corner). Attributes are interpolated from a
+// triangle's first corner, so any other order differs from the fans in the last bit of a few pixels.
 void WriteIndices(WORD *out, WORD base) {
     for (WORD f = 0; f < 6; ++f) {
         const WORD a = static_cast<WORD>(base + 4 * f);
-        const WORD tri[6] = {a, static_cast<WORD>(a + 1), static_cast<WORD>(a + 2),
-                             a, static_cast<WORD>(a + 2), static_cast<WORD>(a + 3)};
+        const WORD tri[6] = {static_cast<WORD>(a + 1), static_cast<WORD>(a + 2), a,
+                             static_cast<WORD>(a + 2), static_cast<WORD>(a + 3), a};
         std::memcpy(out + 6 * f, tri, sizeof tri);
     }
 }

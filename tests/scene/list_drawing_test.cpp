@@ -49,7 +49,8 @@ public:
             triangles.push_back(t);
         };
         if (primitive == D3DPT_TRIANGLEFAN) {
-            for (DWORD i = 1; i + 1 < indexCount; ++i) add(indices[0], indices[i], indices[i + 1]);
+            // Corners in the order the rasteriser here takes a fan apart, from the triangle's second corner.
+            for (DWORD i = 1; i + 1 < indexCount; ++i) add(indices[i], indices[i + 1], indices[0]);
         } else if (primitive == D3DPT_TRIANGLELIST) {
             EXPECT_EQ(indexCount % 3, 0u);
             for (DWORD i = 0; i + 2 < indexCount; i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
