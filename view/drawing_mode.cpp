@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "module/folders.h"
+#include "view/idle_frames.h"
 
 const char kEfficientDrawingValue[] = "EfficientDrawing";
 std::atomic<int32_t> EfficientDrawing{0};
@@ -20,4 +21,6 @@ void ReadDrawingMode() {
         RegCloseKey(key);
     }
     EfficientDrawing = value != 0 ? 1 : 0;
+    // Called with every new scene: its first frame is drawn whatever else stayed the same.
+    WantNextFrame();
 }
