@@ -412,15 +412,27 @@ void MeasureImport(const Settings &s, const char *sceneName, BarColumns &bars) {
 
 // ---- the real render loop: frames per second and CPU -------------------------------------------------
 
-void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient) {
+// Turns the scene a little, as a drag does: a new rotation applied to the device.
+void Turn(TMainForm &form, float angle) {
+    D3DMATRIX r = Identity();
+    r._11 = r._33 = std::cos(angle);
+    r._13 = -std::sin(angle);
+    r._31 = std::sin(angle);
+    form.RotationMatrix = r;
+    form.ApplyWorldMatrix();
+}
+
+// moving: the scene turns between frames, as while the user drags; else nothing changes (idle).
+void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient, bool moving) {
     BarColumns scene = GridScene(bars);
     TimingPainter timing;
     EfficientDrawing = efficient ? 1 : 0;
     form.SceneBuilder->ImportData(scene.Matrix());
     IBarPainter *before = form.SceneBuilder->SetPainter(&timing);
     const double seconds = s.smoke ? 0.5 : bars >= 10000 ? 4.0 : 3.0;
-    const int reps = s.smoke ? 1 : 3;
+    const int reps = s.smoke ? 1 : 2;
     std::vector<double> fps, cores;
+    float angle = 0;
     // Settle: the loop is running with this scene before the count starts.
     for (double end = Now() + 0.3; Now() < end;) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT), Pump();
     for (int r = 0; r < reps; ++r) {
@@ -428,15 +440,17 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
         const double t0 = Now(), c0 = CpuSeconds();
         while (Now() - t0 < seconds) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            if (moving) Turn(form, angle += 0.002f);
             Pump();
         }
         const double wall = Now() - t0;
         fps.push_back(static_cast<double>(timing.paints - paints0) / bars / wall);
         cores.push_back((CpuSeconds() - c0) / wall);
     }
-    const char *mode = efficient ? "efficient mode" : "default mode";
-    Record("loop fps", mode, "grid", bars, "frames/s", fps);
-    Record("loop cpu", mode, "grid", bars, "cores", cores);
+    const std::string mode = std::string(efficient ? "efficient mode" : "default mode") + (moving ? ", moving" : ", idle");
+    Record("loop fps", mode.c_str(), "grid", bars, "frames/s", fps);
+    Record("loop cpu", mode.c_str(), "grid", bars, "cores", cores);
+    Turn(form, 0);
     form.SceneBuilder->SetPainter(before);
 }
 
@@ -613,7 +627,9 @@ int main(int argc, char **argv) {
         TMainForm *form = new TMainForm(nullptr);
         form->Show();
         for (uint32_t bars : s.smoke ? std::vector<uint32_t>{7} : std::vector<uint32_t>{7, 1000, 10000})
-            for (bool efficient : {false, true}) MeasureLoop(*form, s, bars, efficient);
+            for (bool moving : {true, false})
+                for (bool efficient : {false, true})
+                    if (moving || bars <= 1000) MeasureLoop(*form, s, bars, efficient, moving);
         EfficientDrawing = 0;
         form->Hide();
     }
