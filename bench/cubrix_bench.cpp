@@ -52,11 +52,16 @@ double CpuSeconds() {
 
 FILE *gOut = stdout;
 bool gFirstRecord = true;
+int gMissing = 0;  // measurements that gave nothing: the run fails
 
 // One record: a median with its spread over repeated runs in this process.
 void Record(const char *what, const char *variant, const char *scene, uint32_t bars, const char *unit,
             std::vector<double> samples) {
-    if (samples.empty()) return;
+    if (samples.empty()) {
+        std::fprintf(stderr, "%s, %s, %s, %u bars: no figure\n", what, variant, scene, bars);
+        ++gMissing;
+        return;
+    }
     std::sort(samples.begin(), samples.end());
     const size_t n = samples.size();
     const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
@@ -444,7 +449,8 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
             Pump();
         }
         const double wall = Now() - t0;
-        fps.push_back(static_cast<double>(timing.paints - paints0) / bars / wall);
+        // A loop that drew nothing gives no figure.
+        if (timing.paints != paints0) fps.push_back(static_cast<double>(timing.paints - paints0) / bars / wall);
         cores.push_back((CpuSeconds() - c0) / wall);
     }
     const std::string mode = std::string(efficient ? "efficient mode" : "default mode") + (moving ? ", moving" : ", idle");
@@ -637,5 +643,5 @@ int main(int argc, char **argv) {
     std::fprintf(gOut, "\n]\n");
     if (gOut != stdout) std::fclose(gOut);
     // The main form's render thread is never ended (as in the library): leave without waiting for it.
-    ExitProcess(0);
+    ExitProcess(gMissing == 0 ? 0 : 1);
 }

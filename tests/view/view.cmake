@@ -23,3 +23,5 @@ view_add_depth8_test(view_main_form_depth8_test view_main_form_test
                      MainFormTest.EightBitDisplayFailsTheSetUpAndReleasesWhatItMade "registry;desktop")
 cubrix_add_test(NAME view_list_drawing_picture_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_drawing_picture_test.cpp
                 LIBS test_view_support host_csv_reader cubrix_core LOCKS desktop)
+cubrix_add_test(NAME view_efficient_mode_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/efficient_mode_test.cpp
+                LIBS test_view_support cubrix_core LOCKS registry desktop)
