@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <d3d.h>
+
 #include "host/cubrix.h"
 
 // Bars stored by columns, as a host hands them over.
@@ -59,4 +61,22 @@ inline BarColumns RandomScene(uint32_t count, uint32_t seed = 12345) {
         bars.Add(x, y, z, x + dx, y + dy, z + dz, std::floor(1200 * next()));
     }
     return bars;
+}
+
+// The world transform both look through: turned so that three sides of every box face the viewer, as a
+// user looks at a scene (about y by 0.8, then about x by 0.6, row vectors).
+inline D3DMATRIX TurnedWorld() {
+    const float a = 0.6f, b = 0.8f;
+    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    D3DMATRIX m = {};
+    m._11 = cb;
+    m._12 = sb * sa;
+    m._13 = -sb * ca;
+    m._22 = ca;
+    m._23 = sa;
+    m._31 = sb;
+    m._32 = -cb * sa;
+    m._33 = cb * ca;
+    m._44 = 1;
+    return m;
 }

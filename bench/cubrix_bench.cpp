@@ -183,18 +183,6 @@ struct Environment {
     }
 };
 
-// Turned so that three sides of every box face the viewer, as a user looks at a scene.
-D3DMATRIX TurnedWorld() {
-    const float a = 0.6f, b = 0.8f;
-    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    D3DMATRIX m = {};
-    m._11 = cb;  m._12 = sb * sa;  m._13 = -sb * ca;
-    m._22 = ca;  m._23 = sa;
-    m._31 = sb;  m._32 = -cb * sa; m._33 = cb * ca;
-    m._44 = 1;
-    return m;
-}
-
 D3DMATRIX Identity() {
     D3DMATRIX m = {};
     m._11 = m._22 = m._33 = m._44 = 1;

@@ -143,7 +143,10 @@ def main():
         rows.append([f"{n:,}", cell(find(records, "import", "ImportData", "grid", n)),
                      cell(find(records, "import", "plain copy of the matrix", "grid", n)),
                      cell(find(records, "memory", "committed bytes per bar", "grid", n))])
-    lines += [table(["bars", "ImportData (ms)", "plain copy (ms)", "bytes per bar"], rows), ""]
+    lines += [table(["bars", "ImportData (ms)", "plain copy (ms)", "bytes per bar"], rows), "",
+              "A bar record is 284 bytes and its pointer 4; the heap adds its own header. At small counts the "
+              "heap's already committed reserve takes the bars, so the largest count gives the figure that holds.",
+              ""]
 
     lines += ["## Start-up", "",
               "A fresh process per run: from `LoadLibraryA` of `cubrix.dll` (with the sample plug-ins in its Painters "
@@ -156,6 +159,15 @@ def main():
         lines += [f"`IDirectDraw7::WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN)` returns after {cell(vb)} ms here: "
                   "it does not wait for anything, so the efficient mode paces its loop with a timer at the "
                   "display's refresh rate.", ""]
+
+    lines += ["## A peer's figures (not measured here)", "",
+              "Measured by someone else on a machine of the same kind (Wine 8, llvmpipe, Xvfb, 406×239, a grid of "
+              "equal cubes, every bar the same half-transparent grey), quoted as they gave them. VTK 9.1 is a "
+              "native Linux library and was not run for this report; Debian packages it (`python3-vtk9`), so it "
+              "could be measured beside this benchmark on the same display.", "",
+              table(["bars", "VTK 9.1, one merged actor", "VTK 9.1, one actor per box"],
+                    [["1,000", "8 ms", "30–40 ms"], ["10,000", "57 ms", "200–275 ms"], ["100,000", "215 ms", "—"]]),
+              ""]
 
     lines += ["## Plot", "", f"![frame and pick time against the bar count]({plot.split('/')[-1]})", ""]
     with open(report, "w") as f:

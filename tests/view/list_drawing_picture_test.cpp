@@ -60,19 +60,6 @@ BarColumns SampleScene() {
     return bars;
 }
 
-// Turned so that three sides of every box face the viewer.
-D3DMATRIX TurnedWorld() {
-    const float a = 0.6f, b = 0.8f;
-    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    D3DMATRIX m = {};
-    // Rotation about y by b, then about x by a (row vectors).
-    m._11 = cb;       m._12 = sb * sa;  m._13 = -sb * ca;
-    m._21 = 0;        m._22 = ca;       m._23 = sa;
-    m._31 = sb;       m._32 = -cb * sa; m._33 = cb * ca;
-    m._44 = 1;
-    return m;
-}
-
 class ListPicture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
