@@ -5,3 +5,5 @@ cubrix_add_test(NAME runnable_folder_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/runn
                 LIBS test_host_driver)
 cubrix_add_test(NAME view_e2e_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_e2e_test.cpp
                 LIBS test_host_driver test_msgbox_watcher LOCKS desktop registry TIMEOUT 900)
+cubrix_add_test(NAME efficient_e2e_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/efficient_e2e_test.cpp
+                LIBS test_host_driver test_msgbox_watcher LOCKS desktop registry TIMEOUT 300)
