@@ -135,15 +135,18 @@ def main():
                     rows), ""]
 
     lines += ["## Import", "",
-              "`ImportData` of the grid against a plain copy of the same matrix bytes (7 columns of 64-bit floats), "
+              "`ImportData` of the grid against a plain copy of the same matrix bytes (7 columns of 64-bit floats) "
+              "and against the one allocation per bar that the import makes, alone; "
               "and the committed private memory per bar after the import (summed from the process's memory "
               "regions: Wine reports no private bytes).", ""]
     rows = []
     for n in counts(records, "import", "grid"):
         rows.append([f"{n:,}", cell(find(records, "import", "ImportData", "grid", n)),
                      cell(find(records, "import", "plain copy of the matrix", "grid", n)),
+                     cell(find(records, "import", "one allocation per bar alone", "grid", n)),
                      cell(find(records, "memory", "committed bytes per bar", "grid", n))])
-    lines += [table(["bars", "ImportData (ms)", "plain copy (ms)", "bytes per bar"], rows), "",
+    lines += [table(["bars", "ImportData (ms)", "plain copy (ms)", "the bars' allocations alone (ms)",
+                     "bytes per bar"], rows), "",
               "A bar record is 284 bytes and its pointer 4; the heap adds its own header. At small counts the "
               "heap's already committed reserve takes the bars, so the largest count gives the figure that holds.",
               ""]
