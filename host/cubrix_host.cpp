@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ const char kUsage[] =
     "  --cols6         a matrix of six columns (the library refuses it and shows the previous bars)\n"
     "options:\n"
     "  --repeat N      make the list of calls N times\n"
+    "  --efficient     turn the library's efficient drawing mode on for these calls (the registry value\n"
+    "                  HKCU\\SOFTWARE\\Kellmark\\Cubrix EfficientDrawing; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\SOFTWARE\\Kellmark\\Cubrix\\Folders WorkingDirectory = this program's\n"
     "                  folder, and exit\n"
@@ -118,6 +121,43 @@ bool ReadCsvCall(const std::string &path, Call &call) {
     return true;
 }
 
+// Sets the efficient drawing value for this program's calls and puts the previous state back at the end.
+class EfficientDrawingOn {
+public:
+    EfficientDrawingOn() {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                            nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+            key_ = nullptr;
+            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; drawing stays as it is\n", CUBRIX_PRODUCT_KEY);
+            return;
+        }
+        DWORD size = sizeof previous_;
+        hadValue_ = RegQueryValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, nullptr, &previousType_,
+                                     reinterpret_cast<BYTE *>(&previous_), &size) == ERROR_SUCCESS &&
+                    previousType_ == REG_DWORD && size == sizeof previous_;
+        const DWORD on = 1;
+        RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on),
+                       sizeof on);
+    }
+    ~EfficientDrawingOn() {
+        if (!key_) return;
+        if (hadValue_)
+            RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD,
+                           reinterpret_cast<const BYTE *>(&previous_), sizeof previous_);
+        else
+            RegDeleteValueA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE);
+        RegCloseKey(key_);
+    }
+    EfficientDrawingOn(const EfficientDrawingOn &) = delete;
+    EfficientDrawingOn &operator=(const EfficientDrawingOn &) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    bool hadValue_ = false;
+    DWORD previousType_ = 0;
+    DWORD previous_ = 0;
+};
+
 // Shown windows need their messages handled between calls too, or the view's render thread waits.
 void PumpPendingMessages() {
     MSG msg;
@@ -143,6 +183,7 @@ int main(int argc, char **argv) {
     std::vector<Call> calls;
     int repeat = 1;
     std::string screenshot;
+    bool efficient = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h" || arg == "/?") {
@@ -162,6 +203,8 @@ int main(int argc, char **argv) {
                 return 1;
             }
             screenshot = argv[++i];
+        } else if (arg == "--efficient") {
+            efficient = true;
         } else if (arg == "--sample") {
             calls.push_back({"sample", SampleTable()});
         } else if (arg == "--empty") {
@@ -193,6 +236,8 @@ int main(int argc, char **argv) {
         return 3;
     }
 
+    std::unique_ptr<EfficientDrawingOn> drawingMode;
+    if (efficient) drawingMode.reset(new EfficientDrawingOn);
     if (!screenshot.empty()) StartScreenshot(screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     for (int r = 0; r < repeat; ++r) {
         for (auto &call : calls) {

@@ -32,6 +32,10 @@ int32_t __stdcall zorShowBarForm(BarMatrix *matrix);
    backslash that holds d3dx.dll, Cursors\ and Painters\. Read once when the library is loaded. */
 #define CUBRIX_FOLDERS_KEY "SOFTWARE\\Kellmark\\Cubrix\\Folders"
 #define CUBRIX_WORKING_DIRECTORY_VALUE "WorkingDirectory"
+/* The efficient drawing mode: HKEY_CURRENT_USER\<key>, REG_DWORD <value>; 0 or absent = off. Read at every
+   call of the export: the same picture, drawn with fewer device calls, at most one frame per display refresh. */
+#define CUBRIX_PRODUCT_KEY "SOFTWARE\\Kellmark\\Cubrix"
+#define CUBRIX_EFFICIENT_DRAWING_VALUE "EfficientDrawing"
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
+#include "view/drawing_mode.h"
 #include "view/main_form.h"
 
 namespace {
@@ -52,6 +53,8 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
     formlib::Guarded([&] {
         // A refused matrix keeps the previous bars; the form shows all the same.
         if (MainForm->SceneBuilder) MainForm->SceneBuilder->ImportData(matrix);
+        // Read at every call, so a host can choose the drawing mode for its own calls.
+        ReadDrawingMode();
         result = MainForm->ShowModal();
     });
     return result;

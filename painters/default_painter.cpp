@@ -54,3 +54,9 @@ int __stdcall TDefaultBarPainter::Paint(int value, int selected, D3DMATERIAL7 *m
     material->power = 20.0f;
     return 0;
 }
+
+bool IsBuiltInPainter(const IBarPainter *painter) {
+    static const TDefaultBarPainter reference;
+    return painter != nullptr &&
+           *reinterpret_cast<void *const *>(painter) == *reinterpret_cast<void *const *>(&reference);
+}

@@ -20,6 +20,8 @@ public:
     HRESULT __stdcall Pick(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y) override;
     int __stdcall SetSelected(int index) override;
     virtual ~TExtendedCubrix();
+    // Draw's picture with one triangle list per bar or per run of equal bars (list_drawing.cpp).
+    HRESULT DrawLists(IDirect3DDevice7 *device, bool mergeEqual);
 
     TExtendedCubrix(const TExtendedCubrix &) = delete;
     TExtendedCubrix &operator=(const TExtendedCubrix &) = delete;

@@ -1,6 +1,8 @@
 #include "view/render_thread.h"
 
 #include "view/d3d_render.h"
+#include "view/drawing_mode.h"
+#include "view/frame_pacing.h"
 #include "view/main_form.h"
 
 // Made suspended and started here, so the loop never runs before Form is set.
@@ -12,7 +14,12 @@ TRenderThread::~TRenderThread() {
 }
 
 void TRenderThread::Execute() {
-    while (!Terminated() && Form->StopRendering == 0) Synchronize([this] { DrawFrame(); });
+    TFramePacer pacer;
+    while (!Terminated() && Form->StopRendering == 0) {
+        Synchronize([this] { DrawFrame(); });
+        // The default mode draws without pause; the efficient one no faster than the display shows.
+        if (EfficientDrawing != 0) pacer.WaitForNextFrame();
+    }
 }
 
 void TRenderThread::DrawFrame() { RenderFrame(Form); }

@@ -1,9 +1,11 @@
 #include "view/scene_frame.h"
 
+#include "painters/default_painter.h"
+#include "scene/extended_cubrix.h"
 #include "view/axis_indicator.h"
 
 HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
-                       IDirectDrawSurface7 *back, ICubrix *scene, const D3DMATRIX &coordSystem) {
+                       IDirectDrawSurface7 *back, ICubrix *scene, const D3DMATRIX &coordSystem, bool lists) {
     // Computed every frame so the picture follows the window when it moves.
     RECT screenRect = clientRect;
     ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.left));
@@ -14,7 +16,13 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     if (FAILED(hr)) return hr;
     hr = device->BeginScene();
     if (FAILED(hr)) return hr;
-    hr = scene->Draw(device);
+    if (lists) {
+        // Only the built-in painters are known to leave the device alone, so only their bars are merged.
+        TExtendedCubrix *builder = static_cast<TExtendedCubrix *>(scene);
+        hr = builder->DrawLists(device, IsBuiltInPainter(builder->painter));
+    } else {
+        hr = scene->Draw(device);
+    }
     if (FAILED(hr)) return hr;
     hr = DrawAxisCross(device, coordSystem);
     if (FAILED(hr)) return hr;

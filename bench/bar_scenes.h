@@ -1,0 +1,82 @@
+// Scenes the benchmark and the picture tests share: a grid of equal cubes with mixed values and a random
+// scene of overlapping bars, both deterministic and about the origin, within the view's default frame.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <d3d.h>
+
+#include "cubrix.h"
+
+// Bars stored by columns, as a host hands them over.
+class BarColumns {
+public:
+    void Add(double minX, double minY, double minZ, double maxX, double maxY, double maxZ, double value) {
+        const double row[7] = {minX, minY, minZ, maxX, maxY, maxZ, value};
+        for (int c = 0; c < 7; ++c) columns_[c].push_back(row[c]);
+    }
+    uint32_t Rows() const { return static_cast<uint32_t>(columns_[0].size()); }
+    // Valid until the next Add.
+    const BarMatrix *Matrix() {
+        for (int c = 0; c < 7; ++c) pointers_[c] = columns_[c].data();
+        matrix_.rows = Rows();
+        matrix_.cols = 7;
+        matrix_.columns = pointers_;
+        return &matrix_;
+    }
+    const std::vector<double> &Column(int c) const { return columns_[c]; }
+
+private:
+    std::vector<double> columns_[7];
+    double *pointers_[7] = {};
+    BarMatrix matrix_ = {};
+};
+
+// About count cubes in an n x n x n grid (n the cube root rounded up) filling a cube of side 6; values cycle
+// through 0..1200 so that neighbours differ and some lie beyond the painters' 1000.
+inline BarColumns GridScene(uint32_t count) {
+    BarColumns bars;
+    uint32_t n = 1;
+    while (n * n * n < count) ++n;
+    const double step = 6.0 / n, size = step * 0.7;
+    for (uint32_t i = 0; i < count; ++i) {
+        const double x = -3 + step * (i % n), y = -3 + step * ((i / n) % n), z = -3 + step * (i / (n * n));
+        bars.Add(x, y, z, x + size, y + size, z + size, static_cast<double>((i * 37) % 1201));
+    }
+    return bars;
+}
+
+// count bars at seeded pseudo-random places in [-3, 3]^3, sides up to 1.5, so that many overlap.
+inline BarColumns RandomScene(uint32_t count, uint32_t seed = 12345) {
+    BarColumns bars;
+    uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / 16777216.0;
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const double x = -3 + 6 * next(), y = -3 + 6 * next(), z = -3 + 6 * next();
+        const double dx = 0.05 + 1.45 * next(), dy = 0.05 + 1.45 * next(), dz = 0.05 + 1.45 * next();
+        bars.Add(x, y, z, x + dx, y + dy, z + dz, std::floor(1200 * next()));
+    }
+    return bars;
+}
+
+// The world transform both look through: turned so that three sides of every box face the viewer, as a
+// user looks at a scene (about y by 0.8, then about x by 0.6, row vectors).
+inline D3DMATRIX TurnedWorld() {
+    const float a = 0.6f, b = 0.8f;
+    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    D3DMATRIX m = {};
+    m._11 = cb;
+    m._12 = sb * sa;
+    m._13 = -sb * ca;
+    m._22 = ca;
+    m._23 = sa;
+    m._31 = sb;
+    m._32 = -cb * sa;
+    m._33 = cb * ca;
+    m._44 = 1;
+    return m;
+}

@@ -1,0 +1,643 @@
+// cubrix_bench: what the view costs on the real device, against the same device calls in a bare loop and
+// the device's own limit; picking, import, start-up, the render loop's rate and CPU. Writes JSON records
+// that scripts/bench_report.py turns into the report.
+//   cubrix_bench [--smoke] [--out FILE]     (run from anywhere; finds ..\runnable\ beside its own folder)
+//   cubrix_bench --startup-child            (one start-up measurement, run by the benchmark itself)
+#include <windows.h>
+#include <ddraw.h>
+#include <d3d.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bar_scenes.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
+#include "painters/default_painter.h"
+#include "painters/painter_registry.h"
+#include "scene/extended_cubrix.h"
+#include "view/axis_indicator.h"
+#include "view/d3d_init.h"
+#include "view/drawing_mode.h"
+#include "view/main_form.h"
+#include "view/scene_frame.h"
+
+namespace {
+
+// ---- time, statistics, output ------------------------------------------------------------------------
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double CpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME &f) {
+        return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+FILE *gOut = stdout;
+bool gFirstRecord = true;
+int gMissing = 0;  // measurements that gave nothing: the run fails
+
+// One record: a median with its spread over repeated runs in this process.
+void Record(const char *what, const char *variant, const char *scene, uint32_t bars, const char *unit,
+            std::vector<double> samples) {
+    if (samples.empty()) {
+        std::fprintf(stderr, "%s, %s, %s, %u bars: no figure\n", what, variant, scene, bars);
+        ++gMissing;
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    std::fprintf(gOut,
+                 "%s{\"what\": \"%s\", \"variant\": \"%s\", \"scene\": \"%s\", \"bars\": %u, \"unit\": \"%s\", "
+                 "\"median\": %.6g, \"min\": %.6g, \"max\": %.6g, \"q1\": %.6g, \"q3\": %.6g, \"n\": %u}",
+                 gFirstRecord ? "" : ",\n", what, variant, scene, bars, unit, median, samples.front(), samples.back(),
+                 samples[n / 4], samples[(3 * n) / 4 < n ? (3 * n) / 4 : n - 1], static_cast<unsigned>(n));
+    gFirstRecord = false;
+    std::fflush(gOut);
+    std::fprintf(stderr, "%-10s %-22s %-7s %6u bars: %10.4g %s (%.4g..%.4g, n=%u)\n", what, variant, scene, bars,
+                 median, unit, samples.front(), samples.back(), static_cast<unsigned>(n));
+}
+
+template <class F>
+std::vector<double> TimeMs(int reps, F &&f) {
+    std::vector<double> out;
+    for (int i = 0; i < reps; ++i) {
+        const double t0 = Now();
+        f();
+        out.push_back((Now() - t0) * 1000.0);
+    }
+    return out;
+}
+
+std::string OwnFolder() {
+    char buffer[MAX_PATH * 2] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    std::string path(buffer, n);
+    return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+std::string RunnableFolder() { return OwnFolder() + "..\\runnable\\"; }
+
+// Committed private memory of the process (PrivateUsage reads 0 under Wine): the sum of its regions.
+double CommittedPrivateBytes() {
+    double total = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (const char *at = nullptr; VirtualQuery(at, &info, sizeof info) == sizeof info;
+         at = static_cast<const char *>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += static_cast<double>(info.RegionSize);
+        if (static_cast<const char *>(info.BaseAddress) + info.RegionSize < at) break;
+    }
+    return total;
+}
+
+// ---- the painter: every bar the same half-transparent grey, counted -----------------------------------
+
+// Of the plug-in kind for the drawing (not built in), so its bars are never merged.
+class TimingPainter : public IBarPainter {
+public:
+    unsigned long paints = 0;
+    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+    ULONG __stdcall AddRef() override { return 1; }
+    ULONG __stdcall Release() override { return 1; }
+    const char *__stdcall GetName() override { return "Timing grey"; }
+    void __stdcall AttachDevice(IDirect3DDevice7 *) override {}
+    void __stdcall DetachDevice(IDirect3DDevice7 *) override {}
+    int __stdcall Paint(int, int, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
+        ++paints;
+        *m = Grey();
+        *texture = nullptr;
+        return 0;
+    }
+    static D3DMATERIAL7 Grey() {
+        D3DMATERIAL7 m = {};
+        m.diffuse.r = m.diffuse.g = m.diffuse.b = 0.5f;
+        m.diffuse.a = 0.5f;
+        m.ambient = m.diffuse;
+        m.power = 20.0f;
+        return m;
+    }
+};
+
+// ---- a window and a device as the view makes them ----------------------------------------------------
+
+constexpr int kWidth = 406, kHeight = 239;
+
+HWND MakeWindow() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "CubrixBenchWindow";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RegisterClassA(&wc);
+    RECT r = {0, 0, kWidth, kHeight};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND w = CreateWindowA(wc.lpszClassName, "cubrix bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                           r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    return w;
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+struct Environment {
+    HWND window = nullptr;
+    IDirectDraw7 *ddraw = nullptr;
+    IDirect3D7 *d3d = nullptr;
+    IDirectDrawSurface7 *primary = nullptr;
+    IDirectDrawSurface7 *back = nullptr;
+    IDirect3DDevice7 *device = nullptr;
+    bool Create() {
+        window = MakeWindow();
+        for (int i = 0; i < 20; ++i) {
+            Pump();
+            Sleep(10);
+        }
+        return window && CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device) == D3D_OK;
+    }
+    ~Environment() {
+        ReleaseEnvironment(&ddraw, &d3d, &primary, &device, &back);
+        if (window) DestroyWindow(window);
+    }
+};
+
+D3DMATRIX Identity() {
+    D3DMATRIX m = {};
+    m._11 = m._22 = m._33 = m._44 = 1;
+    return m;
+}
+
+struct Settings {
+    bool smoke = false;
+    std::vector<uint32_t> counts;
+    int Reps(uint32_t bars) const {
+        if (smoke) return 2;
+        return bars <= 1000 ? 40 : bars <= 10000 ? 12 : 3;
+    }
+};
+
+// ---- frames ------------------------------------------------------------------------------------------
+
+const WORD kFans[6][4] = {{0, 3, 2, 1}, {1, 2, 6, 5}, {5, 6, 7, 4}, {4, 7, 3, 0}, {3, 7, 6, 2}, {4, 0, 1, 5}};
+const float kNormals[6][3] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+
+// The frame's own calls around the bars: clear, scene, axis cross, copy to the screen.
+template <class Bars>
+HRESULT Frame(Environment &env, Bars &&bars) {
+    const RECT client = {0, 0, kWidth, kHeight};
+    RECT screen = client;
+    ClientToScreen(env.window, reinterpret_cast<POINT *>(&screen.left));
+    ClientToScreen(env.window, reinterpret_cast<POINT *>(&screen.right));
+    D3DRECT clear = {0, 0, kWidth, kHeight};
+    env.device->Clear(1, &clear, D3DCLEAR_TARGET, 0, 0.0f, 0);
+    env.device->BeginScene();
+    bars();
+    DrawAxisCross(env.device, Identity());
+    env.device->EndScene();
+    RECT source = client;
+    return env.primary->Blt(&screen, env.back, &source, DDBLT_WAIT, nullptr);
+}
+
+// The same device calls as the default drawing, without the scene builder or a painter.
+void BareBars(Environment &env, TExtendedCubrix &scene, D3DMATERIAL7 &material) {
+    for (uint32_t i = 0; i < scene.count; ++i) {
+        D3DVERTEX *v = scene.bars[i]->vertices;
+        env.device->SetMaterial(&material);
+        env.device->SetTexture(0, nullptr);
+        for (int f = 0; f < 6; ++f) {
+            for (WORD k : kFans[f]) {
+                v[k].nx = kNormals[f][0];
+                v[k].ny = kNormals[f][1];
+                v[k].nz = kNormals[f][2];
+            }
+            env.device->DrawIndexedPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_VERTEX, v, 8, const_cast<WORD *>(kFans[f]), 4, 0);
+        }
+    }
+}
+
+// The device's limit: every box in one vertex list, drawn in as few indexed triangle lists as 16-bit
+// indices allow.
+struct LimitList {
+    static constexpr uint32_t kBarsPerCall = 65535 / 24;
+    std::vector<D3DVERTEX> vertices;
+    std::vector<WORD> indices;
+    explicit LimitList(TExtendedCubrix &scene) {
+        for (uint32_t i = 0; i < scene.count; ++i)
+            for (int f = 0; f < 6; ++f)
+                for (WORD k : kFans[f]) {
+                    D3DVERTEX v = scene.bars[i]->vertices[k];
+                    v.nx = kNormals[f][0];
+                    v.ny = kNormals[f][1];
+                    v.nz = kNormals[f][2];
+                    vertices.push_back(v);
+                }
+        for (uint32_t b = 0; b < kBarsPerCall; ++b)
+            for (WORD f = 0; f < 6; ++f) {
+                const WORD a = static_cast<WORD>(24 * b + 4 * f);
+                const WORD tri[6] = {static_cast<WORD>(a + 1), static_cast<WORD>(a + 2), a,
+                                     static_cast<WORD>(a + 2), static_cast<WORD>(a + 3), a};
+                indices.insert(indices.end(), tri, tri + 6);
+            }
+    }
+    void Draw(Environment &env, D3DMATERIAL7 &material) {
+        env.device->SetMaterial(&material);
+        env.device->SetTexture(0, nullptr);
+        const uint32_t bars = static_cast<uint32_t>(vertices.size() / 24);
+        for (uint32_t first = 0; first < bars; first += kBarsPerCall) {
+            const uint32_t n = std::min(kBarsPerCall, bars - first);
+            env.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_VERTEX, &vertices[24 * first], 24 * n,
+                                             indices.data(), 36 * n, 0);
+        }
+    }
+};
+
+void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, BarColumns &bars) {
+    TExtendedCubrix &scene = *static_cast<TExtendedCubrix *>(CreateCubrix());
+    scene.ImportData(bars.Matrix());
+    const uint32_t n = scene.count;
+    TimingPainter timing;
+    IBarPainter *builtIn = CreateDefaultPainter();
+    const RECT client = {0, 0, kWidth, kHeight};
+    const D3DMATRIX axes = Identity();
+    D3DMATERIAL7 grey = TimingPainter::Grey();
+    LimitList limit(scene);
+    const int reps = s.Reps(n);
+    auto frame = [&](bool lists) {
+        DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes, lists);
+    };
+    // Warm-up: the first frame of a size pays for the driver's buffers.
+    scene.SetPainter(&timing);
+    frame(false);
+    frame(true);
+    // Side by side in the same run: each repetition draws every variant once.
+    std::vector<double> fans, lists, fansDefault, listsDefault, bare, lim;
+    for (int r = 0; r < reps; ++r) {
+        scene.SetPainter(&timing);
+        fans.push_back(TimeMs(1, [&] { frame(false); })[0]);
+        lists.push_back(TimeMs(1, [&] { frame(true); })[0]);
+        bare.push_back(TimeMs(1, [&] { Frame(env, [&] { BareBars(env, scene, grey); }); })[0]);
+        lim.push_back(TimeMs(1, [&] { Frame(env, [&] { limit.Draw(env, grey); }); })[0]);
+        scene.SetPainter(builtIn);
+        fansDefault.push_back(TimeMs(1, [&] { frame(false); })[0]);
+        listsDefault.push_back(TimeMs(1, [&] { frame(true); })[0]);
+        Pump();
+    }
+    Record("frame", "default mode", sceneName, n, "ms", fans);
+    Record("frame", "efficient mode", sceneName, n, "ms", lists);
+    Record("frame", "bare loop", sceneName, n, "ms", bare);
+    Record("frame", "device limit", sceneName, n, "ms", lim);
+    Record("frame", "default mode, default painter", sceneName, n, "ms", fansDefault);
+    Record("frame", "efficient, default painter", sceneName, n, "ms", listsDefault);
+    std::vector<double> ratioBare, ratioLimit, gain, gainDefault;
+    for (int r = 0; r < reps; ++r) {
+        ratioBare.push_back(fans[r] / bare[r]);
+        ratioLimit.push_back(bare[r] / lim[r]);
+        gain.push_back(fans[r] / lists[r]);
+        gainDefault.push_back(fansDefault[r] / listsDefault[r]);
+    }
+    Record("ratio", "frame/bare", sceneName, n, "x", ratioBare);
+    Record("ratio", "bare/limit", sceneName, n, "x", ratioLimit);
+    Record("ratio", "default/efficient", sceneName, n, "x", gain);
+    Record("ratio", "default/efficient, default painter", sceneName, n, "x", gainDefault);
+    scene.Release();
+    builtIn->Release();
+}
+
+// ---- picking -----------------------------------------------------------------------------------------
+
+void MeasurePick(Environment &env, const Settings &s, const char *sceneName, BarColumns &bars) {
+    TExtendedCubrix &scene = *static_cast<TExtendedCubrix *>(CreateCubrix());
+    scene.ImportData(bars.Matrix());
+    const uint32_t n = scene.count;
+    const int reps = std::max(2, s.Reps(n) / 2);
+    // The same vertices transformed alone, with buffers made beforehand.
+    D3DVERTEXBUFFERDESC desc = {sizeof desc, D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_DONOTCLIP, D3DFVF_VERTEX, 8 * n};
+    IDirect3DVertexBuffer7 *source = nullptr, *destination = nullptr;
+    env.d3d->CreateVertexBuffer(&desc, &source, 0);
+    desc.dwFVF = D3DFVF_TLVERTEX;
+    env.d3d->CreateVertexBuffer(&desc, &destination, 0);
+    void *data = nullptr;
+    if (source && SUCCEEDED(source->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, nullptr))) {
+        for (uint32_t i = 0; i < n; ++i) std::memcpy(static_cast<char *>(data) + 256 * i, scene.bars[i]->vertices, 256);
+        source->Unlock();
+    }
+    std::vector<double> pick, alone, ratio, made;
+    for (int r = 0; r < reps; ++r) {
+        EX_PICKINFO *info = nullptr;
+        pick.push_back(TimeMs(1, [&] { scene.Pick(env.device, &info, kWidth / 2.0f, kHeight / 2.0f); })[0]);
+        delete info;
+        if (destination)
+            alone.push_back(TimeMs(1, [&] {
+                destination->ProcessVertices(D3DVOP_TRANSFORM, 0, 8 * n, source, 0, env.device, D3DPV_DONOTCOPYDATA);
+            })[0]);
+        // The pick's buffers alone: made, filled and released.
+        made.push_back(TimeMs(1, [&] {
+            IDirect3DVertexBuffer7 *a = nullptr, *b = nullptr;
+            D3DVERTEXBUFFERDESC d = desc;
+            d.dwFVF = D3DFVF_VERTEX;
+            env.d3d->CreateVertexBuffer(&d, &a, 0);
+            d.dwFVF = D3DFVF_TLVERTEX;
+            env.d3d->CreateVertexBuffer(&d, &b, 0);
+            void *p = nullptr;
+            if (a && SUCCEEDED(a->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &p, nullptr))) {
+                for (uint32_t i = 0; i < n; ++i) std::memcpy(static_cast<char *>(p) + 256 * i, scene.bars[i]->vertices, 256);
+                a->Unlock();
+            }
+            if (b) b->Release();
+            if (a) a->Release();
+        })[0]);
+        if (!alone.empty()) ratio.push_back(pick.back() / alone.back());
+    }
+    Record("pick", "Pick at the centre", sceneName, n, "ms", pick);
+    Record("pick", "ProcessVertices alone", sceneName, n, "ms", alone);
+    Record("pick", "buffers made and filled", sceneName, n, "ms", made);
+    Record("ratio", "pick/ProcessVertices", sceneName, n, "x", ratio);
+    if (destination) destination->Release();
+    if (source) source->Release();
+    scene.Release();
+}
+
+// ---- import ------------------------------------------------------------------------------------------
+
+void MeasureImport(const Settings &s, const char *sceneName, BarColumns &bars) {
+    TExtendedCubrix &scene = *static_cast<TExtendedCubrix *>(CreateCubrix());
+    const uint32_t n = bars.Rows();
+    const int reps = std::max(3, s.Reps(n));
+    BarColumns none;
+    std::vector<double> import, copy, perBar, allocations;
+    std::vector<double> target(7 * static_cast<size_t>(n));
+    std::vector<EX_BARINFO *> made(n);
+    for (int r = 0; r < reps; ++r) {
+        scene.ImportData(none.Matrix());
+        const double before = CommittedPrivateBytes();
+        import.push_back(TimeMs(1, [&] { scene.ImportData(bars.Matrix()); })[0]);
+        perBar.push_back((CommittedPrivateBytes() - before) / n);
+        copy.push_back(TimeMs(1, [&] {
+            for (int c = 0; c < 7; ++c) std::memcpy(&target[c * static_cast<size_t>(n)], bars.Column(c).data(), 8 * n);
+        })[0]);
+        // What the import cannot avoid: one allocation per bar, made as the import makes it.
+        scene.ImportData(none.Matrix());
+        allocations.push_back(TimeMs(1, [&] {
+            for (uint32_t i = 0; i < n; ++i) made[i] = static_cast<EX_BARINFO *>(::operator new(sizeof(EX_BARINFO)));
+        })[0]);
+        for (EX_BARINFO *p : made) ::operator delete(p);
+    }
+    Record("import", "ImportData", sceneName, n, "ms", import);
+    Record("import", "plain copy of the matrix", sceneName, n, "ms", copy);
+    Record("import", "one allocation per bar alone", sceneName, n, "ms", allocations);
+    Record("memory", "committed bytes per bar", sceneName, n, "bytes", perBar);
+    scene.Release();
+}
+
+// ---- the real render loop: frames per second and CPU -------------------------------------------------
+
+// Turns the scene a little, as a drag does: a new rotation applied to the device.
+void Turn(TMainForm &form, float angle) {
+    D3DMATRIX r = Identity();
+    r._11 = r._33 = std::cos(angle);
+    r._13 = -std::sin(angle);
+    r._31 = std::sin(angle);
+    form.RotationMatrix = r;
+    form.ApplyWorldMatrix();
+}
+
+// moving: the scene turns between frames, as while the user drags; else nothing changes (idle).
+void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient, bool moving) {
+    BarColumns scene = GridScene(bars);
+    TimingPainter timing;
+    EfficientDrawing = efficient ? 1 : 0;
+    form.SceneBuilder->ImportData(scene.Matrix());
+    IBarPainter *before = form.SceneBuilder->SetPainter(&timing);
+    const double seconds = s.smoke ? 0.5 : bars >= 10000 ? 4.0 : 3.0;
+    const int reps = s.smoke ? 1 : 2;
+    std::vector<double> fps, cores;
+    float angle = 0;
+    // Settle: the loop is running with this scene before the count starts.
+    for (double end = Now() + 0.3; Now() < end;) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT), Pump();
+    for (int r = 0; r < reps; ++r) {
+        const unsigned long paints0 = timing.paints;
+        const double t0 = Now(), c0 = CpuSeconds();
+        while (Now() - t0 < seconds) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            if (moving) Turn(form, angle += 0.002f);
+            Pump();
+        }
+        const double wall = Now() - t0;
+        // A loop that drew nothing gives no figure.
+        if (timing.paints != paints0) fps.push_back(static_cast<double>(timing.paints - paints0) / bars / wall);
+        cores.push_back((CpuSeconds() - c0) / wall);
+    }
+    const std::string mode = std::string(efficient ? "efficient mode" : "default mode") + (moving ? ", moving" : ", idle");
+    Record("loop fps", mode.c_str(), "grid", bars, "frames/s", fps);
+    Record("loop cpu", mode.c_str(), "grid", bars, "cores", cores);
+    Turn(form, 0);
+    form.SceneBuilder->SetPainter(before);
+}
+
+// ---- start-up, in child processes --------------------------------------------------------------------
+
+std::atomic<double> gFirstFrame{0};
+
+// Watches the screen at the view's client centre, where the sample's middle bar shows, and closes the view.
+DWORD WINAPI WatchFirstFrame(void *) {
+    const double end = Now() + 30;
+    while (Now() < end) {
+        HWND view = FindWindowA(nullptr, "Cubrix 2000");
+        if (view) {
+            RECT r;
+            GetClientRect(view, &r);
+            POINT p = {r.right / 2, r.bottom / 2};
+            ClientToScreen(view, &p);
+            HDC dc = GetDC(nullptr);
+            const COLORREF c = GetPixel(dc, p.x, p.y);
+            ReleaseDC(nullptr, dc);
+            if (c != CLR_INVALID && (GetRValue(c) + GetGValue(c) + GetBValue(c)) > 60) {
+                gFirstFrame = Now();
+                PostMessageA(view, WM_CLOSE, 0, 0);
+                return 0;
+            }
+        }
+        Sleep(1);
+    }
+    return 1;
+}
+
+// In the child: from LoadLibraryA to the first picture of the sample scene on the screen.
+int StartupChild() {
+    const double t0 = Now();
+    HMODULE module = LoadLibraryA((RunnableFolder() + "cubrix.dll").c_str());
+    const double loaded = Now();
+    if (!module) return 3;
+    auto show = reinterpret_cast<int32_t(__stdcall *)(BarMatrix *)>(
+        reinterpret_cast<void *>(GetProcAddress(module, "zorShowBarForm")));
+    if (!show) return 3;
+    HANDLE watcher = CreateThread(nullptr, 0, WatchFirstFrame, nullptr, 0, nullptr);
+    const double sample[7][7] = {
+        {-1.5, -1.5, -1.5, 1.5, 1.5, 1.5, 500}, {-3.5, -3.5, -1, -2.5, -2.5, 1, 0}, {-1, -3.5, -1, 0, -2.5, 1, 250},
+        {1.5, -3.5, -1, 2.5, -2.5, 1, 750},     {2.5, -1, -1, 3.5, 0, 1, 1000},     {-3.5, 1, -1, -2.5, 3.5, 1, 100},
+        {-2, 2.5, 0, -0.5, 3.5, 2, 900}};
+    BarColumns bars;
+    for (const auto &row : sample) bars.Add(row[0], row[1], row[2], row[3], row[4], row[5], row[6]);
+    show(const_cast<BarMatrix *>(bars.Matrix()));
+    WaitForSingleObject(watcher, 5000);
+    if (gFirstFrame == 0) return 4;
+    std::printf("%.3f %.3f\n", (loaded - t0) * 1000, (gFirstFrame.load() - t0) * 1000);
+    std::fflush(stdout);
+    // The render thread and the library stay: end without waiting for them.
+    ExitProcess(0);
+}
+
+// Runs the child reps times; the folder set in the registry points at the runnable folder meanwhile.
+void MeasureStartup(const Settings &s) {
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                    &key, nullptr);
+    char previous[MAX_PATH * 2] = {};
+    DWORD size = sizeof previous, type = 0;
+    const bool had = key && RegQueryValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type,
+                                             reinterpret_cast<BYTE *>(previous), &size) == ERROR_SUCCESS;
+    const std::string folder = RunnableFolder();
+    if (key)
+        RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder.c_str()),
+                       static_cast<DWORD>(folder.size() + 1));
+    std::vector<double> load, first;
+    const int reps = s.smoke ? 1 : 5;
+    for (int r = 0; r < reps; ++r) {
+        char exe[MAX_PATH * 2] = {};
+        GetModuleFileNameA(nullptr, exe, sizeof exe);
+        std::string command = std::string("\"") + exe + "\" --startup-child";
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        HANDLE readEnd = nullptr, writeEnd = nullptr;
+        CreatePipe(&readEnd, &writeEnd, &sa, 0);
+        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = writeEnd;
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) break;
+        CloseHandle(writeEnd);
+        // A child that hangs (a message box nobody answers) is ended after a bounded wait.
+        if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
+            TerminateProcess(pi.hProcess, 1);
+            std::fprintf(stderr, "start-up child did not finish\n");
+        }
+        char text[256] = {};
+        DWORD got = 0;
+        ReadFile(readEnd, text, sizeof text - 1, &got, nullptr);
+        double a = 0, b = 0;
+        if (std::sscanf(text, "%lf %lf", &a, &b) == 2) {
+            load.push_back(a);
+            first.push_back(b);
+        }
+        CloseHandle(readEnd);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    if (key) {
+        if (had)
+            RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(previous),
+                           static_cast<DWORD>(std::strlen(previous) + 1));
+        else
+            RegDeleteValueA(key, CUBRIX_WORKING_DIRECTORY_VALUE);
+        RegCloseKey(key);
+    }
+    Record("startup", "LoadLibraryA returned", "sample", 7, "ms", load);
+    Record("startup", "first frame on screen", "sample", 7, "ms", first);
+}
+
+// What WaitForVerticalBlank does here: how long one call blocks.
+void MeasureVerticalBlank(Environment &env) {
+    std::vector<double> waits = TimeMs(10, [&] { env.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr); });
+    Record("vblank", "WaitForVerticalBlank", "-", 0, "ms", waits);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Settings s;
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--startup-child") return StartupChild();
+        if (arg == "--smoke") s.smoke = true;
+        else if (arg == "--out" && i + 1 < argc) out = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--out FILE]\n");
+            return 1;
+        }
+    }
+    s.counts = s.smoke ? std::vector<uint32_t>{10, 100} : std::vector<uint32_t>{1000, 10000, 100000};
+    if (!out.empty() && !(gOut = std::fopen(out.c_str(), "w"))) {
+        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::fprintf(gOut, "[\n");
+    BindDirectDraw();
+    WorkingDirectory = RunnableFolder();
+    CursorsFolder = WorkingDirectory + "Cursors\\";
+    PaintersFolder = WorkingDirectory + "Painters\\";
+    BindD3DX();
+    if (!DirectDrawBound() || !D3DXBound()) {
+        std::fprintf(stderr, "cubrix_bench: DirectDraw or %sd3dx.dll missing\n", WorkingDirectory.c_str());
+        return 2;
+    }
+    {
+        Environment env;
+        if (!env.Create()) {
+            std::fprintf(stderr, "cubrix_bench: no device\n");
+            return 2;
+        }
+        D3DMATRIX world = TurnedWorld();
+        env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+        MeasureVerticalBlank(env);
+        BarColumns empty;
+        MeasureFrames(env, s, "empty", empty);
+        for (uint32_t n : s.counts) {
+            BarColumns grid = GridScene(n), random = RandomScene(n);
+            MeasureFrames(env, s, "grid", grid);
+            MeasureFrames(env, s, "random", random);
+            MeasurePick(env, s, "grid", grid);
+            MeasureImport(s, "grid", grid);
+        }
+    }
+    {
+        CreatePainterRegistry(PaintersFolder);
+        TMainForm *form = new TMainForm(nullptr);
+        form->Show();
+        for (uint32_t bars : s.smoke ? std::vector<uint32_t>{7} : std::vector<uint32_t>{7, 1000, 10000})
+            for (bool moving : {true, false})
+                for (bool efficient : {false, true})
+                    if (moving || bars <= 1000) MeasureLoop(*form, s, bars, efficient, moving);
+        EfficientDrawing = 0;
+        form->Hide();
+    }
+    MeasureStartup(s);
+    std::fprintf(gOut, "\n]\n");
+    if (gOut != stdout) std::fclose(gOut);
+    // The main form's render thread is never ended (as in the library): leave without waiting for it.
+    ExitProcess(gMissing == 0 ? 0 : 1);
+}

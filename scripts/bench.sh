@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds, runs the benchmark under Wine on an Xvfb of its own and writes the report and its plot
+# (docs/benchmark.md and docs/images/benchmark.png; BENCH_OUT=folder to write elsewhere). --smoke: a tiny run.
+set -uo pipefail
+source "$(dirname "$0")/env.sh"
+SMOKE=""
+[ "${1:-}" = "--smoke" ] && SMOKE="--smoke"
+# The plot is drawn with Debian's matplotlib, run by Debian's own python3.
+"$ROOT/scripts/setup.sh" python3-matplotlib || exit 1
+PYTHON=/usr/bin/python3
+mkdir -p "$BUILD_DIR"
+cubrix_build || exit 1
+trap cubrix_cleanup EXIT
+# Always a display of our own: figures from a display that something else draws on would not compare.
+CUBRIX_XVFB=1 cubrix_display 24
+cubrix_wine_up
+OUT="${BENCH_OUT:-$ROOT/docs}"
+mkdir -p "$OUT/images"
+RESULTS="$BUILD_DIR/bench/results.json"
+(cd "$BUILD_DIR/bench" && wine cubrix_bench.exe $SMOKE --out results.json </dev/null) || exit 1
+
+cpu="$(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+mem="$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
+os="$(. /etc/os-release && echo "$PRETTY_NAME")"
+mesa="$(dpkg-query -W -f='${Version}' libgl1-mesa-dri:i386 2>/dev/null || echo unknown)"
+"$PYTHON" - "$BUILD_DIR/bench/machine.json" <<PY
+import json, sys
+json.dump({
+    "CPU": "$cpu, $(nproc) logical cores",
+    "memory": "$mem",
+    "system": "$os, kernel $(uname -r)",
+    "Wine": "$(wine --version)",
+    "graphics": "Mesa $mesa (llvmpipe, software), Xvfb 1280x1024x24",
+    "drawing area": "406x239",
+    "build": "${BUILD_TYPE:-RelWithDebInfo}, i686-w64-mingw32-g++-posix",
+    "run": "$(date -u '+%Y-%m-%d %H:%M UTC')$( [ -n "$SMOKE" ] && echo ', smoke run' )",
+}, open(sys.argv[1], "w"), indent=1)
+PY
+"$PYTHON" "$ROOT/bench/report.py" "$RESULTS" "$BUILD_DIR/bench/machine.json" "$OUT/benchmark.md" "$OUT/images/benchmark.png" || exit 1
+echo "report: $OUT/benchmark.md"
+echo "plot:   $OUT/images/benchmark.png"

@@ -1,0 +1,166 @@
+// The efficient drawing mode: its registry value, and the frames it skips and draws on a real main form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
+#include "painters/painter_registry.h"
+#include "scene/extended_cubrix.h"
+#include "view/d3d_render.h"
+#include "view/drawing_mode.h"
+#include "view/idle_frames.h"
+#include "view/main_form.h"
+#include "view/test_window.h"
+#include "view/view_support.h"
+
+namespace {
+
+const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
+
+// Puts the product key's EfficientDrawing value back as it was.
+class ScopedValue {
+public:
+    ScopedValue() {
+        RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        size_ = sizeof data_;
+        had_ = RegQueryValueExA(key_, kEfficientDrawingValue, nullptr, &type_, data_, &size_) == ERROR_SUCCESS;
+    }
+    ~ScopedValue() {
+        if (had_) RegSetValueExA(key_, kEfficientDrawingValue, 0, type_, data_, size_);
+        else RegDeleteValueA(key_, kEfficientDrawingValue);
+        RegCloseKey(key_);
+    }
+    void Set(DWORD type, const void *data, DWORD size) {
+        RegSetValueExA(key_, kEfficientDrawingValue, 0, type, static_cast<const BYTE *>(data), size);
+    }
+    void Remove() { RegDeleteValueA(key_, kEfficientDrawingValue); }
+
+private:
+    HKEY key_ = nullptr;
+    bool had_ = false;
+    DWORD type_ = 0, size_ = 0;
+    BYTE data_[64] = {};
+};
+
+TEST(DrawingMode, OnlyANonZeroDwordTurnsItOn) {
+    ScopedValue value;
+    const DWORD zero = 0, one = 1, seven = 7;
+    const char text[] = "1";
+    const unsigned char wide[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char *name;
+        DWORD type;
+        const void *data;
+        DWORD size;
+        int32_t expected;
+    } cases[] = {
+        {"absent", REG_NONE, nullptr, 0, 0},     {"0", REG_DWORD, &zero, 4, 0},
+        {"1", REG_DWORD, &one, 4, 1},            {"7", REG_DWORD, &seven, 4, 1},
+        {"text \"1\"", REG_SZ, text, 2, 0},      {"8 bytes", REG_BINARY, wide, 8, 0},
+        {"4 bytes of binary", REG_BINARY, &one, 4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.data) value.Set(c.type, c.data, c.size);
+        else value.Remove();
+        EfficientDrawing = 1 - c.expected;
+        ReadDrawingMode();
+        EXPECT_EQ(EfficientDrawing, c.expected);
+    }
+    EfficientDrawing = 0;
+}
+
+// Counts the bars painted, which is the bars drawn in a frame.
+class CountingPainter : public IBarPainter {
+public:
+    int paints = 0;
+    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+    ULONG __stdcall AddRef() override { return 1; }
+    ULONG __stdcall Release() override { return 1; }
+    const char *__stdcall GetName() override { return "counting"; }
+    void __stdcall AttachDevice(IDirect3DDevice7 *) override {}
+    void __stdcall DetachDevice(IDirect3DDevice7 *) override {}
+    int __stdcall Paint(int, int, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
+        ++paints;
+        *m = D3DMATERIAL7{};
+        *texture = nullptr;
+        return 0;
+    }
+};
+
+class EfficientFrames : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!DirectDrawBound()) BindDirectDraw();
+        BindRunnableD3DX();
+        CursorsFolder = WorkingDirectory + "\\Cursors\\";
+        PaintersFolder = TestProgramFolder() + "no such folder\\";
+        CreatePainterRegistry(PaintersFolder);
+    }
+    void SetUp() override { ASSERT_TRUE(D3DXBound()); }
+    void TearDown() override {
+        EfficientDrawing = 0;
+        form_.reset();
+    }
+    TMainForm &Shown() {
+        form_.reset(new TMainForm(nullptr));
+        form_->Show();
+        TestWindow::Pump();
+        return *form_;
+    }
+    std::unique_ptr<TMainForm> form_;
+};
+
+// Frames are called here directly, between two message pumps, so the render thread's requests wait.
+TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.DeviceReady, 1);
+    auto *scene = static_cast<TExtendedCubrix *>(form.SceneBuilder);
+    const double columns[7][2] = {{0, 2}, {0, 0}, {0, 0}, {1, 3}, {1, 1}, {1, 1}, {10, 20}};
+    double *pointers[7];
+    for (int c = 0; c < 7; ++c) pointers[c] = const_cast<double *>(columns[c]);
+    const BarMatrix matrix = {2, 7, pointers};
+    ASSERT_EQ(scene->ImportData(&matrix), 1);
+    CountingPainter painter;
+    IBarPainter *before = scene->SetPainter(&painter);
+
+    EfficientDrawing = 1;
+    WantNextFrame();
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool drawn;
+    } steps[] = {
+        {"first frame", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"turned", [&] { form.RotationMatrix._11 = std::cos(0.1f); form.RotationMatrix._13 = std::sin(0.1f);
+                         form.ApplyWorldMatrix(); }, true},
+        {"nothing changed again", [] {}, false},
+        {"selected", [&] { scene->SetSelected(1); }, true},
+        {"clipped", [&] { scene->SetClipping(0, 0, 0, 2, 1, 1); }, true},
+        {"a new scene asks for its frame", [] { WantNextFrame(); }, true},
+        {"a window part to repaint", [&] { InvalidateRect(form.Handle(), nullptr, FALSE); }, true},
+        {"some time without change", [] { Sleep(kIdleRedrawMs + 50); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const int paints = painter.paints;
+        EXPECT_EQ(RenderFrame(&form), D3D_OK);
+        EXPECT_EQ(painter.paints - paints, step.drawn ? 2 : 0);
+        ValidateRect(form.Handle(), nullptr);
+    }
+    // The default mode draws every frame.
+    EfficientDrawing = 0;
+    for (int i = 0; i < 2; ++i) {
+        const int paints = painter.paints;
+        EXPECT_EQ(RenderFrame(&form), D3D_OK);
+        EXPECT_EQ(painter.paints - paints, 2);
+    }
+    scene->SetPainter(before);
+}
+
+}  // namespace
