@@ -5,7 +5,8 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# A crash ends the process at once: Wine would otherwise start its debugger, which waits for ever.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 cubrix_build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
