@@ -36,7 +36,11 @@ void LoadPlugins() {
     if (formlib::FindFirst(folder + "*.dll", kPluginSearchAttributes, rec) == 0) {
         do {
             // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
-            LoadLibraryA((folder + rec.Name).c_str());
+            const size_t before = Painters->size();
+            // A library whose attach fails after registering is unloaded again: its painters would
+            // point into freed code.
+            if (!LoadLibraryA((folder + rec.Name).c_str()) && Painters->size() > before)
+                Painters->resize(before);
         } while (formlib::FindNext(rec) == 0);
     }
     formlib::FindClose(rec);

@@ -1,6 +1,6 @@
 # The painter registry: test plug-ins, the helper process that loads them, the tests.
 set(CUBRIX_TEST_PLUGIN_DIR ${CUBRIX_TEST_BIN_DIR}/painter_plugins)
-foreach(plugin twice_plugin silent_plugin named_plugin)
+foreach(plugin twice_plugin silent_plugin named_plugin failing_plugin)
   add_library(${plugin} SHARED ${CMAKE_CURRENT_LIST_DIR}/${plugin}.cpp)
   set_target_properties(${plugin} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CUBRIX_TEST_PLUGIN_DIR})
   target_link_libraries(${plugin} PRIVATE ${CUBRIX_STATIC_LINK} -Wl,--exclude-all-symbols)
@@ -16,7 +16,8 @@ target_link_libraries(registry_probe_rebased PRIVATE cubrix_core ${CUBRIX_STATIC
 set_target_properties(registry_probe_rebased PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CUBRIX_TEST_BIN_DIR})
 
 cubrix_add_test(NAME painter_registry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp LIBS cubrix_core)
-add_dependencies(painter_registry_test registry_probe registry_probe_rebased twice_plugin silent_plugin named_plugin)
+add_dependencies(painter_registry_test registry_probe registry_probe_rebased twice_plugin silent_plugin named_plugin
+                 failing_plugin)
 
 cubrix_add_test(NAME sample_plugins_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_plugins_test.cpp
                 LIBS cubrix_core test_d3d_context)
