@@ -3,7 +3,7 @@
 #include <string>
 
 extern std::string RegistryKey;       // "SOFTWARE\Kellmark\Cubrix"
-extern std::string WorkingDirectory;  // the registry value, expected to end with a backslash
+extern std::string WorkingDirectory;  // the registry value, with a backslash added when it lacks one
 extern std::string CursorsFolder;     // WorkingDirectory + "Cursors\"
 extern std::string PaintersFolder;    // WorkingDirectory + "Painters\"
 
