@@ -21,3 +21,5 @@ endfunction()
 view_add_depth8_test(view_depth8_test view_device_test DeviceSetup.EightBitDisplayIsRefusedAfterBothSurfaces desktop)
 view_add_depth8_test(view_main_form_depth8_test view_main_form_test
                      MainFormTest.EightBitDisplayFailsTheSetUpAndReleasesWhatItMade "registry;desktop")
+cubrix_add_test(NAME view_robustness_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_robustness_test.cpp
+                LIBS test_view_support test_msgbox_watcher cubrix_core LOCKS registry desktop)
