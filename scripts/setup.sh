@@ -2,7 +2,8 @@
 # Installs what building and testing need on a fresh Debian machine; does nothing when all is there.
 set -euo pipefail
 pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 xvfb xauth
-      libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 xdotool x11-utils imagemagick)
+      libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 xdotool x11-utils imagemagick
+      clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
