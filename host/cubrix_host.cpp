@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ const char kUsage[] =
     "  --null-columns  the sample's rows with a null column array (refused as well)\n"
     "  --null-column C the sample's rows with column C (0..6) a null pointer (refused as well)\n"
     "  --grid N        N bars in a flat square grid (many rows: --grid 1000000)\n"
+    "  --odd-values    bars with NaN, infinite, huge and inverted bounds and values\n"
     "options:\n"
     "  --repeat N      make the list of calls N times\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
@@ -51,6 +53,19 @@ struct Call {
     int cols = kBarColumns;
     int nullColumn = -1;  // 0..6: that column's pointer is null; kBarColumns: the column array is null
 };
+
+// What no CSV line can carry: NaN, infinities, values beyond the float range, inverted boxes.
+BarTable OddTable() {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double rows[][kBarColumns] = {
+        {nan, -1, -1, 1, 1, 1, 0},        {-1, -1, -1, inf, 1, 1, 500},      {-inf, -inf, -inf, inf, inf, inf, 1},
+        {-1e300, -1, -1, 1e300, 1, 1, 2}, {1, 1, 1, -1, -1, -1, 3},          {0, 0, 0, 1, 1, 1, nan},
+        {0, 0, 0, 1, 1, 1, inf},          {0, 0, 0, 1, 1, 1, -1e30},         {nan, nan, nan, nan, nan, nan, nan},
+    };
+    BarTable table;
+    for (const auto &row : rows) table.Add(row);
+    return table;
+}
 
 // Unit cubes side by side in a square, values rising from 0 to 1000 across it.
 BarTable GridTable(unsigned count) {
@@ -175,6 +190,8 @@ int main(int argc, char **argv) {
                 return 1;
             }
             calls.push_back(call);
+        } else if (arg == "--odd-values") {
+            calls.push_back({"odd values", OddTable()});
         } else if (arg == "--grid" && i + 1 < argc) {
             const long count = std::atol(argv[++i]);
             if (count < 1) {

@@ -99,6 +99,34 @@ TEST_F(RobustnessE2E, MatricesWithoutColumnsAreRefusedAndANormalCallFollows) {
     EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
 }
 
+// Bounds and values no CSV line can carry (NaN, infinities, beyond the float range, inverted boxes) are
+// taken as they are: the view keeps drawing and answering, and the next call shows its own bars.
+TEST_F(RobustnessE2E, NonFiniteHugeAndInvertedBoundsAndValuesAreDrawnAndANormalCallFollows) {
+    ScopedWorkingDirectory working(folder_);
+    HWND view = Start({Scene("left.csv", kLeftBar), "--odd-values", Scene("right.csv", kRightBar)});
+    ASSERT_NE(view, nullptr);
+    Expect(view, LeftOnly, "first call: the left bar");
+    Close(view, 1);
+    view = Next();
+    ASSERT_NE(view, nullptr);
+    // Frames with the new bars reach the screen: the inverted box around the origin lights the centre, which
+    // the left bar left dark, and the axis cross is drawn after them.
+    Expect(view,
+           [](const ClientPicture &p) {
+               return MostlyLit(p, CentreProbe(p)) && p.CountNonBlack(p.Fraction(0.90, 0.02, 1.0, 0.15)) > 10;
+           },
+           "odd values: the centre lit and the cross");
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0) << "the view answers";
+    Close(view, 2);
+    view = Next();
+    ASSERT_NE(view, nullptr);
+    Expect(view, RightOnly, "the normal call after them: the right bar");
+    PostClose(view);
+    ExpectCleanExit(3);
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
 // The Painters folder holds, besides the sample plug-ins, a library that registers and then fails its
 // attach, a text file, an empty file, a truncated library and a folder named like one.
 class BadPlugins : public RobustnessE2E, public ::testing::WithParamInterface<std::pair<const char *, char>> {

@@ -12,6 +12,7 @@
 
 namespace {
 
+// The reader's rules for a line, written out again on purpose: the check must not share the code it checks.
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string Trim(const std::string &s) {
