@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ const char kUsage[] =
     "  --sample        the built-in sample scene\n"
     "  --empty         a matrix of zero rows\n"
     "  --cols6         a matrix of six columns (the library refuses it and shows the previous bars)\n"
+    "  --null-columns  the sample's rows with a null column array (refused as well)\n"
+    "  --null-column C the sample's rows with column C (0..6) a null pointer (refused as well)\n"
+    "  --grid N        N bars in a flat square grid (many rows: --grid 1000000)\n"
+    "  --odd-values    bars with NaN, infinite, huge and inverted bounds and values\n"
     "options:\n"
     "  --repeat N      make the list of calls N times\n"
     "  --efficient     turn the library's efficient drawing mode on for these calls (the registry value\n"
@@ -51,7 +56,36 @@ struct Call {
     std::string label;
     BarTable table;
     int cols = kBarColumns;
+    int nullColumn = -1;  // 0..6: that column's pointer is null; kBarColumns: the column array is null
 };
+
+// What no CSV line can carry: NaN, infinities, values beyond the float range, inverted boxes.
+BarTable OddTable() {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double rows[][kBarColumns] = {
+        {nan, -1, -1, 1, 1, 1, 0},        {-1, -1, -1, inf, 1, 1, 500},      {-inf, -inf, -inf, inf, inf, inf, 1},
+        {-1e300, -1, -1, 1e300, 1, 1, 2}, {1, 1, 1, -1, -1, -1, 3},          {0, 0, 0, 1, 1, 1, nan},
+        {0, 0, 0, 1, 1, 1, inf},          {0, 0, 0, 1, 1, 1, -1e30},         {nan, nan, nan, nan, nan, nan, nan},
+    };
+    BarTable table;
+    for (const auto &row : rows) table.Add(row);
+    return table;
+}
+
+// Unit cubes side by side in a square, values rising from 0 to 1000 across it.
+BarTable GridTable(unsigned count) {
+    BarTable table;
+    unsigned side = 1;
+    while (static_cast<unsigned long long>(side) * side < count) ++side;
+    const double size = 8.0 / side;
+    for (unsigned i = 0; i < count; ++i) {
+        const double x = -4 + (i % side) * size, y = -4 + (i / side) * size;
+        const double row[kBarColumns] = {x, y, -0.5, x + size * 0.9, y + size * 0.9, 0.5,
+                                         1000.0 * (i % side) / side};
+        table.Add(row);
+    }
+    return table;
+}
 
 std::string OwnFolder() {
     char buffer[MAX_PATH * 2] = {};
@@ -174,6 +208,8 @@ int ShowCall(zorShowBarFormProc show, Call &call) {
     matrix.rows = static_cast<uint32_t>(call.table.Rows());
     matrix.cols = static_cast<uint32_t>(call.cols);
     matrix.columns = columns.data();
+    if (call.nullColumn >= 0 && call.nullColumn < kBarColumns) columns[call.nullColumn] = nullptr;
+    if (call.nullColumn == kBarColumns) matrix.columns = nullptr;
     return show(&matrix);
 }
 
@@ -212,6 +248,27 @@ int main(int argc, char **argv) {
         } else if (arg == "--cols6") {
             Call call{"six columns", SampleTable(), kBarColumns - 1};
             calls.push_back(call);
+        } else if (arg == "--null-columns") {
+            Call call{"null column array", SampleTable()};
+            call.nullColumn = kBarColumns;
+            calls.push_back(call);
+        } else if (arg == "--null-column" && i + 1 < argc) {
+            Call call{"null column", SampleTable()};
+            call.nullColumn = std::atoi(argv[++i]);
+            if (call.nullColumn < 0 || call.nullColumn >= kBarColumns) {
+                std::fprintf(stderr, "cubrix_host: --null-column needs a column from 0 to 6\n");
+                return 1;
+            }
+            calls.push_back(call);
+        } else if (arg == "--odd-values") {
+            calls.push_back({"odd values", OddTable()});
+        } else if (arg == "--grid" && i + 1 < argc) {
+            const long count = std::atol(argv[++i]);
+            if (count < 1) {
+                std::fprintf(stderr, "cubrix_host: --grid needs a count of at least 1\n");
+                return 1;
+            }
+            calls.push_back({"grid", GridTable(static_cast<unsigned>(count))});
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "cubrix_host: unknown option %s (see --help)\n", arg.c_str());
             return 1;

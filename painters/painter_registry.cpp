@@ -42,7 +42,11 @@ void LoadPlugins(const std::string &folder) {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         try {
             // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
-            LoadLibraryA((folder + data.cFileName).c_str());
+            const size_t before = Painters->size();
+            // A library whose attach fails after registering is unloaded again: its painters would
+            // point into freed code.
+            if (!LoadLibraryA((folder + data.cFileName).c_str()) && Painters->size() > before)
+                Painters->resize(before);
         } catch (...) {
             // Out of memory for the path: this one is passed over.
         }

@@ -48,6 +48,9 @@ void ReadFolders() {
             directory = ReadWorkingDirectory(key.handle);
         else
             ShowCubrixMessage("Cubrix FOLDERS registry is missing or corrupted");
+        // Users write the folder with or without its closing separator; the folders must lie inside it.
+        const char last = directory.empty() ? '\\' : directory.back();
+        if (last != '\\' && last != '/') directory += '\\';
         WorkingDirectory = directory;
         CursorsFolder = WorkingDirectory + "Cursors\\";
         PaintersFolder = WorkingDirectory + "Painters\\";

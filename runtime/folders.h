@@ -7,7 +7,7 @@ constexpr const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
 constexpr const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
 
 extern std::string RegistryKey;       // kProductKey
-extern std::string WorkingDirectory;  // the registry value, expected to end with a backslash
+extern std::string WorkingDirectory;  // the registry value, with a backslash added when it lacks one
 extern std::string CursorsFolder;     // WorkingDirectory + "Cursors\"
 extern std::string PaintersFolder;    // WorkingDirectory + "Painters\"
 

@@ -1,4 +1,5 @@
 #include "scene/extended_cubrix.h"
+#include "scene/pick_geometry.h"
 
 #include <cfloat>
 #include <cstring>
@@ -9,45 +10,6 @@ namespace {
 const int kQuads[6][4] = {
     {0, 1, 2, 3}, {1, 2, 6, 5}, {0, 3, 7, 4}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 2, 6, 7},
 };
-
-struct Line {
-    float a, b, c;  // a*x + b*y + c, held in single precision
-};
-
-Line LineThrough(const D3DTLVERTEX &p, const D3DTLVERTEX &q) {
-    Line l;
-    l.a = q.sy - p.sy;
-    l.b = p.sx - q.sx;
-    l.c = static_cast<float>(static_cast<double>(q.sx - p.sx) * p.sy + static_cast<double>(p.sy - q.sy) * p.sx);
-    return l;
-}
-
-double SideOf(const Line &l, double x, double y) { return l.a * x + l.b * y + l.c; }
-
-// Strictly inside: a point on an edge or corner, or any point of an edge-on quad, is outside.
-bool Inside(const D3DTLVERTEX *t, const int *quad, float x, float y) {
-    static const int kEdges[4][3] = {{0, 1, 2}, {1, 2, 3}, {2, 3, 0}, {0, 3, 1}};
-    for (const int *e : kEdges) {
-        const D3DTLVERTEX &opposite = t[quad[e[2]]];
-        const Line l = LineThrough(t[quad[e[0]]], t[quad[e[1]]]);
-        const float atOpposite = static_cast<float>(SideOf(l, opposite.sx, opposite.sy));
-        if (!(SideOf(l, x, y) * atOpposite > 0.0)) return false;
-    }
-    return true;
-}
-
-// Screen depth of the plane through the quad's first three corners, by affine coordinates.
-float DepthAt(const D3DTLVERTEX *t, const int *quad, float x, float y) {
-    const D3DTLVERTEX &p0 = t[quad[0]], &p1 = t[quad[1]], &p2 = t[quad[2]];
-    const double x10 = static_cast<double>(p1.sx) - p0.sx, y10 = static_cast<double>(p1.sy) - p0.sy;
-    const double x20 = static_cast<double>(p2.sx) - p0.sx, y20 = static_cast<double>(p2.sy) - p0.sy;
-    const double mx = static_cast<double>(x) - p0.sx, my = static_cast<double>(y) - p0.sy;
-    const double d = x10 * y20 - y10 * x20;
-    const float u = static_cast<float>((mx * y20 - my * x20) / d);
-    const float v = static_cast<float>((x10 * my - y10 * mx) / d);
-    return static_cast<float>(static_cast<double>(p0.sz) + static_cast<double>(u) * (p1.sz - p0.sz) +
-                              static_cast<double>(v) * (p2.sz - p0.sz));
-}
 
 template <class T>
 void ReleaseIf(T *&object) {
@@ -94,8 +56,9 @@ HRESULT __stdcall TExtendedCubrix::Pick(IDirect3DDevice7 *device, EX_PICKINFO **
         for (uint32_t i = 0; i < count; ++i) {
             const D3DTLVERTEX *t = screen + 8 * i;
             for (const int *quad : kQuads) {
-                if (!Inside(t, quad, x, y)) continue;
-                const float depth = DepthAt(t, quad, x, y);
+                const D3DTLVERTEX *const corners[4] = {t + quad[0], t + quad[1], t + quad[2], t + quad[3]};
+                if (!pick_geometry::Inside(corners, x, y)) continue;
+                const float depth = pick_geometry::DepthAt(corners, x, y);
                 // Strictly less: among equal depths the first found, lowest index, wins.
                 if (depth < bestDepth) {
                     bestDepth = depth;

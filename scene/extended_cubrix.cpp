@@ -63,8 +63,14 @@ int __stdcall TExtendedCubrix::ResetClipping() {
 int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {
     selected = -1;
     if (matrix == nullptr || matrix->cols != 7) return 0;
-    FreeBars();
     const uint32_t rows = matrix->rows;
+    // A missing column array or column is refused like a wrong shape, before the old bars go.
+    if (rows > 0) {
+        if (matrix->columns == nullptr) return 0;
+        for (int c = 0; c < 7; ++c)
+            if (matrix->columns[c] == nullptr) return 0;
+    }
+    FreeBars();
     if (rows == 0) return 1;
     // The new array is built completely before it is published, so running out of memory part way leaves
     // an empty scene rather than unset pointers; no exception may leave this call.

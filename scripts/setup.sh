@@ -3,7 +3,8 @@
 # Further packages may be named as arguments (scripts/bench.sh adds its plotting library).
 set -euo pipefail
 pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 xvfb xauth
-      libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 xdotool x11-utils imagemagick unzip "$@")
+      libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 xdotool x11-utils imagemagick unzip
+      clang-14 libclang-rt-14-dev "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

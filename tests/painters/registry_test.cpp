@@ -312,3 +312,23 @@ TEST(PluginLoading, WithoutABlockTheDefaultPainterStaysAndNoPluginLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loader unloads a library whose attach fails: painters it registered before failing would point
+// into freed code, so they are dropped while the painters of the other libraries stay.
+TEST(PluginLoading, LibraryThatRegistersThenFailsItsAttachLeavesNoPainter) {
+    ScratchFolder folder;
+    folder.Copy(TestPlugin("failing_plugin.dll"), "failing.dll");
+    folder.Copy(TestPlugin("named_plugin.dll"), "alpha.dll");
+    folder.Copy(TestPlugin("named_plugin.dll"), "omega.dll");
+    Names expected = {kDefault};
+    for (const std::string &file : folder.DllsInSearchOrder())
+        if (file != "failing.dll") expected.push_back(file.substr(0, file.size() - 4));
+    const ProbeResult r = RunProbe(folder.Path());
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, expected);
+    EXPECT_EQ(r.loaded, (std::map<std::string, int>{{"alpha.dll", 1}, {"failing.dll", 0}, {"omega.dll", 1}}));
+}
+
+}  // namespace

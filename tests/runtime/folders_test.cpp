@@ -115,8 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FoldersCase{"TrailingBackslash", Stored::String, "D:\\Apps\\Viewer\\", "D:\\Apps\\Viewer\\",
                     "D:\\Apps\\Viewer\\Cursors\\", "D:\\Apps\\Viewer\\Painters\\", kNoMessage},
-        FoldersCase{"NoTrailingBackslash", Stored::String, "C:\\Data", "C:\\Data", "C:\\DataCursors\\",
-                    "C:\\DataPainters\\", kNoMessage},
+        // The missing separator is added, so the folders lie inside the working directory.
+        FoldersCase{"NoTrailingBackslash", Stored::String, "C:\\Data", "C:\\Data\\", "C:\\Data\\Cursors\\",
+                    "C:\\Data\\Painters\\", kNoMessage},
+        FoldersCase{"TrailingSlash", Stored::String, "C:/Data/", "C:/Data/", "C:/Data/Cursors\\",
+                    "C:/Data/Painters\\", kNoMessage},
         FoldersCase{"EmptyValue", Stored::String, "", "", "Cursors\\", "Painters\\", kNoMessage},
         FoldersCase{"NoValue", Stored::NoValue, nullptr, "", "Cursors\\", "Painters\\", kNoMessage},
         // Not a string: taken as no value, without a message.

@@ -1,0 +1,112 @@
+#include "formlib/number_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace formlib {
+namespace number_text {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the accepted grammar and writes the same number with '.' as separator; false when it is no number.
+bool Normalise(const std::string &text, char sep, std::string &out) {
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    while (n > i && text[n - 1] == ' ') --n;
+    if (i < n && (text[i] == '+' || text[i] == '-')) out += text[i++];
+    size_t digits = 0;
+    while (i < n && IsDigit(text[i])) { out += text[i++]; ++digits; }
+    if (i < n && text[i] == sep) {
+        out += '.';
+        ++i;
+        while (i < n && IsDigit(text[i])) { out += text[i++]; ++digits; }
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        out += 'e';
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) out += text[i++];
+        size_t expDigits = 0;
+        while (i < n && IsDigit(text[i])) { out += text[i++]; ++expDigits; }
+        if (expDigits == 0) return false;
+    }
+    return i == n;
+}
+
+// mingw's own printf, since the Windows C runtime's knows no 80-bit long double.
+int PrintLongDouble(char *buffer, size_t size, long double value) {
+#ifdef __MINGW32__
+    return __mingw_snprintf(buffer, size, "%.14Le", value);
+#else
+    return std::snprintf(buffer, size, "%.14Le", value);
+#endif
+}
+
+}  // namespace
+
+bool TextToFloat(const std::string &text, char sep, double &value) {
+    std::string normal;
+    if (!Normalise(text, sep, normal)) return false;
+    // strtod follows the C locale, which a plain program never changes; the text is already in its form.
+    errno = 0;
+    const double v = std::strtod(normal.c_str(), nullptr);
+    if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+std::string FloatToText(long double value, char sep) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
+
+    // 15 significant digits, rounded by the C library: "d.dddddddddddddde[+-]x".
+    char buf[64];
+    PrintLongDouble(buf, sizeof buf, value);
+    const char *p = buf;
+    std::string sign;
+    if (*p == '-') { sign = "-"; ++p; }
+    std::string digits;
+    for (; *p && *p != 'e'; ++p)
+        if (IsDigit(*p)) digits += *p;
+    int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;  // value = d.ddd × 10^exp10
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = sign;
+    // Fixed notation for 0.0001 <= |value| < 1E15, as the general format does with 15 digits.
+    if (exp10 >= -4 && exp10 <= 14) {
+        if (exp10 < 0) {
+            out += '0';
+            out += sep;
+            out.append(static_cast<size_t>(-exp10 - 1), '0');
+            out += digits;
+        } else {
+            size_t whole = static_cast<size_t>(exp10) + 1;
+            if (digits.size() <= whole) {
+                out += digits;
+                out.append(whole - digits.size(), '0');
+            } else {
+                out += digits.substr(0, whole);
+                out += sep;
+                out += digits.substr(whole);
+            }
+        }
+    } else {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += sep;
+            out += digits.substr(1);
+        }
+        out += 'E';
+        if (exp10 < 0) out += '-';
+        out += std::to_string(exp10 < 0 ? -exp10 : exp10);
+    }
+    return out;
+}
+
+}  // namespace number_text
+}  // namespace formlib

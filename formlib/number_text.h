@@ -1,0 +1,16 @@
+// Number to text and text to number for a given decimal separator, free of platform types so the
+// conversions also build and are fuzzed natively; the locale's separator is chosen in conversions.cpp.
+#pragma once
+#include <string>
+
+namespace formlib {
+namespace number_text {
+
+// Decimal text with sep as separator, optional sign and exponent, surrounding spaces allowed; false when
+// the text is no number or lies beyond the double range.
+bool TextToFloat(const std::string &text, char sep, double &value);
+// General format with 15 significant digits; "NAN", "INF", "-INF".
+std::string FloatToText(long double value, char sep);
+
+}  // namespace number_text
+}  // namespace formlib

@@ -1,0 +1,256 @@
+// The real host with bad input through the export, bad plug-ins and bad configuration: the view still
+// shows, the right picture comes back, and every failure shows the system's own message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+#include "harness/live_view.h"
+#include "harness/host_driver.h"
+#include "harness/msgbox_watcher.h"
+
+namespace {
+
+using namespace host_driver;
+using live_view::MostlyDominant;
+
+const char kLeftBar[] = "-3.5,-1,-1,-1.5,1,1,0\n";
+const char kRightBar[] = "1.5,-1,-1,3.5,1,1,0\n";
+const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
+
+bool LeftOnly(const ClientPicture &p) {
+    return MostlyLit(p, LeftProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, RightProbe(p));
+}
+bool RightOnly(const ClientPicture &p) {
+    return MostlyLit(p, RightProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, LeftProbe(p));
+}
+
+class RobustnessE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = TestExeFolder() + "robustness_e2e\\";
+        ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
+        stored_.Remove();
+    }
+    void TearDown() override {
+        if (host_.Running()) host_.Kill();
+    }
+    std::string Scene(const char *name, const char *csv) {
+        const std::string path = folder_ + name;
+        EXPECT_TRUE(WriteTextFile(path, csv));
+        return path;
+    }
+    HWND Start(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {}) {
+        EXPECT_TRUE(host_.Start(args, env, folder_ + "cubrix_host.exe"));
+        return Next();
+    }
+    HWND Next() {
+        HWND view = host_.WaitForView();
+        EXPECT_NE(view, nullptr) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
+        if (view) BringToFront(view);
+        return view;
+    }
+    void Expect(HWND view, const std::function<bool(const ClientPicture &)> &pred, const char *what) {
+        ClientPicture last;
+        EXPECT_TRUE(WaitForPicture(view, pred, kDefaultTimeoutMs, &last))
+            << what << "; client " << last.Width() << "x" << last.Height();
+    }
+    // Closes the current showing and waits for its modal result.
+    void Close(HWND view, size_t callsDone) {
+        PostClose(view);
+        EXPECT_TRUE(host_.WaitForModalResults(callsDone)) << host_.Output();
+    }
+    void ExpectCleanExit(size_t calls) {
+        DWORD code = 99;
+        ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << host_.Output();
+        EXPECT_EQ(code, 0u) << host_.Errors();
+        EXPECT_EQ(host_.ModalResults(), std::vector<int>(calls, 2)) << host_.Output();
+    }
+
+    std::string folder_;
+    live_view::ScopedActivePainter stored_;
+    MsgBoxWatcher boxes_;
+    HostProcess host_;
+};
+
+// Each refused matrix shows the bars of the call before; the normal call after them shows its own.
+TEST_F(RobustnessE2E, MatricesWithoutColumnsAreRefusedAndANormalCallFollows) {
+    ScopedWorkingDirectory working(folder_);
+    HWND view = Start({Scene("left.csv", kLeftBar), "--null-columns", "--null-column", "4", "--null-column", "0",
+                       "--cols6", Scene("right.csv", kRightBar)});
+    ASSERT_NE(view, nullptr);
+    Expect(view, LeftOnly, "first call: the left bar");
+    const char *refused[] = {"null column array", "null column 4", "null column 0", "six columns"};
+    for (size_t i = 0; i < 4; ++i) {
+        Close(view, i + 1);
+        view = Next();
+        ASSERT_NE(view, nullptr) << refused[i];
+        Expect(view, LeftOnly, refused[i]);
+    }
+    Close(view, 5);
+    view = Next();
+    ASSERT_NE(view, nullptr);
+    Expect(view, RightOnly, "the normal call after them: the right bar");
+    PostClose(view);
+    ExpectCleanExit(6);
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
+// Bounds and values no CSV line can carry (NaN, infinities, beyond the float range, inverted boxes) are
+// taken as they are: the view keeps drawing and answering, and the next call shows its own bars.
+TEST_F(RobustnessE2E, NonFiniteHugeAndInvertedBoundsAndValuesAreDrawnAndANormalCallFollows) {
+    ScopedWorkingDirectory working(folder_);
+    HWND view = Start({Scene("left.csv", kLeftBar), "--odd-values", Scene("right.csv", kRightBar)});
+    ASSERT_NE(view, nullptr);
+    Expect(view, LeftOnly, "first call: the left bar");
+    Close(view, 1);
+    view = Next();
+    ASSERT_NE(view, nullptr);
+    // Frames with the new bars reach the screen: the inverted box around the origin lights the centre, which
+    // the left bar left dark, and the axis cross is drawn after them.
+    Expect(view,
+           [](const ClientPicture &p) {
+               return MostlyLit(p, CentreProbe(p)) && p.CountNonBlack(p.Fraction(0.90, 0.02, 1.0, 0.15)) > 10;
+           },
+           "odd values: the centre lit and the cross");
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0) << "the view answers";
+    Close(view, 2);
+    view = Next();
+    ASSERT_NE(view, nullptr);
+    Expect(view, RightOnly, "the normal call after them: the right bar");
+    PostClose(view);
+    ExpectCleanExit(3);
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
+// The Painters folder holds, besides the sample plug-ins, a library that registers and then fails its
+// attach, a text file, an empty file, a truncated library and a folder named like one.
+class BadPlugins : public RobustnessE2E, public ::testing::WithParamInterface<std::pair<const char *, char>> {
+protected:
+    void SetUp() override {
+        RobustnessE2E::SetUp();
+        const std::string painters = folder_ + "Painters\\";
+        ASSERT_TRUE(CopyFileA((TestExeFolder() + "painter_plugins\\failing_plugin.dll").c_str(),
+                              (painters + "failing_plugin.dll").c_str(), FALSE));
+        ASSERT_TRUE(WriteTextFile(painters + "text.dll", "not a library\n"));
+        ASSERT_TRUE(WriteTextFile(painters + "empty.dll", ""));
+        std::ifstream whole(painters + "scale_painters.dll", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 4096u);
+        ASSERT_TRUE(WriteTextFile(painters + "truncated.dll", bytes.substr(0, 4096)));
+        ASSERT_TRUE(CreateDirectoryA((painters + "x.dll").c_str(), nullptr));
+    }
+};
+
+TEST_P(BadPlugins, TheLibraryStartsWithTheGoodPluginsPainters) {
+    stored_.Set(GetParam().first);
+    ScopedWorkingDirectory working(folder_);
+    HWND view = Start({Scene("left.csv", kLeftBar)});
+    ASSERT_NE(view, nullptr);
+    const char colour = GetParam().second;
+    Expect(view, [colour](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), colour); },
+           "the stored painter's colour for value 0, or the default painter's when it is not offered");
+    PostClose(view);
+    ExpectCleanExit(1);
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredPainter, BadPlugins,
+                         ::testing::Values(std::make_pair("Blue-white-red scale", 'b'),
+                                           // The failing library's painters are not offered.
+                                           std::make_pair("Unloaded", 'r')));
+
+// ---- configuration --------------------------------------------------------------------------------------
+
+struct ConfigCase {
+    const char *name;
+    enum { NoKey, NoValue, NoSeparator, NoPainters, NoDirectDraw } change;
+    bool drawsBars;
+    char colour;  // of value 0 with the stored scale painter: 'b' when found, 'r' (default) when not
+    std::vector<std::string> messages;
+};
+
+// Wine's per-program library override, set to disabled for the scope: the program then cannot load it.
+class ScopedDisabledDll {
+public:
+    ScopedDisabledDll(const std::string &program, const char *dll)
+        : key_("Software\\Wine\\AppDefaults\\" + program + "\\DllOverrides") {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS) {
+            RegSetValueExA(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE *>(""), 1);
+            RegCloseKey(key);
+        }
+    }
+    ~ScopedDisabledDll() {
+        RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, key_.substr(0, key_.rfind('\\')).c_str());
+    }
+    ScopedDisabledDll(const ScopedDisabledDll &) = delete;
+    ScopedDisabledDll &operator=(const ScopedDisabledDll &) = delete;
+
+private:
+    std::string key_;
+};
+
+class BadConfiguration : public RobustnessE2E, public ::testing::WithParamInterface<ConfigCase> {};
+
+TEST_P(BadConfiguration, ShowsItsMessageAndTheViewStillWorks) {
+    const ConfigCase &c = GetParam();
+    stored_.Set("Blue-white-red scale");
+    std::string directory = folder_;
+    if (c.change == ConfigCase::NoSeparator) directory.pop_back();
+    if (c.change == ConfigCase::NoPainters) RemoveFolder(folder_ + "Painters");
+    ScopedWorkingDirectory working(directory);  // puts the key back as it was, whatever the case removes
+    if (c.change == ConfigCase::NoKey) RegDeleteKeyA(HKEY_CURRENT_USER, kFoldersKey);
+    if (c.change == ConfigCase::NoValue) {
+        HKEY key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+        RegDeleteValueA(key, "WorkingDirectory");
+        RegCloseKey(key);
+    }
+    std::string program = folder_ + "cubrix_host.exe";
+    std::unique_ptr<ScopedDisabledDll> noDirectDraw;
+    if (c.change == ConfigCase::NoDirectDraw) {
+        // Wine disables a library per program name: a copy of the host under its own name, so that no other
+        // program of the prefix loses ddraw.dll.
+        program = folder_ + "cubrix_host_without_ddraw.exe";
+        ASSERT_TRUE(CopyFileA((folder_ + "cubrix_host.exe").c_str(), program.c_str(), FALSE));
+        noDirectDraw.reset(new ScopedDisabledDll("cubrix_host_without_ddraw.exe", "ddraw"));
+    }
+    ASSERT_TRUE(host_.Start({Scene("left.csv", kLeftBar)}, {}, program));
+    HWND view = Next();
+    ASSERT_NE(view, nullptr);
+    if (c.drawsBars) {
+        const char colour = c.colour;
+        Expect(view, [colour](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), colour); },
+               "the left bar in the expected painter's colour");
+    } else {
+        ASSERT_TRUE(boxes_.WaitForCount(c.messages.size(), kDefaultTimeoutMs));
+    }
+    PostClose(view);
+    ExpectCleanExit(1);
+    std::vector<std::string> texts = boxes_.Texts(), expected = c.messages;
+    std::sort(texts.begin(), texts.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(texts, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadConfiguration,
+    ::testing::Values(
+        // Without a working directory the folders are relative to the host's current folder, its own here,
+        // so the plug-ins are found; d3dx.dll is looked for at the root of the drive.
+        ConfigCase{"NoFoldersKey", ConfigCase::NoKey, true, 'b',
+                   {"Cubrix FOLDERS registry is missing or corrupted", "Failed to load D3DX functions."}},
+        ConfigCase{"NoWorkingDirectoryValue", ConfigCase::NoValue, true, 'b', {"Failed to load D3DX functions."}},
+        // The separator is added: the plug-ins are found and the stored painter is offered.
+        ConfigCase{"WorkingDirectoryWithoutBackslash", ConfigCase::NoSeparator, true, 'b', {}},
+        ConfigCase{"NoPaintersFolder", ConfigCase::NoPainters, true, 'r', {}},
+        ConfigCase{"NoDirectDraw", ConfigCase::NoDirectDraw, false, 'r',
+                   {"Failed to load ddraw.dll", "TMainaForm::TMainForm:Unable to initialize 3D Environment"}}),
+    [](const ::testing::TestParamInfo<ConfigCase> &info) { return std::string(info.param.name); });
+
+}  // namespace

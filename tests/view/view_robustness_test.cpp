@@ -1,0 +1,227 @@
+// The main form against misbehaving parts: a painter that keeps the device it is given, a D3DX library
+// whose initialisation fails, and the render thread started and stopped a thousand times with a frame
+// request pending at each stop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "harness/msgbox_watcher.h"
+#include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
+#include "painters/painter_registry.h"
+#include "scene/extended_cubrix.h"
+#include "view/main_form.h"
+#include "view/render_thread.h"
+#include "view/test_window.h"
+#include "view/view_support.h"
+
+namespace {
+
+const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
+
+// Counts its frames (one bar a frame) and, when told to, keeps a reference on every device it is given,
+// as a faulty plug-in would.
+class ProbePainter : public IBarPainter {
+public:
+    explicit ProbePainter(const char *name) : name_(name) {}
+    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+    ULONG __stdcall AddRef() override { return 1; }
+    ULONG __stdcall Release() override { return 1; }
+    const char *__stdcall GetName() override { return name_; }
+    void __stdcall AttachDevice(IDirect3DDevice7 *device) override {
+        if (keepsDevices && device) {
+            device->AddRef();
+            kept.push_back(device);
+        }
+    }
+    int __stdcall Paint(int, int, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
+        *material = D3DMATERIAL7{};
+        *texture = nullptr;
+        ++frames;
+        return 0;
+    }
+    void __stdcall DetachDevice(IDirect3DDevice7 *) override {}
+    void GiveBack() {
+        for (IDirect3DDevice7 *d : kept) d->Release();
+        kept.clear();
+    }
+
+    bool keepsDevices = false;
+    std::vector<IDirect3DDevice7 *> kept;
+    std::atomic<long> frames{0};
+
+private:
+    const char *name_;
+};
+
+ProbePainter gKeeper("Device keeper"), gCounter("Frame counter");
+
+// The stored painter choice, put back as the test found it.
+class StoredPainter {
+public:
+    explicit StoredPainter(const char *name) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        DWORD size = sizeof previous_;
+        had_ = RegQueryValueExA(key, "ActivePainter", nullptr, &type_, previous_, &size) == ERROR_SUCCESS;
+        size_ = size;
+        RegSetValueExA(key, "ActivePainter", 0, REG_SZ, reinterpret_cast<const BYTE *>(name), lstrlenA(name) + 1);
+        RegCloseKey(key);
+    }
+    ~StoredPainter() {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+        if (had_)
+            RegSetValueExA(key, "ActivePainter", 0, type_, previous_, size_);
+        else
+            RegDeleteValueA(key, "ActivePainter");
+        RegCloseKey(key);
+    }
+
+private:
+    bool had_ = false;
+    DWORD type_ = REG_NONE, size_ = 0;
+    BYTE previous_[512] = {};
+};
+
+HRESULT WINAPI FailingInitialize() { return E_FAIL; }
+
+class ViewRobustness : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!DirectDrawBound()) BindDirectDraw();
+        BindRunnableD3DX();
+        CursorsFolder = WorkingDirectory + "\\Cursors\\";
+        PaintersFolder = TestProgramFolder() + "no such folder\\";
+        CreatePainterRegistry(PaintersFolder);
+        RegisterPainter(&gKeeper);
+        RegisterPainter(&gCounter);
+    }
+    void SetUp() override { ASSERT_TRUE(D3DXBound()); }
+    void TearDown() override { form_.reset(); }
+
+    TMainForm &Shown() {
+        form_.reset(new TMainForm(nullptr));
+        form_->Show();
+        TestWindow::Pump();
+        return *form_;
+    }
+    void Size(TMainForm &form, WPARAM type) {
+        RECT r;
+        GetClientRect(form.Handle(), &r);
+        SendMessageA(form.Handle(), WM_SIZE, type, MAKELPARAM(r.right, r.bottom));
+    }
+    void OneBar(TMainForm &form) {
+        static double columns[7][1] = {{-1}, {-1}, {-1}, {1}, {1}, {1}, {500}};
+        static double *pointers[7] = {columns[0], columns[1], columns[2], columns[3],
+                                      columns[4], columns[5], columns[6]};
+        BarMatrix m = {1, 7, pointers};
+        ASSERT_EQ(form.SceneBuilder->ImportData(&m), 1);
+    }
+
+    std::unique_ptr<TMainForm> form_;
+};
+
+// A device the painter still holds cannot be released to a count of 0. A size message says so, counts the
+// device as down and tries a new one, which Wine refuses while the old one lives; destroying a form whose
+// device is ready reports the failed clean-up.
+TEST_F(ViewRobustness, APainterKeepingTheDeviceIsReportedAtTearDownAndAtCleanUp) {
+    struct Case {
+        bool resize;
+        std::vector<std::string> messages;
+    } cases[] = {{true, {"Failed to destroy device", "Failed to restore device"}},
+                 {false, {"Unable to cleanup 3D Environment"}}};
+    StoredPainter stored("Device keeper");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.resize ? "size message" : "destruction");
+        gKeeper.keepsDevices = true;
+        MsgBoxWatcher boxes;
+        TMainForm &form = Shown();
+        ASSERT_EQ(form.DeviceReady, 1);
+        ASSERT_EQ(form.PainterArray[form.ActivePainterIndex], &gKeeper);
+        if (c.resize) {
+            Size(form, SIZE_RESTORED);
+            ASSERT_TRUE(boxes.WaitForCount(2, 10000));
+            EXPECT_EQ(form.DeviceReady, 0);
+        }
+        form_.reset();
+        ASSERT_TRUE(boxes.WaitForCount(c.messages.size(), 10000));
+        EXPECT_EQ(boxes.Texts(), c.messages);
+        gKeeper.keepsDevices = false;
+        gKeeper.GiveBack();
+    }
+}
+
+TEST_F(ViewRobustness, FailingD3DXInitialisationIsReportedAndTheViewStillDraws) {
+    StoredPainter stored("Frame counter");
+    const D3DXInitializeProc saved = Graphics.D3DXInitialize;
+    Graphics.D3DXInitialize = FailingInitialize;
+    MsgBoxWatcher boxes;
+    form_.reset(new TMainForm(nullptr));
+    Graphics.D3DXInitialize = saved;
+    ASSERT_TRUE(boxes.WaitForCount(1, 10000));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to initialize D3DX"});
+    OneBar(*form_);
+    form_->Show();
+    TestWindow::Pump();
+    ASSERT_EQ(form_->DeviceReady, 1);
+    const long before = gCounter.frames;
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (gCounter.frames < before + 3 && GetTickCount() - start < 10000) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        else Sleep(1);
+    }
+    EXPECT_GE(gCounter.frames, before + 3);
+}
+
+// Waits until the render thread's synchronised call waits to be served on this thread (a message sent
+// to it); false when none comes within 5 s.
+bool WaitForFrameRequest() {
+    return MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_SENDMESSAGE) == WAIT_OBJECT_0;
+}
+
+TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop) {
+    StoredPainter stored("Frame counter");
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.DeviceReady, 1);
+    OneBar(form);
+    delete form.RenderThread;
+    form.RenderThread = nullptr;
+
+    const int kCycles = 1000;
+    int pendingAtStop = 0;
+    long maxFramesInStop = 0;
+    double slowestStop = 0;
+    for (int i = 0; i < kCycles; ++i) {
+        TRenderThread *thread = new TRenderThread(&form);
+        if (WaitForFrameRequest()) ++pendingAtStop;
+        const long before = gCounter.frames;
+        const auto t0 = std::chrono::steady_clock::now();
+        delete thread;  // serves the pending request during its wait
+        slowestStop = std::max(slowestStop, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        maxFramesInStop = std::max(maxFramesInStop, gCounter.frames - before);
+    }
+    std::printf("%d cycles, %d with a frame request pending at the stop, at most %ld frame(s) drawn during a "
+                "stop, slowest stop %.1f ms\n",
+                kCycles, pendingAtStop, maxFramesInStop, slowestStop * 1000);
+    EXPECT_EQ(pendingAtStop, kCycles);
+    EXPECT_EQ(maxFramesInStop, 1) << "the pending frame is drawn, and nothing after the stop request";
+
+    // After StopRendering a pending request no longer draws.
+    TRenderThread *last = new TRenderThread(&form);
+    ASSERT_TRUE(WaitForFrameRequest());
+    form.StopRendering = 1;
+    const long before = gCounter.frames;
+    delete last;
+    EXPECT_EQ(gCounter.frames, before);
+}
+
+}  // namespace
