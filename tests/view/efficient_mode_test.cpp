@@ -94,11 +94,7 @@ public:
 class EfficientFrames : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!DirectDrawBound()) BindDirectDraw();
-        BindRunnableD3DX();
-        CursorsFolder = WorkingDirectory + "\\Cursors\\";
-        PaintersFolder = TestProgramFolder() + "no such folder\\";
-        CreatePainterRegistry(PaintersFolder);
+        StartSystemWithoutPlugins();
     }
     void SetUp() override { ASSERT_TRUE(D3DXBound()); }
     void TearDown() override {

@@ -100,11 +100,7 @@ IBarPainter *ScenePainter(TMainForm &form) { return static_cast<TExtendedCubrix 
 class MainFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!DirectDrawBound()) BindDirectDraw();
-        BindRunnableD3DX();  // also points WorkingDirectory at the runnable folder
-        CursorsFolder = WorkingDirectory + "\\Cursors\\";
-        PaintersFolder = TestProgramFolder() + "no such folder\\";
-        CreatePainterRegistry(PaintersFolder);
+        StartSystemWithoutPlugins();
         for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) RegisterPainter(p);
     }
     void SetUp() override {

@@ -96,11 +96,7 @@ HRESULT WINAPI FailingInitialize() { return E_FAIL; }
 class ViewRobustness : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!DirectDrawBound()) BindDirectDraw();
-        BindRunnableD3DX();
-        CursorsFolder = WorkingDirectory + "\\Cursors\\";
-        PaintersFolder = TestProgramFolder() + "no such folder\\";
-        CreatePainterRegistry(PaintersFolder);
+        StartSystemWithoutPlugins();
         RegisterPainter(&gKeeper);
         RegisterPainter(&gCounter);
     }

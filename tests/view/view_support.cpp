@@ -1,6 +1,7 @@
 #include "view/view_support.h"
 
 #include "runtime/folders.h"
+#include "painters/painter_registry.h"
 #include "runtime/graphics_binding.h"
 
 bool BindRunnableD3DX() {
@@ -9,4 +10,12 @@ bool BindRunnableD3DX() {
     if (GetFileAttributesA(D3DXLibraryPath().c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     BindD3DX();
     return D3DXBound();
+}
+
+void StartSystemWithoutPlugins() {
+    if (!DirectDrawBound()) BindDirectDraw();
+    BindRunnableD3DX();
+    CursorsFolder = WorkingDirectory + "\\Cursors\\";
+    PaintersFolder = TestProgramFolder() + "no such folder\\";
+    CreatePainterRegistry(PaintersFolder);
 }
