@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -91,8 +92,11 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         // A new scene while lost: one red bar above the centre, which no frame can bring to the screen.
         Import(form_, {{-1, 1.5, -1, 1, 3.5, 1, 0}});
         const long bltsBefore = lost_->Blts;
+        const DWORD lostAt = GetTickCount();
         EXPECT_TRUE(PumpUntil([&] { return lost_->Blts >= bltsBefore + 20; }, 20000))
             << "the render thread keeps asking for frames; copies tried: " << lost_->Blts - bltsBefore;
+        std::printf("%s: %ld copies refused in %lu ms while lost\n", c.name, lost_->Blts - bltsBefore,
+                    static_cast<unsigned long>(GetTickCount() - lostAt));
         // Two frames in a row: a failed frame does not count as drawn.
         EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
         EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
