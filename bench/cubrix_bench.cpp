@@ -634,10 +634,11 @@ int main(int argc, char **argv) {
                     if (moving || bars <= 1000) MeasureLoop(*form, s, bars, efficient, moving);
         EfficientDrawing = 0;
         form->Hide();
+        // Ended here, so that no OpenGL context or render thread of it is left when the process exits.
+        formlib::Free(form);
     }
     MeasureStartup(s);
     std::fprintf(gOut, "\n]\n");
     if (gOut != stdout) std::fclose(gOut);
-    // The main form's render thread is never ended (as in the library): leave without waiting for it.
     ExitProcess(gMissing == 0 ? 0 : 1);
 }

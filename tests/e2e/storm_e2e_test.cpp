@@ -133,11 +133,15 @@ void Print(const char *storm, const char *when, int cycles, const Holdings &h) {
 void ExpectNoGrowth(const char *storm, int half, int all, const Holdings &middle, const Holdings &end) {
     Print(storm, "middle", half, middle);
     Print(storm, "end", all, end);
-    if (middle.handles >= 0 && end.handles >= 0) EXPECT_LE(end.handles - middle.handles, 8) << storm;
+    if (middle.handles >= 0 && end.handles >= 0) {
+        EXPECT_LE(end.handles - middle.handles, 8) << storm;
+    }
     EXPECT_LE(end.windows - middle.windows, 0) << storm;
     EXPECT_LE(end.threads - middle.threads, 1) << storm;
     EXPECT_LE(end.committedMb - middle.committedMb, 8.0) << storm;
-    if (middle.gdi >= 0 && end.gdi >= 0) EXPECT_LE(end.gdi - middle.gdi, 8) << storm;
+    if (middle.gdi >= 0 && end.gdi >= 0) {
+        EXPECT_LE(end.gdi - middle.gdi, 8) << storm;
+    }
 }
 
 // The view's thread handles a message within the bound: it is not stuck in a frame or a wait.

@@ -23,5 +23,7 @@ inline void ExpectMaterialColour(const D3DCOLORVALUE &got, const MaterialColour 
     EXPECT_NEAR(got.r, want.r, tol);
     EXPECT_NEAR(got.g, want.g, tol);
     EXPECT_NEAR(got.b, want.b, tol);
-    if (checkAlpha) EXPECT_NEAR(got.a, want.a, tol);
+    if (checkAlpha) {
+        EXPECT_NEAR(got.a, want.a, tol);
+    }
 }

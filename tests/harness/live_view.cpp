@@ -106,7 +106,7 @@ void WhenModal(std::function<void()> action) {
 }
 
 std::string TwinLog() {
-    auto log = reinterpret_cast<TwinLogProc>(TwinExport("TwinLog"));
+    auto log = reinterpret_cast<TwinLogProc>(reinterpret_cast<void *>(TwinExport("TwinLog")));
     return log ? log() : "(twin_painters.dll is not loaded)";
 }
 

@@ -184,7 +184,9 @@ TEST_F(PainterSelect, StartupChoiceTakesTheFirstPainterOfTheStoredNameElseTheDef
         EXPECT_EQ(ScenePainter(form_), form_->PainterArray[expected]);
         // The constructor does not write the value back, whatever it held.
         EXPECT_EQ(stored_.Exists(), c.kind != StartupCase::Nothing);
-        if (c.kind == StartupCase::Text) EXPECT_EQ(stored_.Get(), c.text);
+        if (c.kind == StartupCase::Text) {
+            EXPECT_EQ(stored_.Get(), c.text);
+        }
     }
 }
 
