@@ -19,22 +19,6 @@
 
 namespace {
 
-// The five places of a form, released in the form's order when the test ends.
-struct Environment {
-    IDirectDraw7 *ddraw = nullptr;
-    IDirect3D7 *d3d = nullptr;
-    IDirectDrawSurface7 *primary = nullptr;
-    IDirectDrawSurface7 *back = nullptr;
-    IDirect3DDevice7 *device = nullptr;
-
-    HRESULT Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }
-    HRESULT Release() { return ReleaseEnvironment(&ddraw, &d3d, &primary, &device, &back); }
-    bool Empty() const { return !ddraw && !d3d && !primary && !back && !device; }
-    ~Environment() {
-        if (!Empty()) Release();
-    }
-};
-
 class DeviceSetup : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

@@ -16,21 +16,11 @@
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
 #include "view/test_window.h"
+#include "view/view_support.h"
 
 namespace {
 
 constexpr int kWidth = 406, kHeight = 239;
-
-struct Environment {
-    IDirectDraw7 *ddraw = nullptr;
-    IDirect3D7 *d3d = nullptr;
-    IDirectDrawSurface7 *primary = nullptr;
-    IDirectDrawSurface7 *back = nullptr;
-    IDirect3DDevice7 *device = nullptr;
-    ~Environment() {
-        if (ddraw || d3d || primary || back || device) ReleaseEnvironment(&ddraw, &d3d, &primary, &device, &back);
-    }
-};
 
 // The render target's rows as bytes, without the pitch's padding.
 std::vector<unsigned char> ReadBack(IDirectDrawSurface7 *surface) {
@@ -81,7 +71,7 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
     ASSERT_GE(count_, 4u);
     TestWindow window(kWidth, kHeight, 200, 150);
     Environment env;
-    ASSERT_EQ(CreateEnvironment(window.handle(), &env.ddraw, &env.d3d, &env.primary, &env.back, &env.device), D3D_OK);
+    ASSERT_EQ(env.Create(window.handle()), D3D_OK);
     D3DMATRIX world = TurnedWorld();
     ASSERT_EQ(env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world), D3D_OK);
     D3DMATRIX axes = {};
@@ -110,7 +100,9 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
             SCOPED_TRACE(testing::Message() << painter->GetName() << ", " << scene.name);
             ASSERT_EQ(cubrix->ImportData(scene.bars.Matrix()), 1);
             cubrix->SetSelected(3);
-            if (scene.clipped) ASSERT_EQ(cubrix->SetClipping(-1, -2, -1.5f, 2, 1, 2.5f), 1);
+            if (scene.clipped) {
+                ASSERT_EQ(cubrix->SetClipping(-1, -2, -1.5f, 2, 1, 2.5f), 1);
+            }
             std::vector<unsigned char> pictures[2];
             for (int lists = 0; lists < 2; ++lists) {
                 ASSERT_EQ(DrawSceneFrame(window.handle(), client, env.device, env.primary, env.back, cubrix, axes,

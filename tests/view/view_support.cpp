@@ -1,8 +1,9 @@
 #include "view/view_support.h"
 
-#include "runtime/folders.h"
 #include "painters/painter_registry.h"
+#include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
+#include "view/d3d_init.h"
 
 bool BindRunnableD3DX() {
     if (D3DXBound()) return true;
@@ -19,3 +20,6 @@ void StartSystemWithoutPlugins() {
     PaintersFolder = TestProgramFolder() + "no such folder\\";
     CreatePainterRegistry(PaintersFolder);
 }
+
+HRESULT Environment::Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }
+HRESULT Environment::Release() { return ReleaseEnvironment(&ddraw, &d3d, &primary, &device, &back); }

@@ -2,6 +2,8 @@
 #pragma once
 #include "harness/test_folder.h"
 #include <windows.h>
+#include <ddraw.h>
+#include <d3d.h>
 
 #include <string>
 
@@ -14,3 +16,19 @@ bool BindRunnableD3DX();
 // runnable folder's cursors, and a registry that holds the built-in painter alone (the painters folder does
 // not exist); the test registers painters of its own after it.
 void StartSystemWithoutPlugins();
+
+// The five places of a form, made as the form makes them and released in the form's order when the test ends.
+struct Environment {
+    IDirectDraw7 *ddraw = nullptr;
+    IDirect3D7 *d3d = nullptr;
+    IDirectDrawSurface7 *primary = nullptr;
+    IDirectDrawSurface7 *back = nullptr;
+    IDirect3DDevice7 *device = nullptr;
+
+    HRESULT Create(HWND window);
+    HRESULT Release();
+    bool Empty() const { return !ddraw && !d3d && !primary && !back && !device; }
+    ~Environment() {
+        if (!Empty()) Release();
+    }
+};
