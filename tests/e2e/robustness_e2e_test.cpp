@@ -9,6 +9,7 @@
 #include "harness/live_view.h"
 #include "harness/host_driver.h"
 #include "harness/msgbox_watcher.h"
+#include "runtime/folders.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ using live_view::MostlyDominant;
 
 const char kLeftBar[] = "-3.5,-1,-1,-1.5,1,1,0\n";
 const char kRightBar[] = "1.5,-1,-1,3.5,1,1,0\n";
-const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
 
 bool LeftOnly(const ClientPicture &p) {
     return MostlyLit(p, LeftProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, RightProbe(p));

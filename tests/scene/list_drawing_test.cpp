@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "harness/stub_painter.h"
 #include "painters/default_painter.h"
 #include "recording_device.h"
 #include "scene/list_drawing.h"
@@ -79,15 +80,10 @@ private:
 
 // A material from the value and the selection; the texture changes at every value of 10 and is otherwise
 // left as it was, so bars also inherit the previous bar's texture.
-class ValuePainter : public IBarPainter {
+class ValuePainter : public StubPainter {
 public:
+    ValuePainter() : StubPainter("value painter") {}
     std::vector<int> painted;
-    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
-    ULONG __stdcall AddRef() override { return 1; }
-    ULONG __stdcall Release() override { return 1; }
-    const char *__stdcall GetName() override { return "value painter"; }
-    void __stdcall AttachDevice(IDirect3DDevice7 *) override {}
-    void __stdcall DetachDevice(IDirect3DDevice7 *) override {}
     int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
                         IDirect3DDevice7 *) override {
         painted.push_back(value * 2 + selected);
@@ -135,7 +131,9 @@ TEST_P(ListDrawing, SamePaintsStateAndTrianglesAsTheFans) {
         BarMatrix matrix = {static_cast<uint32_t>(c.rows.size()), 7, columns.data()};
         ASSERT_EQ(cubrix->ImportData(&matrix), 1);
         cubrix->SetSelected(c.selected);
-        if (c.clip) ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 10, 10, 10), 1);
+        if (c.clip) {
+            ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 10, 10, 10), 1);
+        }
         cubrix->SetPainter(&run.painter);
         EXPECT_EQ(mode == 0 ? cubrix->Draw(&run.device) : cubrix->DrawLists(&run.device, mode == 2), 0);
         cubrix->Release();

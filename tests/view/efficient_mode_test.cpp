@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "harness/stub_painter.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
 
 // Puts the product key's EfficientDrawing value back as it was.
 class ScopedValue {
@@ -74,20 +74,14 @@ TEST(DrawingMode, OnlyANonZeroDwordTurnsItOn) {
 }
 
 // Counts the bars painted, which is the bars drawn in a frame.
-class CountingPainter : public IBarPainter {
+class CountingPainter : public StubPainter {
 public:
+    CountingPainter() : StubPainter("counting") {}
     int paints = 0;
-    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
-    ULONG __stdcall AddRef() override { return 1; }
-    ULONG __stdcall Release() override { return 1; }
-    const char *__stdcall GetName() override { return "counting"; }
-    void __stdcall AttachDevice(IDirect3DDevice7 *) override {}
-    void __stdcall DetachDevice(IDirect3DDevice7 *) override {}
-    int __stdcall Paint(int, int, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
         ++paints;
-        *m = D3DMATERIAL7{};
-        *texture = nullptr;
-        return 0;
+        return StubPainter::Paint(value, selected, m, texture, device);
     }
 };
 

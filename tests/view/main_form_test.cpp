@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/stub_painter.h"
 #include "dialogs/bar_displayer.h"
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
@@ -26,19 +27,10 @@
 namespace {
 
 // A painter that records which device it was handed and taken back.
-class NamedPainter : public IBarPainter {
+class NamedPainter : public StubPainter {
 public:
-    explicit NamedPainter(const char *name) : name_(name) {}
-    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
-    ULONG __stdcall AddRef() override { return 1; }
-    ULONG __stdcall Release() override { return 1; }
-    const char *__stdcall GetName() override { return name_; }
+    explicit NamedPainter(const char *name) : StubPainter(name) {}
     void __stdcall AttachDevice(IDirect3DDevice7 *device) override { events.push_back({true, device}); }
-    int __stdcall Paint(int, int, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
-        *material = D3DMATERIAL7{};
-        *texture = nullptr;
-        return 0;
-    }
     void __stdcall DetachDevice(IDirect3DDevice7 *device) override { events.push_back({false, device}); }
 
     struct Event {
@@ -46,9 +38,6 @@ public:
         IDirect3DDevice7 *device;
     };
     std::vector<Event> events;
-
-private:
-    const char *name_;
 };
 
 // Registered after the default painter, so their indices are 1..4.

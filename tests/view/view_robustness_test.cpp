@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "harness/stub_painter.h"
 #include "harness/msgbox_watcher.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
@@ -22,30 +23,23 @@
 
 namespace {
 
-const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
 
 // Counts its frames (one bar a frame) and, when told to, keeps a reference on every device it is given,
 // as a faulty plug-in would.
-class ProbePainter : public IBarPainter {
+class ProbePainter : public StubPainter {
 public:
-    explicit ProbePainter(const char *name) : name_(name) {}
-    HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
-    ULONG __stdcall AddRef() override { return 1; }
-    ULONG __stdcall Release() override { return 1; }
-    const char *__stdcall GetName() override { return name_; }
+    explicit ProbePainter(const char *name) : StubPainter(name) {}
     void __stdcall AttachDevice(IDirect3DDevice7 *device) override {
         if (keepsDevices && device) {
             device->AddRef();
             kept.push_back(device);
         }
     }
-    int __stdcall Paint(int, int, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
-        *material = D3DMATERIAL7{};
-        *texture = nullptr;
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
         ++frames;
-        return 0;
+        return StubPainter::Paint(value, selected, material, texture, device);
     }
-    void __stdcall DetachDevice(IDirect3DDevice7 *) override {}
     void GiveBack() {
         for (IDirect3DDevice7 *d : kept) d->Release();
         kept.clear();
@@ -54,9 +48,6 @@ public:
     bool keepsDevices = false;
     std::vector<IDirect3DDevice7 *> kept;
     std::atomic<long> frames{0};
-
-private:
-    const char *name_;
 };
 
 ProbePainter gKeeper("Device keeper"), gCounter("Frame counter");
