@@ -1,6 +1,8 @@
 // The standard error report: what an escaping exception turns into.
 #include "formlib/formlib.h"
 
+#include <atomic>
+
 namespace formlib {
 
 std::string ApplicationTitle() {
@@ -14,8 +16,16 @@ std::string ApplicationTitle() {
     return name;
 }
 
+namespace {
+std::atomic<int> reportsShowing{0};
+}
+
+bool ErrorReportShowing() { return reportsShowing != 0; }
+
 void ShowException(const std::exception &e) {
+    ++reportsShowing;
     MessageBoxA(GetActiveWindow(), e.what(), ApplicationTitle().c_str(), MB_OK | MB_ICONERROR);
+    --reportsShowing;
 }
 
 void Guarded(const std::function<void()> &f) noexcept {

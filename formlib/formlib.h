@@ -28,6 +28,8 @@ std::string ApplicationTitle();
 // The standard error report: a message box (OK, error icon) with the error's text and the application's
 // title as caption, owned by the thread's active window; the program goes on.
 void ShowException(const std::exception &e);
+// True while a box of the error report waits on this process's screen: its loop serves sent messages.
+bool ErrorReportShowing();
 // Runs f and reports whatever it throws; no exception leaves it. Every event and handler runs through it.
 void Guarded(const std::function<void()> &f) noexcept;
 

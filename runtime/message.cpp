@@ -2,6 +2,16 @@
 
 #include <windows.h>
 
+#include <atomic>
+
+namespace {
+std::atomic<int> showing{0};
+}
+
+bool CubrixMessageShowing() { return showing != 0; }
+
 void ShowCubrixMessage(const char *text) {
+    ++showing;
     MessageBoxExA(nullptr, text, kCubrixMessageCaption, MB_OK, 0);
+    --showing;
 }

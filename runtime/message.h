@@ -3,3 +3,5 @@
 
 constexpr const char *kCubrixMessageCaption = "Cubrix exception";
 void ShowCubrixMessage(const char *text);
+// True while one of these boxes waits: its loop serves sent messages, frame requests among them.
+bool CubrixMessageShowing();

@@ -25,12 +25,16 @@ void TMainForm::SetUpDevice() {
         return;
     }
     if (IBarPainter *painter = ActivePainter()) painter->AttachDevice(Device);
+    CopyFence.Make(DirectDrawObject);
     DeviceReady = 1;
     ApplyWorldMatrix();
 }
 
 void TMainForm::TearDownDevice() {
+    // Cleared first: a painter or a message box that pumps messages here must not get a frame drawn.
+    DeviceReady = 0;
     if (IBarPainter *painter = ActivePainter()) painter->DetachDevice(Device);
+    CopyFence.Release();
     if (ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device) < 0)
         ShowCubrixMessage("Failed to destroy device");
     DeviceReady = 0;

@@ -159,7 +159,10 @@ void TMainForm::FormDestroy(formlib::TComponent *Sender) {
         RenderThread = nullptr;
     }
     if (DeviceReady == 1) {
+        DeviceReady = 0;
         if (IBarPainter *painter = ActivePainter()) painter->DetachDevice(Device);
+        // Before the release: the DirectDraw object must come down to no references.
+        CopyFence.Release();
         if (ReleaseEnvironment(&DirectDrawObject, &Direct3DObject, &PrimarySurface, &Device, &BackSurface) < 0)
             ShowCubrixMessage("Unable to cleanup 3D Environment");
     }

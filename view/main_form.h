@@ -12,6 +12,7 @@
 #include "formlib/formlib.h"
 #include "bar_painter.h"
 #include "scene/scene_builder.h"
+#include "view/screen_copy_fence.h"
 
 class TRenderThread;
 class TClipForm;
@@ -112,6 +113,11 @@ public:
     // Read by the render thread on every pass without a lock.
     std::atomic<int32_t> StopRendering{0};
     int32_t FirstSetupPending = 0;
+
+    // Beside the declared state: set while a frame draws, so a frame asked for from inside one (a painter or
+    // a driver that pumps messages) is refused; and the wait for the copy to the screen at each frame's end.
+    bool FrameInProgress = false;
+    TScreenCopyFence CopyFence;
 };
 
 extern TMainForm *MainForm;

@@ -5,6 +5,15 @@
 #include "view/frame_pacing.h"
 #include "view/main_form.h"
 
+namespace {
+// What the user-interface thread has waiting besides the frame request: input, painting, timers, posted
+// messages and other threads' sent messages. A sent frame request is served before all of them, so without
+// this the window would answer only when the render thread happens to lose a race.
+bool MessagesWaiting() {
+    return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER | QS_POSTMESSAGE | QS_HOTKEY | QS_SENDMESSAGE)) != 0;
+}
+}  // namespace
+
 // Made suspended and started here, so the loop never runs before Form is set.
 TRenderThread::TRenderThread(TMainForm *form) : formlib::TThread(true), Form(form) { Start(); }
 
@@ -16,10 +25,26 @@ TRenderThread::~TRenderThread() {
 void TRenderThread::Execute() {
     TFramePacer pacer;
     while (!Terminated() && Form->StopRendering == 0) {
-        Synchronize([this] { DrawFrame(); });
+        bool drawn = true;
+        Synchronize([this, &drawn] { drawn = DrawFrame(); });
+        // Put off: the user-interface thread serves what waits meanwhile, then is asked again.
+        if (!drawn) {
+            Sleep(1);
+            continue;
+        }
         // The default mode draws without pause; the efficient one no faster than the display shows.
         if (EfficientDrawing != 0) pacer.WaitForNextFrame();
     }
 }
 
-void TRenderThread::DrawFrame() { RenderFrame(Form); }
+bool TRenderThread::DrawFrame() {
+    // Bounded, so a window that never stops asking to be painted cannot stop the view.
+    if (MessagesWaiting() && Form->StopRendering == 0) {
+        const DWORD now = GetTickCount();
+        if (putOffSince_ == 0) putOffSince_ = now | 1;
+        if (now - putOffSince_ < kInputFirstMs) return false;
+    }
+    putOffSince_ = 0;
+    RenderFrame(Form);
+    return true;
+}

@@ -1,5 +1,7 @@
 // Render_thread: paces the view, asking the user-interface thread for one frame after another.
 #pragma once
+#include <windows.h>
+
 #include "formlib/formlib.h"
 
 class TMainForm;
@@ -14,10 +16,16 @@ public:
 
     TMainForm *const Form;
 
+    // How long a frame may be put off for the messages waiting on the user-interface thread.
+    static constexpr DWORD kInputFirstMs = 100;
+
 protected:
     void Execute() override;
 
 private:
-    // Runs on the user-interface thread inside Synchronize.
-    void DrawFrame();
+    // Runs on the user-interface thread inside Synchronize; false when the frame was put off because
+    // messages wait there.
+    bool DrawFrame();
+    // Set on the user-interface thread only: when the frames began to be put off, 0 while they are not.
+    DWORD putOffSince_ = 0;
 };

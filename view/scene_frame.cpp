@@ -23,11 +23,11 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     } else {
         hr = scene->Draw(device);
     }
+    if (SUCCEEDED(hr)) hr = DrawAxisCross(device, coordSystem);
+    // A scene that has begun is ended whatever failed inside it, or every later frame fails to begin one.
+    const HRESULT ended = device->EndScene();
     if (FAILED(hr)) return hr;
-    hr = DrawAxisCross(device, coordSystem);
-    if (FAILED(hr)) return hr;
-    hr = device->EndScene();
-    if (FAILED(hr)) return hr;
+    if (FAILED(ended)) return ended;
     RECT source = clientRect;
     hr = primary->Blt(&screenRect, back, &source, DDBLT_WAIT, nullptr);
     if (FAILED(hr)) return hr;

@@ -693,4 +693,36 @@ void RemoveFolder(const std::string &folder) {
     RemoveDirectoryA(dir.c_str());
 }
 
+// ---- diagnosis ----------------------------------------------------------------------------------------
+std::string ThreadBacktraces(DWORD pid) {
+    // Wine's debugger runs as a Unix command line: the test prefix turns it off for crashes, and only the
+    // sections of process pid are kept from what "bt all" prints for every process.
+    static int serial = 0;
+    const std::string file = TestExeFolder() + "backtraces_" + std::to_string(GetCurrentProcessId()) + "_" +
+                             std::to_string(++serial) + ".txt";
+    DeleteFileA(file.c_str());
+    char hexPid[16];
+    wsprintfA(hexPid, "%08x", static_cast<unsigned>(pid));
+    const std::string script =
+        "printf 'attach 0x%s\\nbt all\\ndetach\\nquit\\n' \"$1\" | WINEDLLOVERRIDES='mscoree,mshtml=' "
+        "timeout 120 wine winedbg 2>&1 | awk -v p=\"in process $2\" "
+        "'/^Backtracing for thread/ { keep = index($0, p) > 0 } keep' >\"$3.tmp\"; mv \"$3.tmp\" \"$3\"";
+    std::string commandLine = "/bin/sh -c " + Quote(script) + " sh " + Quote(hexPid) + " " +
+                              Quote(std::string(hexPid).substr(4)) + " " + Quote(UnixPath(file));
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return "(no debugger could be started)";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string text;
+    // The shell's own process ends at once under Wine: the renamed file is what says it is done.
+    if (!WaitUntil([&] { return ReadWholeFile(file, text); }, 150000)) return "(the debugger gave no answer)";
+    DeleteFileA(file.c_str());
+    return text.empty() ? "(no thread of process " + std::string(hexPid) + " was listed)" : text;
+}
+
 }  // namespace host_driver

@@ -211,4 +211,8 @@ bool CopyFolder(const std::string &from, const std::string &to, const std::vecto
 // Removes a folder and everything in it.
 void RemoveFolder(const std::string &folder);
 
+// ---- diagnosis ----------------------------------------------------------------------------------------
+// Every thread's backtrace in process pid, from Wine's debugger: what a test prints when a process hangs.
+std::string ThreadBacktraces(DWORD pid);
+
 }  // namespace host_driver

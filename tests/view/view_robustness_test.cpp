@@ -1,6 +1,6 @@
 // The main form against misbehaving parts: a painter that keeps the device it is given, a D3DX library
-// whose initialisation fails, and the render thread started and stopped a thousand times with a frame
-// request pending at each stop.
+// whose initialisation fails, the render thread started and stopped a thousand times with a frame
+// request pending at each stop, and a painter that pumps messages wherever it is called.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "harness/stub_painter.h"
 #include "harness/msgbox_watcher.h"
 #include "runtime/folders.h"
+#include "runtime/message.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
@@ -52,6 +54,59 @@ public:
 
 ProbePainter gKeeper("Device keeper"), gCounter("Frame counter");
 
+// Pumps this thread's messages in each of its device calls and in Paint, as a plug-in that shows a window
+// or waits for one does; a frame request served there must not draw. Counts each Paint that ran where no
+// frame may run: inside its own AttachDevice or DetachDevice, inside another Paint (a frame inside a frame),
+// or while a message box of the system waits.
+class PumpingPainter : public StubPainter {
+public:
+    explicit PumpingPainter(const char *name) : StubPainter(name) {}
+    void __stdcall AttachDevice(IDirect3DDevice7 *) override { PumpInside(); }
+    void __stdcall DetachDevice(IDirect3DDevice7 *) override { PumpInside(); }
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        ++paints;
+        if (inDeviceCall || painting || boxShowing) ++misplaced;
+        painting = true;
+        Pump(2);
+        painting = false;
+        return StubPainter::Paint(value, selected, material, texture, device);
+    }
+    // Serves what is sent to this thread for ms milliseconds: a frame request among it.
+    static void Pump(DWORD ms) {
+        const DWORD start = GetTickCount();
+        do {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        } while (GetTickCount() - start < ms);
+    }
+
+    std::atomic<long> paints{0}, misplaced{0};
+    std::atomic<bool> boxShowing{false};
+
+private:
+    void PumpInside() {
+        inDeviceCall = true;
+        Pump(15);
+        inDeviceCall = false;
+    }
+    bool inDeviceCall = false, painting = false;
+};
+
+PumpingPainter gPumper("Message pumper");
+
+// Serves this thread's messages until pred holds; false when timeoutMs passes first.
+template <class Pred>
+bool PumpUntil(Pred pred, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!pred()) {
+        if (GetTickCount() - start >= timeoutMs) return false;
+        PumpingPainter::Pump(5);
+    }
+    return true;
+}
+
 // The stored painter choice, put back as the test found it.
 class StoredPainter {
 public:
@@ -90,6 +145,7 @@ protected:
         StartSystemWithoutPlugins();
         RegisterPainter(&gKeeper);
         RegisterPainter(&gCounter);
+        RegisterPainter(&gPumper);
     }
     void SetUp() override { ASSERT_TRUE(D3DXBound()); }
     void TearDown() override { form_.reset(); }
@@ -209,6 +265,52 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
     const long before = gCounter.frames;
     delete last;
     EXPECT_EQ(gCounter.frames, before);
+}
+
+// A painter that pumps messages in every call it gets, while the render thread asks for frame after frame
+// and the painter is changed a few hundred times: no frame is drawn while the device is torn down or set
+// up, inside a frame, or while a message box of the system waits; and the view still draws at the end.
+TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) {
+    StoredPainter stored("Message pumper");
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.DeviceReady, 1);
+    ASSERT_EQ(form.ActivePainter(), &gPumper);
+    OneBar(form);
+    ASSERT_TRUE(PumpUntil([] { return gPumper.paints > 10; }, 10000)) << "frames run";
+
+    int pumper = -1, counter = -1;
+    for (uint32_t i = 0; i < form.PainterCount; ++i) {
+        if (form.PainterArray[i] == &gPumper) pumper = static_cast<int>(i);
+        if (form.PainterArray[i] == &gCounter) counter = static_cast<int>(i);
+    }
+    ASSERT_GE(pumper, 0);
+    ASSERT_GE(counter, 0);
+    const int kChanges = 300;
+    for (int i = 0; i < kChanges; ++i) {
+        // Mostly onto the pumper itself, which then pumps in both its DetachDevice and its AttachDevice.
+        form.ActivatePainter(i % 3 == 2 ? counter : pumper);
+        PumpingPainter::Pump(1);
+    }
+    form.ActivatePainter(pumper);
+
+    // A message box of the system, answered by another thread a while after it shows.
+    std::thread answer([] {
+        HWND box = nullptr;
+        for (int i = 0; i < 500 && !box; ++i, Sleep(10)) box = FindWindowA("#32770", kCubrixMessageCaption);
+        if (!box) return;
+        gPumper.boxShowing = true;
+        Sleep(300);
+        gPumper.boxShowing = false;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    ShowCubrixMessage("A box over the view");
+    answer.join();
+
+    const long before = gPumper.paints;
+    EXPECT_TRUE(PumpUntil([&] { return gPumper.paints > before + 10; }, 10000)) << "frames go on";
+    std::printf("%d painter changes, %ld paints, %ld of them where no frame may run\n", kChanges + 1,
+                static_cast<long>(gPumper.paints), static_cast<long>(gPumper.misplaced));
+    EXPECT_EQ(gPumper.misplaced, 0);
 }
 
 }  // namespace
