@@ -25,6 +25,7 @@
 #include "view/drawing_mode.h"
 #include "view/main_form.h"
 #include "view/scene_frame.h"
+#include "view/screen_copy_fence.h"
 
 namespace {
 
@@ -287,16 +288,23 @@ void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, B
     auto frame = [&](bool lists) {
         DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes, lists);
     };
+    // The view's frame ends with a wait until the driver has copied it to the screen (under Wine).
+    TScreenCopyFence fence;
+    fence.Make(env.ddraw);
     // Warm-up: the first frame of a size pays for the driver's buffers.
     scene.SetPainter(&timing);
     frame(false);
     frame(true);
     // Side by side in the same run: each repetition draws every variant once.
-    std::vector<double> fans, lists, fansDefault, listsDefault, bare, lim;
+    std::vector<double> fans, lists, fansDefault, listsDefault, bare, lim, fansWaited;
     for (int r = 0; r < reps; ++r) {
         scene.SetPainter(&timing);
         fans.push_back(TimeMs(1, [&] { frame(false); })[0]);
         lists.push_back(TimeMs(1, [&] { frame(true); })[0]);
+        fansWaited.push_back(TimeMs(1, [&] {
+            frame(false);
+            fence.Wait();
+        })[0]);
         bare.push_back(TimeMs(1, [&] { Frame(env, [&] { BareBars(env, scene, grey); }); })[0]);
         lim.push_back(TimeMs(1, [&] { Frame(env, [&] { limit.Draw(env, grey); }); })[0]);
         scene.SetPainter(builtIn);
@@ -306,6 +314,7 @@ void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, B
     }
     Record("frame", "default mode", sceneName, n, "ms", fans);
     Record("frame", "efficient mode", sceneName, n, "ms", lists);
+    Record("frame", "default mode, copy waited for", sceneName, n, "ms", fansWaited);
     Record("frame", "bare loop", sceneName, n, "ms", bare);
     Record("frame", "device limit", sceneName, n, "ms", lim);
     Record("frame", "default mode, default painter", sceneName, n, "ms", fansDefault);
@@ -321,6 +330,7 @@ void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, B
     Record("ratio", "bare/limit", sceneName, n, "x", ratioLimit);
     Record("ratio", "default/efficient", sceneName, n, "x", gain);
     Record("ratio", "default/efficient, default painter", sceneName, n, "x", gainDefault);
+    fence.Release();
     scene.Release();
     builtIn->Release();
 }

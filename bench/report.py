@@ -55,7 +55,7 @@ def main():
     records, machine = load(sys.argv[1]), load(sys.argv[2])
     report, plot = sys.argv[3], sys.argv[4]
     frame_variants = ["default mode", "efficient mode", "bare loop", "device limit",
-                      "default mode, default painter", "efficient, default painter"]
+                      "default mode, default painter", "efficient, default painter", "default mode, copy waited for"]
     lines = ["# Benchmark: what the view costs", ""]
     lines.append("Written by `scripts/bench.sh` from one run of `cubrix_bench.exe`. Every figure is the median of "
                  "repeated runs in one process, with its spread (minimum–maximum) in brackets; ratios are taken "
@@ -72,7 +72,10 @@ def main():
               "`RenderFrame`'s work (clear, bars, axis cross, copy to the screen) on the real device, in the "
               "default mode (six indexed fans per bar) and the efficient mode (one indexed triangle list per bar); "
               "the same device calls in a bare loop without the scene builder or a painter; and the device's limit, "
-              "all boxes in one vertex list drawn with as few indexed triangle lists as 16-bit indices allow.", ""]
+              "all boxes in one vertex list drawn with as few indexed triangle lists as 16-bit indices allow. "
+              "The last column is the default mode's frame as the view draws it under Wine: it ends with a wait "
+              "until the graphics driver's command thread has copied the frame to the screen (the other columns "
+              "stop when the copy has been handed to that thread).", ""]
     empty = find(records, "frame", "default mode", "empty", 0)
     if empty:
         lines += [f"An empty scene's frame (clear, axis cross, copy): {cell(empty)} ms.", ""]

@@ -28,8 +28,14 @@ bool Answers(HWND window, DWORD timeoutMs) {
 }
 
 TEST(PainterStress, DialogChangesWhileFramesRunKeepTheViewDrawingAndAnswering) {
-    const std::string folder = TestExeFolder() + "painter_stress\\";
-    RemoveFolder(folder);
+    // A folder of this run's own, made here: stress runs go side by side from one build, in prefixes of
+    // their own whose process ids are alike.
+    std::string folder;
+    for (unsigned n = GetTickCount() % 100000;; ++n) {
+        folder = TestExeFolder() + "painter_stress_" + std::to_string(n) + "\\";
+        if (CreateDirectoryA(folder.c_str(), nullptr)) break;
+        ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << folder;
+    }
     ASSERT_TRUE(CopyFolder(RunnableFolder(), folder));
     ScopedWorkingDirectory working(folder);
     live_view::ScopedActivePainter stored;
@@ -63,8 +69,14 @@ TEST(PainterStress, DialogChangesWhileFramesRunKeepTheViewDrawingAndAnswering) {
         else if (round % 10 == 9 && !WaitForPicture(view, lit, 10000)) hung = "the view draws no bars";
     }
     if (!hung.empty()) {
+        DWORD code = 0;
+        if (!host.Running() && host.WaitForExit(1000, &code)) {
+            ADD_FAILURE() << "round " << round << " of " << rounds << ": " << hung << "; the host ended with " << code
+                          << ": " << host.Errors();
+            return;
+        }
         ADD_FAILURE() << "round " << round << " of " << rounds << ": " << hung;
-        std::printf("---- backtraces of the host's threads ----\n%s\n", ThreadBacktraces(pid).c_str());
+        std::printf("---- backtraces of the host's threads ----\n%s\n", ThreadBacktraces(pid, folder + "cubrix_host.exe").c_str());
         return;
     }
     std::printf("%d painter changes through the dialog\n", rounds);
@@ -72,6 +84,7 @@ TEST(PainterStress, DialogChangesWhileFramesRunKeepTheViewDrawingAndAnswering) {
     PostClose(view);
     EXPECT_TRUE(host.WaitForExit()) << host.Output();
     EXPECT_TRUE(boxes.Texts().empty());
+    RemoveFolder(folder);
 }
 
 }  // namespace

@@ -694,7 +694,7 @@ void RemoveFolder(const std::string &folder) {
 }
 
 // ---- diagnosis ----------------------------------------------------------------------------------------
-std::string ThreadBacktraces(DWORD pid) {
+std::string ThreadBacktraces(DWORD pid, const std::string &program) {
     // Wine's debugger runs as a Unix command line: the test prefix turns it off for crashes, and only the
     // sections of process pid are kept from what "bt all" prints for every process.
     static int serial = 0;
@@ -706,9 +706,15 @@ std::string ThreadBacktraces(DWORD pid) {
     const std::string script =
         "printf 'attach 0x%s\\nbt all\\ndetach\\nquit\\n' \"$1\" | WINEDLLOVERRIDES='mscoree,mshtml=' "
         "timeout 120 wine winedbg 2>&1 | awk -v p=\"in process $2\" "
-        "'/^Backtracing for thread/ { keep = index($0, p) > 0 } keep' >\"$3.tmp\"; mv \"$3.tmp\" \"$3\"";
+        "'/^Backtracing for thread/ { keep = index($0, p) > 0 } keep' >\"$3.tmp\"; "
+        // The Unix side of the same threads (the X library, the GL driver), where gdb is at hand.
+        "if [ -n \"$4\" ] && command -v gdb >/dev/null; then for u in $(pgrep -f \"$4\"); do "
+        "case $(cat /proc/$u/comm 2>/dev/null) in sh|timeout|gdb|awk|pgrep) continue;; esac; "
+        "echo \"---- Unix process $u ----\"; timeout 60 gdb -p $u -batch -ex 'thread apply all bt 30' 2>&1 | "
+        "grep -E '^(Thread|#)'; done >>\"$3.tmp\"; fi; mv \"$3.tmp\" \"$3\"";
     std::string commandLine = "/bin/sh -c " + Quote(script) + " sh " + Quote(hexPid) + " " +
-                              Quote(std::string(hexPid).substr(4)) + " " + Quote(UnixPath(file));
+                              Quote(std::string(hexPid).substr(4)) + " " + Quote(UnixPath(file)) + " " +
+                              Quote(program.empty() ? std::string() : UnixPath(program));
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     STARTUPINFOA si = {};

@@ -213,6 +213,7 @@ void RemoveFolder(const std::string &folder);
 
 // ---- diagnosis ----------------------------------------------------------------------------------------
 // Every thread's backtrace in process pid, from Wine's debugger: what a test prints when a process hangs.
-std::string ThreadBacktraces(DWORD pid);
+// Given the program's path, the Unix side of its threads too, from gdb where the machine has it.
+std::string ThreadBacktraces(DWORD pid, const std::string &program = std::string());
 
 }  // namespace host_driver

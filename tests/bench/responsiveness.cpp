@@ -1,0 +1,103 @@
+// How long the view takes to serve what a user or a program asks of it while frames are drawn: a message
+// sent to it, a key (Ctrl+I shows the information window) and a close. For each bar count given, the real
+// host shows a flat grid of that many bars; each figure is the time from the request to its effect, next to
+// the time one frame takes (from frames counted over a while). Prints one line of JSON per count.
+//   responsiveness.exe [--efficient] COUNT...
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harness/host_driver.h"
+
+using namespace host_driver;
+
+namespace {
+
+double Seconds(LARGE_INTEGER from) {
+    LARGE_INTEGER now, f;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+LARGE_INTEGER Now() {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t;
+}
+
+// One frame's time: the screen's picture of the view changes with every frame while the view turns, but a
+// still view's frames look alike, so frames are timed by messages instead: the time a sent message waits
+// is at most one frame, and the longest of a few waits is close to one.
+double FrameSeconds(HWND view, int samples) {
+    double longest = 0;
+    for (int i = 0; i < samples; ++i) {
+        const LARGE_INTEGER t = Now();
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, 300000, &r);
+        const double s = Seconds(t);
+        if (s > longest) longest = s;
+        Sleep(37 + 91 * i % 113);  // lands at different points of the frames
+    }
+    return longest;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    bool efficient = false;
+    std::vector<unsigned> counts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--efficient") efficient = true;
+        else counts.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));
+    }
+    if (counts.empty()) counts = {10000, 100000, 1000000};
+    const std::string folder = TestExeFolder() + "responsiveness\\";
+    if (!CopyFolder(RunnableFolder(), folder)) {
+        std::fprintf(stderr, "cannot copy the runnable folder\n");
+        return 1;
+    }
+    ScopedWorkingDirectory working(folder);
+    for (unsigned n : counts) {
+        HostProcess host;
+        std::vector<std::string> args = {"--grid", std::to_string(n)};
+        if (efficient) args.insert(args.begin(), "--efficient");
+        if (!host.Start(args, {}, folder + "cubrix_host.exe")) return 1;
+        HWND view = host.WaitForView(600000);
+        if (!view) return 1;
+        BringToFront(view);
+        // The first frames are drawn before anything is asked.
+        WaitForPicture(view, [](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0.2, 0.2, 0.8, 0.8)) > 0; },
+                       600000);
+        const double frame = FrameSeconds(view, n >= 1000000 ? 2 : 6);
+
+        Sleep(static_cast<DWORD>(frame * 400));  // into a frame
+        LARGE_INTEGER t = Now();
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
+        const double message = Seconds(t);
+
+        Sleep(static_cast<DWORD>(frame * 400));
+        t = Now();
+        PressKeyHere('I', {VK_CONTROL});
+        const bool shown = WaitUntil([&] { return FindTopWindow("Selected bar information", host.Pid()) != nullptr; },
+                                     600000);
+        const double key = shown ? Seconds(t) : -1;
+
+        Sleep(static_cast<DWORD>(frame * 400));
+        t = Now();
+        PostClose(view);
+        const bool closed = WaitUntil([&] { return !IsWindowVisible(view); }, 600000);
+        const double close = closed ? Seconds(t) : -1;
+        host.WaitForExit(600000);
+        std::printf("{\"bars\": %u, \"efficient\": %s, \"frame_s\": %.3f, \"message_s\": %.3f, \"key_s\": %.3f, "
+                    "\"close_s\": %.3f}\n",
+                    n, efficient ? "true" : "false", frame, message, key, close);
+        std::fflush(stdout);
+    }
+    RemoveFolder(folder);
+    return 0;
+}
