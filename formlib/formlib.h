@@ -50,6 +50,9 @@ std::string IntToStr(long long value);
 // InitUIThread; a hidden message window made on it serves TThread::Synchronize. Later calls do nothing.
 void InitUIThread();
 bool IsUIThread();
+// True on the user-interface thread while it runs a method handed to TThread::Synchronize: the thread that
+// handed it over waits until it returns.
+bool InSynchronizedCall();
 
 // ---- messages and events ------------------------------------------------------------------------------
 struct TMessage {

@@ -15,15 +15,25 @@ const UINT kStartMessage = WM_APP + 1;  // the threads waiting for their start
 
 std::atomic<DWORD> uiThreadId{0};
 std::atomic<HWND> syncWindow{nullptr};
+// How many synchronised methods the user-interface thread is running (they may nest); only it touches this.
+int synchronisedDepth = 0;
 std::mutex pendingLock;
 std::set<TThread *> &Pending() {
     static std::set<TThread *> pending;
     return pending;
 }
 
+void RunSynchronised(const std::function<void()> &method) {
+    struct Depth {
+        Depth() { ++synchronisedDepth; }
+        ~Depth() { --synchronisedDepth; }
+    } depth;
+    method();
+}
+
 LRESULT CALLBACK SyncProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kSyncMessage) {
-        Guarded(*reinterpret_cast<const std::function<void()> *>(lParam));
+        Guarded([lParam] { RunSynchronised(*reinterpret_cast<const std::function<void()> *>(lParam)); });
         return 0;
     }
     if (msg == kStartMessage) {
@@ -59,6 +69,8 @@ void InitUIThread() {
 }
 
 bool IsUIThread() { return GetCurrentThreadId() == uiThreadId; }
+
+bool InSynchronizedCall() { return IsUIThread() && synchronisedDepth > 0; }
 
 void internal::StartPendingThreads() {
     std::set<TThread *> ready;
@@ -111,7 +123,11 @@ void TThread::WaitFor() {
 
 void TThread::Synchronize(const std::function<void()> &method) {
     HWND window = syncWindow;
-    if (IsUIThread() || !window) {
+    if (IsUIThread()) {
+        RunSynchronised(method);
+        return;
+    }
+    if (!window) {
         method();
         return;
     }

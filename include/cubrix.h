@@ -20,7 +20,9 @@ typedef struct BarMatrix {
 } BarMatrix;
 
 /* Shows the 3D view modally with the given bars; returns the modal result (2 when closed), 0 when the
-   library could not build its view or failed inside the call. Calls are made one at a time. */
+   library could not build its view or failed inside the call. Calls are made one at a time: a call from
+   another thread than the loading one, or while a showing is in progress, is refused with 0 and changes
+   nothing. */
 typedef int32_t (__stdcall *zorShowBarFormProc)(BarMatrix *matrix);
 int32_t __stdcall zorShowBarForm(BarMatrix *matrix);
 

@@ -1,6 +1,8 @@
 // The library's entry notification and its one export, zorShowBarForm.
 #include <windows.h>
 
+#include <atomic>
+
 #include "formlib/formlib.h"
 #include "cubrix.h"
 #include "runtime/folders.h"
@@ -10,6 +12,12 @@
 #include "view/main_form.h"
 
 namespace {
+
+// The thread that made MainForm (the one that loaded the library): its windows, their message loop and
+// every frame belong to it.
+std::atomic<DWORD> MainFormThread{0};
+// Held for the length of a showing, so a call that comes while one is in progress finds it taken.
+std::atomic<bool> Showing{false};
 
 // The render thread outlives every showing and runs code of this module: keep the module mapped until
 // the process ends, whatever the host frees.
@@ -26,7 +34,10 @@ void ProcessAttach() {
     formlib::Guarded(BindDirectDraw);
     formlib::Guarded(BindD3DX);
     formlib::Guarded([] { CreatePainterRegistry(PaintersFolder); });
-    formlib::Guarded([] { MainForm = new TMainForm(nullptr); });
+    formlib::Guarded([] {
+        MainForm = new TMainForm(nullptr);
+        MainFormThread = GetCurrentThreadId();
+    });
 }
 
 }  // namespace
@@ -46,9 +57,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     return TRUE;
 }
 
-// Exported undecorated through cubrix.def. 0 when the main form does not exist or the call failed inside.
+// Exported undecorated through cubrix.def. 0 when the main form does not exist, the call is refused or it
+// failed inside.
 extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
-    if (!MainForm) return 0;
+    // Refused before anything changes: another thread cannot run the form's message loop, and a call during
+    // a showing (from a painter's Paint, a handler of the host, another thread) would replace the bars the
+    // open view is drawing. So would a call from inside a frame between showings (a painter's Paint while
+    // the host pumps), whose render thread waits for that frame and would never ask for the next.
+    if (GetCurrentThreadId() != MainFormThread || !MainForm || formlib::InSynchronizedCall()) return 0;
+    bool idle = false;
+    if (!Showing.compare_exchange_strong(idle, true)) return 0;
     int32_t result = 0;
     formlib::Guarded([&] {
         // A refused matrix keeps the previous bars; the form shows all the same.
@@ -57,5 +75,6 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
         ReadDrawingMode();
         result = MainForm->ShowModal();
     });
+    Showing = false;
     return result;
 }

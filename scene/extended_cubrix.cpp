@@ -1,5 +1,6 @@
 #include "scene/extended_cubrix.h"
 
+#include <cstdint>
 #include <new>
 
 #include "scene/value_conversion.h"
@@ -70,6 +71,9 @@ int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {
         for (int c = 0; c < 7; ++c)
             if (matrix->columns[c] == nullptr) return 0;
     }
+    // A bar costs its pointer and its record: more rows than the address space can hold are refused here,
+    // before the old bars go and before the array's byte count could overflow.
+    if (rows > SIZE_MAX / (sizeof(EX_BARINFO *) + sizeof(EX_BARINFO))) return 0;
     FreeBars();
     if (rows == 0) return 1;
     // The new array is built completely before it is published, so running out of memory part way leaves

@@ -1,6 +1,8 @@
 // The thread class: synchronised calls run on the user-interface thread, and destruction never deadlocks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "formlib/formlib.h"
 #include "harness/window_helpers.h"
 
@@ -102,6 +104,33 @@ TEST(ThreadTest, SynchronizeOnTheUserInterfaceThreadRunsAtOnce) {
         void Call(const std::function<void()> &f) { Synchronize(f); }
     } direct;
     int runs = 0;
-    direct.Call([&] { ++runs; });
+    bool inside = false;
+    direct.Call([&] {
+        ++runs;
+        inside = InSynchronizedCall();
+    });
     EXPECT_EQ(1, runs);
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(InSynchronizedCall());
+}
+
+// Code that a synchronised method calls can tell that a thread waits for it; nothing else is told so.
+TEST(ThreadTest, InSynchronizedCallHoldsOnlyInsideAHandedOverMethod) {
+    InitUIThread();
+    std::atomic<int> inside{-1}, onOwnThread{-1};
+    struct Once : TThread {
+        Once(std::atomic<int> &inside, std::atomic<int> &own) : TThread(false), inside_(inside), own_(own) {}
+        void Execute() override {
+            own_ = InSynchronizedCall() ? 1 : 0;
+            Synchronize([this] { inside_ = InSynchronizedCall() ? 1 : 0; });
+        }
+        std::atomic<int> &inside_, &own_;
+    };
+    EXPECT_FALSE(InSynchronizedCall());
+    auto *thread = new Once(inside, onOwnThread);
+    ASSERT_TRUE(harness::PumpUntil([&] { return inside.load() >= 0; }));
+    EXPECT_EQ(1, inside.load());
+    EXPECT_EQ(0, onOwnThread.load());
+    EXPECT_FALSE(InSynchronizedCall());
+    delete thread;
 }

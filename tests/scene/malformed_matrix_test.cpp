@@ -1,16 +1,21 @@
-// Matrices with missing column pointers are refused as a matrix of the wrong shape is: the bars stay.
+// Matrices with missing column pointers, and row counts no address space can hold, are refused as a matrix
+// of the wrong shape is: the bars stay.
 #include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
 
 #include "scene_test_support.h"
 
 namespace {
 
-struct MissingCase {
+struct RefusedCase {
     const char *name;
-    int nullColumn;  // 0..6, or 7 for a null column array
+    int nullColumn;  // 0..6, 7 for a null column array, -1 for none
+    uint32_t rows;   // the columns hold 5 numbers whatever rows says
 };
 
-class MalformedMatrix : public ::testing::TestWithParam<MissingCase> {
+class MalformedMatrix : public ::testing::TestWithParam<RefusedCase> {
 protected:
     void SetUp() override {
         cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
@@ -25,16 +30,22 @@ protected:
 };
 
 TEST_P(MalformedMatrix, IsRefusedAndKeepsThePreviousBars) {
-    const MissingCase &c = GetParam();
+    const RefusedCase &c = GetParam();
     double column[5] = {1, 2, 3, 4, 5};
     double *columns[7] = {column, column, column, column, column, column, column};
-    BarMatrix m = {5, 7, columns};
-    if (c.nullColumn < 7)
-        columns[c.nullColumn] = nullptr;
-    else
+    BarMatrix m = {c.rows, 7, columns};
+    if (c.nullColumn == 7)
         m.columns = nullptr;
+    else if (c.nullColumn >= 0)
+        columns[c.nullColumn] = nullptr;
     EX_BARINFO *const *before = cubrix->bars;
-    EXPECT_EQ(cubrix->ImportData(&m), 0);
+    int result = -1;
+    try {
+        result = cubrix->ImportData(&m);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "ImportData threw " << e.what();
+    }
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(cubrix->selected, -1);
     ASSERT_EQ(cubrix->count, 2u);
     EXPECT_EQ(cubrix->bars, before);
@@ -44,9 +55,12 @@ TEST_P(MalformedMatrix, IsRefusedAndKeepsThePreviousBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedMatrix,
-                         ::testing::Values(MissingCase{"NullColumnArray", 7}, MissingCase{"FirstColumn", 0},
-                                           MissingCase{"FifthColumn", 4}, MissingCase{"ValueColumn", 6}),
-                         [](const ::testing::TestParamInfo<MissingCase> &info) { return std::string(info.param.name); });
+                         ::testing::Values(RefusedCase{"NullColumnArray", 7, 5}, RefusedCase{"FirstColumn", 0, 5},
+                                           RefusedCase{"FifthColumn", 4, 5}, RefusedCase{"ValueColumn", 6, 5},
+                                           // Beyond what a 32-bit process can hold: refused before a row is read.
+                                           RefusedCase{"Rows2To29", -1, 1u << 29}, RefusedCase{"Rows2To30", -1, 1u << 30},
+                                           RefusedCase{"RowsAllOnes", -1, 0xFFFFFFFFu}),
+                         [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 // With no rows there is nothing to read: a null column array is an empty scene, as any 0-row matrix.
 TEST_F(MalformedMatrix, ZeroRowsWithoutColumnsGiveAnEmptyScene) {
