@@ -1,5 +1,6 @@
 #include "host/csv_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -141,11 +142,13 @@ BarTable ParseBarsCsv(const std::string &bytes, std::vector<CsvProblem> &problem
         const std::string line = Trim(text.substr(begin, end - begin));
         begin = end + 1;
         if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields = Split(line, ',');
-        if (fields.size() != kBarColumns) {
-            problems.push_back({lineNo, "expected 7 values, found " + std::to_string(fields.size())});
+        // Counted before the line is cut, so that a line of a million commas costs no million fields.
+        const size_t values = static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+        if (values != kBarColumns) {
+            problems.push_back({lineNo, "expected 7 values, found " + std::to_string(values)});
             continue;
         }
+        std::vector<std::string> fields = Split(line, ',');
         double row[kBarColumns];
         int bad = -1;
         for (int c = 0; c < kBarColumns && bad < 0; ++c) {
