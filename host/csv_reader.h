@@ -16,7 +16,9 @@ struct CsvProblem {
     std::string reason;
 };
 
+// The text is UTF-8, with or without its byte-order mark, or UTF-16 in either byte order with its mark.
 // Blank lines and lines starting with '#' are skipped; a bad line is listed in problems and skipped.
-BarTable ParseBarsCsv(const std::string &text, std::vector<CsvProblem> &problems);
-// The whole file as text; false when it cannot be read.
+// Running out of memory throws std::bad_alloc.
+BarTable ParseBarsCsv(const std::string &bytes, std::vector<CsvProblem> &problems);
+// The whole file as text; false when it cannot be read. Running out of memory throws std::bad_alloc.
 bool ReadTextFile(const std::string &path, std::string &text);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,10 @@ const char kUsage[] =
     "  --help          this text\n"
     "\n"
     "CSV: one bar a line, seven numbers separated by commas: minX,minY,minZ,maxX,maxY,maxZ,value\n"
-    "('.' as decimal point). Blank lines and lines starting with # are skipped; a bad line is reported\n"
-    "with its line number and skipped. A file that cannot be read stops the program before anything shows.\n";
+    "('.' as decimal point), in UTF-8 (with or without a byte-order mark) or UTF-16 with its byte-order\n"
+    "mark. Blank lines and lines starting with # are skipped; a bad line is reported with its line number\n"
+    "and skipped. A file that cannot be read stops the program before anything shows (exit code 2), and so\n"
+    "does a scene too large for memory (exit code 1).\n";
 
 const unsigned kScreenshotDelayMs = 3000;
 
@@ -72,9 +76,11 @@ BarTable OddTable() {
     return table;
 }
 
-// Unit cubes side by side in a square, values rising from 0 to 1000 across it.
+// Unit cubes side by side in a square, values rising from 0 to 1000 across it. All the room is taken first, so
+// a grid too large for memory fails at once, before any of it is written.
 BarTable GridTable(unsigned count) {
     BarTable table;
+    for (auto &column : table.columns) column.reserve(count);
     unsigned side = 1;
     while (static_cast<unsigned long long>(side) * side < count) ++side;
     const double size = 8.0 / side;
@@ -94,25 +100,62 @@ std::string OwnFolder() {
     return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
-// The count of --repeat: a whole number from 1 up; says on stderr what is wrong with any other text.
-bool ParseCount(const char *text, int &count) {
+// The count after option argv[i] (--repeat, --grid): a whole number from 1 up; says on stderr what is wrong
+// with any other text, or that the arguments end before it.
+bool ParseCount(int argc, char **argv, int &i, int &count) {
+    const char *option = argv[i];
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "cubrix_host: %s needs a count (a whole number of at least 1)\n", option);
+        return false;
+    }
+    const char *text = argv[++i];
     errno = 0;
     char *end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (end == text || *end != '\0') {
-        std::fprintf(stderr, "cubrix_host: --repeat needs a count, and \"%s\" is not a whole number\n", text);
+        std::fprintf(stderr, "cubrix_host: %s needs a count, and \"%s\" is not a whole number\n", option, text);
         return false;
     }
     if (value < 1) {
-        std::fprintf(stderr, "cubrix_host: --repeat needs a count of at least 1, not %s\n", text);
+        std::fprintf(stderr, "cubrix_host: %s needs a count of at least 1, not %s\n", option, text);
         return false;
     }
     if (errno == ERANGE || value > INT_MAX) {
-        std::fprintf(stderr, "cubrix_host: --repeat count %s is too large (at most %d)\n", text, INT_MAX);
+        std::fprintf(stderr, "cubrix_host: %s count %s is too large (at most %d)\n", option, text, INT_MAX);
         return false;
     }
     count = static_cast<int>(value);
     return true;
+}
+
+// The column after --null-column at argv[i]: 0 to 6, and nothing else.
+bool ParseColumn(int argc, char **argv, int &i, int &column) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "cubrix_host: --null-column needs a column from 0 to 6\n");
+        return false;
+    }
+    const char *text = argv[++i];
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value >= kBarColumns) {
+        std::fprintf(stderr, "cubrix_host: --null-column needs a column from 0 to 6, not \"%s\"\n", text);
+        return false;
+    }
+    column = static_cast<int>(value);
+    return true;
+}
+
+// Makes the bars of a call; a scene too large for memory is refused with a line on stderr.
+template <typename Make>
+bool FitsInMemory(const std::string &what, Make make) {
+    try {
+        make();
+        return true;
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    std::fprintf(stderr, "cubrix_host: %s is too large for memory\n", what.c_str());
+    return false;
 }
 
 BarTable SampleTable() {
@@ -213,9 +256,7 @@ int ShowCall(zorShowBarFormProc show, Call &call) {
     return show(&matrix);
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
     std::vector<Call> calls;
     int repeat = 1;
     std::string screenshot;
@@ -228,11 +269,7 @@ int main(int argc, char **argv) {
         } else if (arg == "--register") {
             return Register() ? 0 : 1;
         } else if (arg == "--repeat") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "cubrix_host: --repeat needs a count (a whole number of at least 1)\n");
-                return 1;
-            }
-            if (!ParseCount(argv[++i], repeat)) return 1;
+            if (!ParseCount(argc, argv, i, repeat)) return 1;
         } else if (arg == "--screenshot") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "cubrix_host: --screenshot needs a file name\n");
@@ -252,30 +289,29 @@ int main(int argc, char **argv) {
             Call call{"null column array", SampleTable()};
             call.nullColumn = kBarColumns;
             calls.push_back(call);
-        } else if (arg == "--null-column" && i + 1 < argc) {
+        } else if (arg == "--null-column") {
             Call call{"null column", SampleTable()};
-            call.nullColumn = std::atoi(argv[++i]);
-            if (call.nullColumn < 0 || call.nullColumn >= kBarColumns) {
-                std::fprintf(stderr, "cubrix_host: --null-column needs a column from 0 to 6\n");
-                return 1;
-            }
+            if (!ParseColumn(argc, argv, i, call.nullColumn)) return 1;
             calls.push_back(call);
         } else if (arg == "--odd-values") {
             calls.push_back({"odd values", OddTable()});
-        } else if (arg == "--grid" && i + 1 < argc) {
-            const long count = std::atol(argv[++i]);
-            if (count < 1) {
-                std::fprintf(stderr, "cubrix_host: --grid needs a count of at least 1\n");
+        } else if (arg == "--grid") {
+            int count = 0;
+            if (!ParseCount(argc, argv, i, count)) return 1;
+            Call call{"grid"};
+            if (!FitsInMemory("a grid of " + std::to_string(count) + " bars",
+                              [&] { call.table = GridTable(static_cast<unsigned>(count)); }))
                 return 1;
-            }
-            calls.push_back({"grid", GridTable(static_cast<unsigned>(count))});
+            calls.push_back(std::move(call));
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "cubrix_host: unknown option %s (see --help)\n", arg.c_str());
             return 1;
         } else {
             Call call;
-            if (!ReadCsvCall(arg, call)) return 2;
-            calls.push_back(call);
+            bool readable = false;
+            if (!FitsInMemory(arg, [&] { readable = ReadCsvCall(arg, call); })) return 1;
+            if (!readable) return 2;
+            calls.push_back(std::move(call));
         }
     }
     if (calls.empty()) calls.push_back({"sample", SampleTable()});
@@ -306,4 +342,19 @@ int main(int argc, char **argv) {
     }
     // The library stays loaded: its view and render thread live until the process ends.
     return 0;
+}
+
+}  // namespace
+
+// What the steps above do not refuse themselves (running out of memory on a small allocation, a thread that
+// cannot start) still ends the program with a line on stderr rather than in std::terminate.
+int main(int argc, char **argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "cubrix_host: out of memory\n");
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "cubrix_host: %s\n", e.what());
+    }
+    return 1;
 }

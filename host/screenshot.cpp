@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -96,7 +97,13 @@ void StartScreenshot(const std::string &file, const char *caption, unsigned dela
             return;
         }
         Sleep(delayMs);
-        if (SaveClientArea(window, file))
+        // Nothing may leave this thread: a picture too large for memory is one not saved.
+        bool saved = false;
+        try {
+            saved = SaveClientArea(window, file);
+        } catch (const std::bad_alloc &) {
+        }
+        if (saved)
             std::fprintf(stderr, "screenshot: saved %s\n", file.c_str());
         else
             std::fprintf(stderr, "screenshot: could not save %s\n", file.c_str());

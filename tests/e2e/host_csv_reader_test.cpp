@@ -1,12 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <string>
+
 #include "host/csv_reader.h"
 
 namespace {
 
+// A literal with the NUL bytes in it.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// ASCII text as UTF-16 with its byte-order mark, in either byte order.
+std::string Utf16(const std::string &ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char ch : ascii) {
+        if (bigEndian) out += '\0';
+        out += ch;
+        if (!bigEndian) out += '\0';
+    }
+    return out;
+}
+
 struct CsvCase {
     const char *name;
-    const char *text;
+    std::string text;
     size_t rows;
     std::vector<int> badLines;
 };
@@ -24,6 +45,8 @@ TEST_P(CsvReader, KeepsGoodLinesAndListsBadOnesByLine) {
     EXPECT_EQ(lines, c.badLines);
 }
 
+const char kMixed[] = "# bars\r\n1,2,3,4,5,6,7\r\n\r\n1,2,3\r\n-1,-2,-3,4,5,6,700\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, CsvReader,
     ::testing::Values(
@@ -34,7 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"TooFewAndTooMany", "1,2,3\n1,2,3,4,5,6,7\n1,2,3,4,5,6,7,8\n1,2,3,4,5,6,7,\n", 1, {1, 3, 4}},
         CsvCase{"NotNumbers", "1,2,x,4,5,6,7\n1,,3,4,5,6,7\n1,2,3,4,5,6,7abc\n1,2,3,4,5,6,1e999\n", 0,
                 {1, 2, 3, 4}},
-        CsvCase{"NoFinalLineEnd", "1,2,3,4,5,6,7", 1, {}}),
+        CsvCase{"NoFinalLineEnd", "1,2,3,4,5,6,7", 1, {}},
+        CsvCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF" "1,2,3,4,5,6,7\n1,2,3,4,5,6,7\n", 2, {}},
+        CsvCase{"Utf8ByteOrderMarkBeforeComment", "\xEF\xBB\xBF# bars\n1,2,3,4,5,6,7\n", 1, {}},
+        CsvCase{"Utf16LittleEndian", Utf16(kMixed, false), 2, {4}},
+        CsvCase{"Utf16BigEndian", Utf16(kMixed, true), 2, {4}},
+        CsvCase{"Utf16OddLastByte", Utf16("1,2,3,4,5,6,7\n1,2,3,4,5,6,7", false) + "8", 1, {2}},
+        CsvCase{"Underflow", "1e-310,2,3,4,5,6,7\n1e-400,-1e-400,0,1,1,1,4.9e-324\n1,2,3,4,5,6,2e-324\n", 3,
+                {}}),
     [](const ::testing::TestParamInfo<CsvCase> &info) { return std::string(info.param.name); });
 
 TEST(CsvReaderValues, StoresEachColumnInOrder) {
@@ -46,12 +76,53 @@ TEST(CsvReaderValues, StoresEachColumnInOrder) {
         for (int c = 0; c < kBarColumns; ++c) EXPECT_DOUBLE_EQ(table.columns[c][r], expected[r][c]) << r << "," << c;
 }
 
-TEST(CsvReaderValues, ReasonNamesTheBadValue) {
+// What underflows keeps what the C library reads: the nearest subnormal, or zero with its sign.
+TEST(CsvReaderValues, KeepsUnderflowAsRead) {
     std::vector<CsvProblem> problems;
-    ParseBarsCsv("1,2,3,4,5,six,7\n", problems);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].reason.find("value 6"), std::string::npos) << problems[0].reason;
-    EXPECT_NE(problems[0].reason.find("six"), std::string::npos) << problems[0].reason;
+    const BarTable table = ParseBarsCsv("1e-310,1e-400,-1e-400,4.9e-324,-2.2250738585072014e-308,0,1\n", problems);
+    ASSERT_EQ(table.Rows(), 1u);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_GT(table.columns[0][0], 0.0);
+    EXPECT_LT(table.columns[0][0], DBL_MIN);
+    EXPECT_NEAR(table.columns[0][0], 1e-310, 1e-320);
+    EXPECT_EQ(table.columns[1][0], 0.0);
+    EXPECT_FALSE(std::signbit(table.columns[1][0]));
+    EXPECT_EQ(table.columns[2][0], 0.0);
+    EXPECT_TRUE(std::signbit(table.columns[2][0]));
+    EXPECT_GT(table.columns[3][0], 0.0);
+    EXPECT_EQ(table.columns[4][0], -DBL_MIN);
 }
+
+struct ReasonCase {
+    const char *name;
+    std::string line;
+    const char *says;  // the whole reason
+};
+
+class CsvReaderReason : public ::testing::TestWithParam<ReasonCase> {};
+
+// The reason names the bad value and quotes a short, printable start of it.
+TEST_P(CsvReaderReason, NamesTheValueAndQuotesItShort) {
+    const ReasonCase &c = GetParam();
+    std::vector<CsvProblem> problems;
+    ParseBarsCsv(c.line, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].reason, c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvReaderReason,
+    ::testing::Values(
+        ReasonCase{"Word", "1,2,3,4,5,six,7\n", "value 6 is not a number: 'six'"},
+        ReasonCase{"Overflow", "1,2,3,4,5,6,1e999\n", "value 7 is not a number: '1e999'"},
+        ReasonCase{"FortyCharacters", "1," + std::string(40, 'x') + ",3,4,5,6,7\n",
+                   "value 2 is not a number: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'"},
+        ReasonCase{"TenMegabytes", "1,2," + std::string(10 << 20, 'y') + ",4,5,6,7\n",
+                   "value 3 is not a number: 'yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...'"},
+        ReasonCase{"Unprintable", Bytes("\x01\tx\x7f\xc3\xa9\\\0,2,3,4,5,6,7\n"),
+                   "value 1 is not a number: '\\x01\\x09x\\x7f\\xc3\\xa9\\\\\\x00'"},
+        ReasonCase{"Utf16NoNulBytes", Utf16("1,2,3,4,5,6,seven\n", false),
+                   "value 7 is not a number: 'seven'"}),
+    [](const ::testing::TestParamInfo<ReasonCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -242,13 +242,24 @@ TEST_P(ViewE2EBadOptions, SayWhatIsWrongAndShowNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ViewE2EBadOptions,
-    ::testing::Values(BadOptionCase{"RepeatWithoutCount", {"--empty", "--repeat"}, "--repeat needs a count"},
-                      BadOptionCase{"RepeatNotANumber", {"--repeat", "two", "--empty"}, "\"two\" is not a whole number"},
-                      BadOptionCase{"RepeatTrailingText", {"--repeat", "3x", "--empty"}, "\"3x\" is not a whole number"},
-                      BadOptionCase{"RepeatNegative", {"--repeat", "-3", "--empty"}, "at least 1, not -3"},
-                      BadOptionCase{"RepeatZero", {"--repeat", "0", "--empty"}, "at least 1, not 0"},
-                      BadOptionCase{"RepeatTooLarge", {"--repeat", "99999999999", "--empty"}, "too large"},
-                      BadOptionCase{"ScreenshotWithoutFile", {"--empty", "--screenshot"}, "--screenshot needs a file"}),
+    ::testing::Values(
+        BadOptionCase{"RepeatWithoutCount", {"--empty", "--repeat"}, "--repeat needs a count"},
+        BadOptionCase{"RepeatNotANumber", {"--repeat", "two", "--empty"}, "\"two\" is not a whole number"},
+        BadOptionCase{"RepeatTrailingText", {"--repeat", "3x", "--empty"}, "\"3x\" is not a whole number"},
+        BadOptionCase{"RepeatNegative", {"--repeat", "-3", "--empty"}, "at least 1, not -3"},
+        BadOptionCase{"RepeatZero", {"--repeat", "0", "--empty"}, "at least 1, not 0"},
+        BadOptionCase{"RepeatTooLarge", {"--repeat", "99999999999", "--empty"}, "too large"},
+        BadOptionCase{"GridWithoutCount", {"--empty", "--grid"}, "--grid needs a count"},
+        BadOptionCase{"GridTrailingText", {"--grid", "10abc", "--empty"}, "\"10abc\" is not a whole number"},
+        BadOptionCase{"GridNegative", {"--grid", "-1", "--empty"}, "--grid needs a count of at least 1, not -1"},
+        BadOptionCase{"GridZero", {"--grid", "0", "--empty"}, "--grid needs a count of at least 1, not 0"},
+        BadOptionCase{"GridTooLarge", {"--grid", "99999999999", "--empty"}, "--grid count 99999999999 is too large"},
+        // More rows than a column can hold, and more than the address space holds.
+        BadOptionCase{"GridBeyondColumns", {"--empty", "--grid", "2147483647"}, "too large for memory"},
+        BadOptionCase{"GridBeyondMemory", {"--empty", "--grid", "200000000"}, "too large for memory"},
+        BadOptionCase{"NullColumnWithoutColumn", {"--empty", "--null-column"}, "--null-column needs a column"},
+        BadOptionCase{"NullColumnTrailingText", {"--null-column", "1x", "--empty"}, "--null-column needs a column"},
+        BadOptionCase{"ScreenshotWithoutFile", {"--empty", "--screenshot"}, "--screenshot needs a file"}),
     [](const ::testing::TestParamInfo<BadOptionCase> &info) { return std::string(info.param.name); });
 
 // The refused display depth: the host runs on the 8-bit display (Wine's X11 driver connects per process).

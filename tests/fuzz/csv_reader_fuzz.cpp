@@ -1,6 +1,6 @@
 // The host's CSV reader on any bytes: every bar it keeps comes from a line of exactly seven finite
-// numbers, read back the same; every other line that is neither blank nor a comment is listed as bad.
-// AddressSanitizer sees any read past the input.
+// numbers, read back the same; every other line that is neither blank nor a comment is listed as bad,
+// with a short printable reason. AddressSanitizer sees any read past the input.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +24,50 @@ std::string Trim(const std::string &s) {
 
 [[noreturn]] void Fail() { std::abort(); }
 
+// The text as the reader's lines see it: after a UTF-8 byte-order mark; UTF-16 with its mark unit by unit,
+// each unit beyond ASCII standing for one byte that no number, blank or separator has.
+std::string AsLinesSeeIt(const std::string &bytes) {
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+    const bool little = bytes.rfind("\xFF\xFE", 0) == 0, big = bytes.rfind("\xFE\xFF", 0) == 0;
+    if (!little && !big) return bytes;
+    std::string text;
+    for (size_t i = 2; i < bytes.size(); i += 2) {
+        if (i + 1 == bytes.size()) {
+            text += '\x80';
+            break;
+        }
+        const unsigned char high = bytes[little ? i + 1 : i], low = bytes[little ? i : i + 1];
+        text += high == 0 && low < 0x80 ? static_cast<char>(low) : '\x80';
+    }
+    return text;
+}
+
+// Seven fields, each a finite number that fills it; the values go to row when given.
+bool SevenNumbers(const std::string &line, double *row) {
+    std::vector<std::string> fields(1);
+    for (char ch : line) {
+        if (ch == ',') fields.emplace_back();
+        else fields.back() += ch;
+    }
+    if (fields.size() != static_cast<size_t>(kBarColumns)) return false;
+    for (int c = 0; c < kBarColumns; ++c) {
+        const std::string f = Trim(fields[c]);
+        char *end = nullptr;
+        const double v = std::strtod(f.c_str(), &end);
+        if (f.empty() || end != f.c_str() + f.size() || !std::isfinite(v)) return false;
+        if (row) row[c] = v;
+    }
+    return true;
+}
+
+// A reason fits on a line: printable ASCII, a few hundred characters at most, whatever the field held.
+bool ShortAndPrintable(const std::string &reason) {
+    if (reason.empty() || reason.size() > 200) return false;
+    for (unsigned char ch : reason)
+        if (ch < 0x20 || ch >= 0x7F) return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -34,30 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (table.columns[c].size() != table.Rows()) Fail();
 
     // The lines as the reader counts them, and which of them must hold a bar.
-    std::istringstream in(text);
+    std::istringstream in(AsLinesSeeIt(text));
     std::string raw;
     size_t row = 0, problem = 0;
     for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == '#') continue;
         if (problem < problems.size() && problems[problem].line == lineNo) {
+            if (SevenNumbers(line, nullptr) || !ShortAndPrintable(problems[problem].reason)) Fail();
             ++problem;
             continue;
         }
-        // Kept: seven fields, each a finite number that reads back as stored.
-        std::vector<std::string> fields(1);
-        for (char ch : line) {
-            if (ch == ',') fields.emplace_back();
-            else fields.back() += ch;
-        }
-        if (fields.size() != static_cast<size_t>(kBarColumns) || row >= table.Rows()) Fail();
-        for (int c = 0; c < kBarColumns; ++c) {
-            const std::string f = Trim(fields[c]);
-            char *end = nullptr;
-            const double v = std::strtod(f.c_str(), &end);
-            if (f.empty() || end != f.c_str() + f.size() || !std::isfinite(v)) Fail();
-            if (!(table.columns[c][row] == v)) Fail();
-        }
+        // Kept: seven finite numbers that read back as stored.
+        double values[kBarColumns];
+        if (!SevenNumbers(line, values) || row >= table.Rows()) Fail();
+        for (int c = 0; c < kBarColumns; ++c)
+            if (!(table.columns[c][row] == values[c])) Fail();
         ++row;
     }
     if (row != table.Rows() || problem != problems.size()) Fail();
