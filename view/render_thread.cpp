@@ -41,10 +41,13 @@ bool TRenderThread::DrawFrame() {
     // Bounded, so a window that never stops asking to be painted cannot stop the view.
     if (MessagesWaiting() && Form->StopRendering == 0) {
         const DWORD now = GetTickCount();
-        if (putOffSince_ == 0) putOffSince_ = now | 1;
+        if (!puttingOff_) {
+            puttingOff_ = true;
+            putOffSince_ = now;
+        }
         if (now - putOffSince_ < kInputFirstMs) return false;
     }
-    putOffSince_ = 0;
+    puttingOff_ = false;
     RenderFrame(Form);
     return true;
 }

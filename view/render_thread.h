@@ -26,6 +26,7 @@ private:
     // Runs on the user-interface thread inside Synchronize; false when the frame was put off because
     // messages wait there.
     bool DrawFrame();
-    // Set on the user-interface thread only: when the frames began to be put off, 0 while they are not.
+    // Used on the user-interface thread only: whether frames are being put off, and since when.
+    bool puttingOff_ = false;
     DWORD putOffSince_ = 0;
 };

@@ -1,5 +1,5 @@
 // How long the view takes to serve what a user or a program asks of it while frames are drawn: a message
-// sent to it, a key (Ctrl+I shows the information window) and a close. For each bar count given, the real
+// sent to it, a key (Ctrl+I shows the information window) and a click on the close box. For each bar count given, the real
 // host shows a flat grid of that many bars; each figure is the time from the request to its effect, next to
 // the time one frame takes (from frames counted over a while). Prints one line of JSON per count.
 //   responsiveness.exe [--efficient] COUNT...
@@ -45,13 +45,26 @@ double FrameSeconds(HWND view, int samples) {
     return longest;
 }
 
+// A click on the close box at the right end of the caption, as a user closes the view.
+void ClickCloseBox(HWND view) {
+    RECT frame{};
+    GetWindowRect(view, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    const int x = frame.right - GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXSIZE) / 2 - 1;
+    const int y = frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    Click(view, Button::Left, x - origin.x, y - origin.y);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     bool efficient = false;
     std::vector<unsigned> counts;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--efficient") efficient = true;
+        const std::string arg = argv[i];
+        if (arg == "--efficient") efficient = true;
+        else if (arg.rfind("--gtest", 0) == 0) continue;  // a test runner's flag
         else counts.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));
     }
     if (counts.empty()) counts = {10000, 100000, 1000000};
@@ -89,7 +102,7 @@ int main(int argc, char **argv) {
 
         Sleep(static_cast<DWORD>(frame * 400));
         t = Now();
-        PostClose(view);
+        ClickCloseBox(view);
         const bool closed = WaitUntil([&] { return !IsWindowVisible(view); }, 600000);
         const double close = closed ? Seconds(t) : -1;
         host.WaitForExit(600000);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -96,6 +97,21 @@ private:
 
 PumpingPainter gPumper("Message pumper");
 
+// Takes a while over its one bar, as a frame of very many bars does, and counts the frames begun.
+class SlowPainter : public StubPainter {
+public:
+    explicit SlowPainter(const char *name) : StubPainter(name) {}
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        ++begun;
+        Sleep(60);
+        return StubPainter::Paint(value, selected, material, texture, device);
+    }
+    std::atomic<long> begun{0};
+};
+
+SlowPainter gSlow("Slow painter");
+
 // Serves this thread's messages until pred holds; false when timeoutMs passes first.
 template <class Pred>
 bool PumpUntil(Pred pred, DWORD timeoutMs) {
@@ -146,6 +162,7 @@ protected:
         RegisterPainter(&gKeeper);
         RegisterPainter(&gCounter);
         RegisterPainter(&gPumper);
+        RegisterPainter(&gSlow);
     }
     void SetUp() override { ASSERT_TRUE(D3DXBound()); }
     void TearDown() override { form_.reset(); }
@@ -311,6 +328,62 @@ TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) 
     std::printf("%d painter changes, %ld paints, %ld of them where no frame may run\n", kChanges + 1,
                 static_cast<long>(gPumper.paints), static_cast<long>(gPumper.misplaced));
     EXPECT_EQ(gPumper.misplaced, 0);
+}
+
+// Frames of 60 ms one after another, as a scene of very many bars gives: a message posted to the view, a
+// timer that has fallen due and a key each wait while the next frame is already asked for, and each is
+// served before that frame begins.
+TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
+    StoredPainter stored("Slow painter");
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.ActivePainter(), &gSlow);
+    OneBar(form);
+    ASSERT_TRUE(PumpUntil([] { return gSlow.begun > 3; }, 10000)) << "frames run";
+
+    static long servedAt = -1;
+    struct Case {
+        const char *what;
+        std::function<void()> send;
+    } cases[] = {
+        {"a posted message", [&] { PostMessageA(form.Handle(), WM_NULL, 0, 0); }},
+        {"a timer", [&] { SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr); }},
+        {"a key", [] {
+             INPUT keys[2] = {};
+             keys[0].type = keys[1].type = INPUT_KEYBOARD;
+             keys[0].ki.wVk = keys[1].ki.wVk = VK_SHIFT;
+             keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+             SendInput(2, keys, sizeof keys[0]);
+         }},
+    };
+    for (const Case &c : cases) {
+        for (int trial = 0; trial < 5; ++trial) {
+            // Into a frame: the render thread's next request is on its way when the frame ends.
+            const long before = gSlow.begun;
+            ASSERT_TRUE(PumpUntil([&] { return gSlow.begun > before; }, 5000));
+            Sleep(10 + 9 * trial);
+            const long sentDuring = gSlow.begun;
+            servedAt = -1;
+            c.send();
+            // Until it waits here (the timer due, the key in the queue), with the next frame asked for.
+            Sleep(20);
+            // Served by this thread's own loop, as the modal loop serves the view's messages.
+            const DWORD start = GetTickCount();
+            while (servedAt < 0 && GetTickCount() - start < 5000) {
+                MSG msg;
+                if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (msg.message == WM_TIMER || msg.message == WM_KEYDOWN ||
+                        (msg.message == WM_NULL && msg.hwnd == form.Handle()))
+                        servedAt = gSlow.begun;
+                    if (msg.message == WM_TIMER) KillTimer(nullptr, msg.wParam);
+                    else DispatchMessageA(&msg);
+                } else {
+                    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+                }
+            }
+            ASSERT_GE(servedAt, 0) << c.what << " never served";
+            EXPECT_EQ(servedAt, sentDuring) << c.what << ", trial " << trial << ": frames begun before it was served";
+        }
+    }
 }
 
 }  // namespace
