@@ -15,29 +15,36 @@ cubrix_build() {
   cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
-# Starts Xvfb on a free display unless DISPLAY is set (or CUBRIX_XVFB=1 forces our own); depth from $1.
+# Starts an Xvfb of our own at depth $1 and prints its display number. Xvfb picks a free number itself
+# (-displayfd), so runs started side by side never share a display.
+cubrix_start_xvfb() {
+  local screen="$1" numfile
+  numfile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  STARTED_XVFB_PID=$!
+  for _ in $(seq 100); do [ -s "$numfile" ] && break; sleep 0.1; done
+  STARTED_XVFB_DISPLAY=":$(tr -dc 0-9 <"$numfile")"
+  rm -f "$numfile"
+  for _ in $(seq 50); do DISPLAY="$STARTED_XVFB_DISPLAY" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Starts Xvfb unless DISPLAY is set (or CUBRIX_XVFB=1 forces our own); depth from $1.
 XVFB_PID=""
 cubrix_display() {
   local depth="${1:-24}"
   if [ -n "${DISPLAY:-}" ] && [ "${CUBRIX_XVFB:-0}" != 1 ]; then return 0; fi
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "1280x1024x$depth" -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  cubrix_start_xvfb "1280x1024x$depth"
+  XVFB_PID=$STARTED_XVFB_PID
+  export DISPLAY="$STARTED_XVFB_DISPLAY"
   OWN_XVFB=1
 }
 
 # A second Xvfb at 8 bits per pixel, for the tests of the refused display depth.
 XVFB8_PID=""
 cubrix_depth8_display() {
-  local n=190
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x8 -nolisten tcp >/dev/null 2>&1 &
-  XVFB8_PID=$!
-  for _ in $(seq 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  export CUBRIX_DEPTH8_DISPLAY=":$n"
+  cubrix_start_xvfb 1024x768x8
+  XVFB8_PID=$STARTED_XVFB_PID
+  export CUBRIX_DEPTH8_DISPLAY="$STARTED_XVFB_DISPLAY"
 }
 
 cubrix_wine_up() {

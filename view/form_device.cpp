@@ -37,7 +37,6 @@ void TMainForm::TearDownDevice() {
     CopyFence.Release();
     if (ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device) < 0)
         ShowCubrixMessage("Failed to destroy device");
-    DeviceReady = 0;
 }
 
 void TMainForm::FormSize(formlib::TMessage Message) {
