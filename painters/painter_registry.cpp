@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "painters/default_painter.h"
+#include "runtime/folders.h"
 
 namespace {
 
@@ -27,13 +28,17 @@ bool PublishRegisterPainter() {
     return true;
 }
 
-// Every file of the folder, hidden and system ones too; a folder named *.dll is passed over. Throws
-// nothing, so the caller's mutex is always released.
+// Every file of the folder, hidden and system ones too; a folder named *.dll is passed over. Each is loaded
+// by its full path (a relative folder is taken from the current directory), never along the library
+// search order. Throws nothing, so the caller's mutex is always released.
 void LoadPlugins(const std::string &folder) {
-    WIN32_FIND_DATAA data;
+    WIN32_FIND_DATAW data;
     HANDLE search = INVALID_HANDLE_VALUE;
+    std::wstring full;
     try {
-        search = FindFirstFileA((folder + "*.dll").c_str(), &data);
+        full = FullPath(folder.empty() ? std::string(".\\") : folder);
+        if (full.empty()) return;
+        search = FindFirstFileW((full + L"*.dll").c_str(), &data);
     } catch (...) {
         return;  // out of memory for the pattern: no plug-ins
     }
@@ -45,12 +50,12 @@ void LoadPlugins(const std::string &folder) {
             const size_t before = Painters->size();
             // A library whose attach fails after registering is unloaded again: its painters would
             // point into freed code.
-            if (!LoadLibraryA((folder + data.cFileName).c_str()) && Painters->size() > before)
+            if (!LoadLibraryW((full + data.cFileName).c_str()) && Painters->size() > before)
                 Painters->resize(before);
         } catch (...) {
             // Out of memory for the path: this one is passed over.
         }
-    } while (FindNextFileA(search, &data));
+    } while (FindNextFileW(search, &data));
     FindClose(search);
 }
 
