@@ -88,7 +88,9 @@ struct ProbeResult {
 
 class Probe {
 public:
-    explicit Probe(const std::string &folder, const char *option = "", const char *exe = "registry_probe.exe") {
+    // currentDirectory: the probe's own, else this program's.
+    explicit Probe(const std::string &folder, const char *option = "", const char *exe = "registry_probe.exe",
+                   const char *currentDirectory = nullptr) {
         SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
         HANDLE write = nullptr;
         if (!CreatePipe(&read_, &write, &sa, 0)) return;
@@ -103,7 +105,7 @@ public:
         std::string command = "\"" + TestProgramFolder() + exe + "\" \"" + folder + "\\\" " + option;
         std::vector<char> line(command.begin(), command.end());
         line.push_back('\0');
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi_))
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, currentDirectory, &si, &pi_))
             pi_ = PROCESS_INFORMATION{};
         CloseHandle(write);
     }
@@ -300,6 +302,23 @@ TEST(PluginLoading, TwoProcessesAtOnceEachGetTheirOwnPlugins) {
     EXPECT_EQ(rb.exitCode, 0u);
     EXPECT_EQ(ra.names, (Names{kDefault, "alpha"}));
     EXPECT_EQ(rb.names, (Names{kDefault, "beta"}));
+}
+
+// A relative folder (the Painters folder without a working directory) is taken from the current directory,
+// where the file search finds the plug-ins: the library search order would load a library of the same
+// relative path beside the program instead.
+TEST(PluginLoading, RelativeFolderIsLoadedFromTheCurrentDirectory) {
+    ScratchFolder current;
+    ASSERT_TRUE(CreateDirectoryA((current.Path() + "relative_painters").c_str(), nullptr));
+    current.Copy(TestPlugin("named_plugin.dll"), "relative_painters\\alpha.dll");
+    const std::string decoys = TestProgramFolder() + "relative_painters\\";
+    RemoveTree(decoys);
+    ASSERT_TRUE(CreateDirectoryA(decoys.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA(TestPlugin("twice_plugin.dll").c_str(), (decoys + "alpha.dll").c_str(), FALSE));
+    const ProbeResult r = Probe("relative_painters\\", "", "registry_probe.exe", current.Path().c_str()).Finish();
+    RemoveTree(decoys);
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, (Names{kDefault, "alpha"}));
 }
 
 TEST(PluginLoading, WithoutABlockTheDefaultPainterStaysAndNoPluginLoads) {
