@@ -13,6 +13,18 @@ namespace {
 
 std::vector<IBarPainter *> *Painters = nullptr;
 HANDLE MappingHandle = nullptr;
+void *BlockView = nullptr;
+
+// In the process's own atom table while a registry of this process loads its plug-ins. A copy of the
+// library among them (say a cubrix.dll copied into the Painters folder) finds it and leaves the block and
+// the plug-ins to the registry that loads it.
+constexpr wchar_t kLoadingPluginsAtom[] = L"Cubrix painter plug-ins loading";
+
+void WriteOwnAddress() {
+    const CubrixRegisterPainterProc proc = &RegisterPainter;
+    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(proc));
+    std::memcpy(BlockView, &address, sizeof address);
+}
 
 // Writes our RegisterPainter into the block; false when there is no block the plug-ins could use.
 bool PublishRegisterPainter() {
@@ -20,11 +32,9 @@ bool PublishRegisterPainter() {
                                        CUBRIX_PAINTER_MAPPING_NAME);
     if (!MappingHandle) return false;
     // The view stays mapped until the process ends: plug-ins may read it at any time.
-    void *view = MapViewOfFile(MappingHandle, FILE_MAP_WRITE, 0, 0, 0);
-    if (!view) return false;
-    const CubrixRegisterPainterProc proc = &RegisterPainter;
-    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(proc));
-    std::memcpy(view, &address, sizeof address);
+    BlockView = MapViewOfFile(MappingHandle, FILE_MAP_WRITE, 0, 0, 0);
+    if (!BlockView) return false;
+    WriteOwnAddress();
     return true;
 }
 
@@ -48,6 +58,8 @@ void LoadPlugins(const std::string &folder) {
         try {
             // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
             const size_t before = Painters->size();
+            // Every plug-in finds our address, whatever a library loaded before it wrote into the block.
+            WriteOwnAddress();
             // A library whose attach fails after registering is unloaded again: its painters would
             // point into freed code.
             if (!LoadLibraryW((full + data.cFileName).c_str()) && Painters->size() > before)
@@ -73,13 +85,22 @@ void __stdcall RegisterPainter(IBarPainter *painter) {
 void CreatePainterRegistry(const std::string &paintersFolder) {
     try {
         Painters = new std::vector<IBarPainter *>();
+        if (FindAtomW(kLoadingPluginsAtom)) {
+            // Loaded as a plug-in of another registry of this process: the block and the plug-ins are its.
+            RegisterPainter(CreateDefaultPainter());
+            return;
+        }
         HANDLE mutex = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME);
         // An abandoned mutex is ours all the same; without one we go on unguarded.
         if (mutex) WaitForSingleObject(mutex, INFINITE);
         const bool published = PublishRegisterPainter();
         RegisterPainter(CreateDefaultPainter());
         // Without our address in the block a plug-in would call whatever another process left there.
-        if (published) LoadPlugins(paintersFolder);
+        if (published) {
+            const ATOM loading = AddAtomW(kLoadingPluginsAtom);
+            LoadPlugins(paintersFolder);
+            if (loading) DeleteAtom(loading);
+        }
         if (mutex) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);
