@@ -127,11 +127,19 @@ public:
             ADD_FAILURE() << "registry_probe.exe did not start";
             return r;
         }
+        // Read until the probe has ended, not until the pipe's end: a process the probe starts by the way
+        // (Wine's desktop, when the probe makes the first window) keeps a copy of the pipe's handle.
         std::string out;
         char buffer[512];
-        DWORD n = 0;
-        while (ReadFile(read_, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
-        WaitForSingleObject(pi_.hProcess, INFINITE);
+        for (;;) {
+            const bool ended = WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0;
+            DWORD available = 0, n = 0;
+            while (PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+                   ReadFile(read_, buffer, sizeof buffer, &n, nullptr) && n > 0)
+                out.append(buffer, n);
+            if (ended) break;
+            Sleep(10);
+        }
         GetExitCodeProcess(pi_.hProcess, &r.exitCode);
         std::istringstream lines(out);
         std::string line;
