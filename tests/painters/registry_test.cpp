@@ -51,6 +51,8 @@ public:
         const std::string root = TestProgramFolder() + "registry_scratch\\";
         CreateDirectoryA(root.c_str(), nullptr);
         path_ = root + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial) + "\\";
+        // Process ids come again: whatever an earlier run that did not finish left here goes first.
+        RemoveTree(path_);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~ScratchFolder() { RemoveTree(path_); }
