@@ -34,13 +34,13 @@ BITMAPINFOHEADER InfoHeader(int width, int height, int bits) {
 
 DWORD RowBytes(int width, int bits) { return static_cast<DWORD>(((width * bits + 31) / 32) * 4); }
 
-std::string SystemErrorText(DWORD code) {
-    char *text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string result = text ? text : "Error " + std::to_string(code);
+std::wstring SystemErrorText(DWORD code) {
+    wchar_t *text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring result = text ? text : L"Error " + std::to_wstring(code);
     LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' '))
         result.pop_back();
     return result;
 }
@@ -96,10 +96,13 @@ void TBitmap::Recreate() {
     old_ = fresh ? static_cast<HBITMAP>(SelectObject(dc, fresh)) : nullptr;
 }
 
-void TBitmap::SaveToFile(const std::string &fileName) {
-    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(GetLastError()));
+void TBitmap::SaveToFile(const std::wstring &fileName) {
+    // Wide: an ANSI name would be squeezed into the code page, and could name another, unrelated file.
+    HANDLE file = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemErrorText(error));
+    }
     GdiFlush();  // the pixels must hold everything drawn so far
     BITMAPINFOHEADER info = InfoHeader(width_, height_, bits_);
     DWORD pixelBytes = RowBytes(width_, bits_) * static_cast<DWORD>(height_);

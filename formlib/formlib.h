@@ -18,6 +18,14 @@ namespace formlib {
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string &message) : std::runtime_error(message) {}
+    // A message that names something in any language (a file name): what() holds it in the ANSI code page,
+    // Text() exactly, and the error report shows it exactly.
+    explicit Exception(const std::wstring &message);
+    // The exact text when one was given, else empty.
+    const std::wstring &Text() const;
+
+private:
+    std::shared_ptr<const std::wstring> text_;  // shared, so copying the exception cannot throw
 };
 class EConvertError : public Exception { using Exception::Exception; };
 class ERegistryException : public Exception { using Exception::Exception; };
@@ -328,7 +336,8 @@ public:
 class TSaveDialog : public TComponent {
 public:
     using TComponent::TComponent;
-    std::string DefaultExt, Filter, FileName;  // Filter as "Text|*.ext|Text|*.*"
+    std::string DefaultExt, Filter;  // Filter as "Text|*.ext|Text|*.*"
+    std::wstring FileName;           // exactly as chosen, in any language
     bool Execute();  // the system's save dialog, owned by the active window; false when cancelled
 };
 
@@ -342,8 +351,9 @@ public:
     int Height() const { return height_; }
     int BitsPerPixel() const { return bits_; }  // 16, 24 or 32: the display's depth, 24 for other depths
     TCanvas *Canvas();  // its Handle() is a memory DC holding the bitmap
-    // Writes a Windows bitmap; throws EFCreateError "Cannot create file "<name>". <reason>" when it cannot.
-    void SaveToFile(const std::string &fileName);
+    // Writes a Windows bitmap under exactly fileName; throws EFCreateError "Cannot create file "<name>".
+    // <reason>" when it cannot.
+    void SaveToFile(const std::wstring &fileName);
     TBitmap(const TBitmap &) = delete;
     TBitmap &operator=(const TBitmap &) = delete;
 

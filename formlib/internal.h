@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 namespace formlib {
 namespace internal {
 
@@ -16,6 +18,11 @@ bool IsForwarded(UINT msg);
 
 // Runs threads whose start was left for the user-interface thread.
 void StartPendingThreads();
+
+// The form library's own texts (captions, filters) are in the ANSI code page; file names are UTF-16.
+std::wstring WideFromAnsi(const std::string &text);
+// For display only: a character the code page lacks becomes '?', never a look-alike.
+std::string AnsiFromWide(const std::wstring &text);
 
 }  // namespace internal
 }  // namespace formlib

@@ -7,11 +7,24 @@
 #include <windows.h>
 
 #include "painters/default_painter.h"
+#include "runtime/folders.h"
 
 namespace {
 
 std::vector<IBarPainter *> *Painters = nullptr;
 HANDLE MappingHandle = nullptr;
+void *BlockView = nullptr;
+
+// In the process's own atom table while a registry of this process loads its plug-ins. A copy of the
+// library among them (say a cubrix.dll copied into the Painters folder) finds it and leaves the block and
+// the plug-ins to the registry that loads it.
+constexpr wchar_t kLoadingPluginsAtom[] = L"Cubrix painter plug-ins loading";
+
+void WriteOwnAddress() {
+    const CubrixRegisterPainterProc proc = &RegisterPainter;
+    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(proc));
+    std::memcpy(BlockView, &address, sizeof address);
+}
 
 // Writes our RegisterPainter into the block; false when there is no block the plug-ins could use.
 bool PublishRegisterPainter() {
@@ -19,21 +32,23 @@ bool PublishRegisterPainter() {
                                        CUBRIX_PAINTER_MAPPING_NAME);
     if (!MappingHandle) return false;
     // The view stays mapped until the process ends: plug-ins may read it at any time.
-    void *view = MapViewOfFile(MappingHandle, FILE_MAP_WRITE, 0, 0, 0);
-    if (!view) return false;
-    const CubrixRegisterPainterProc proc = &RegisterPainter;
-    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(proc));
-    std::memcpy(view, &address, sizeof address);
+    BlockView = MapViewOfFile(MappingHandle, FILE_MAP_WRITE, 0, 0, 0);
+    if (!BlockView) return false;
+    WriteOwnAddress();
     return true;
 }
 
-// Every file of the folder, hidden and system ones too; a folder named *.dll is passed over. Throws
-// nothing, so the caller's mutex is always released.
+// Every file of the folder, hidden and system ones too; a folder named *.dll is passed over. Each is loaded
+// by its full path (a relative folder is taken from the current directory), never along the library
+// search order. Throws nothing, so the caller's mutex is always released.
 void LoadPlugins(const std::string &folder) {
-    WIN32_FIND_DATAA data;
+    WIN32_FIND_DATAW data;
     HANDLE search = INVALID_HANDLE_VALUE;
+    std::wstring full;
     try {
-        search = FindFirstFileA((folder + "*.dll").c_str(), &data);
+        full = FullPath(folder.empty() ? std::string(".\\") : folder);
+        if (full.empty()) return;
+        search = FindFirstFileW((full + L"*.dll").c_str(), &data);
     } catch (...) {
         return;  // out of memory for the pattern: no plug-ins
     }
@@ -43,14 +58,16 @@ void LoadPlugins(const std::string &folder) {
         try {
             // A file that is not a loadable library is passed over; loaded plug-ins stay for good.
             const size_t before = Painters->size();
+            // Every plug-in finds our address, whatever a library loaded before it wrote into the block.
+            WriteOwnAddress();
             // A library whose attach fails after registering is unloaded again: its painters would
             // point into freed code.
-            if (!LoadLibraryA((folder + data.cFileName).c_str()) && Painters->size() > before)
+            if (!LoadLibraryW((full + data.cFileName).c_str()) && Painters->size() > before)
                 Painters->resize(before);
         } catch (...) {
             // Out of memory for the path: this one is passed over.
         }
-    } while (FindNextFileA(search, &data));
+    } while (FindNextFileW(search, &data));
     FindClose(search);
 }
 
@@ -68,13 +85,22 @@ void __stdcall RegisterPainter(IBarPainter *painter) {
 void CreatePainterRegistry(const std::string &paintersFolder) {
     try {
         Painters = new std::vector<IBarPainter *>();
+        if (FindAtomW(kLoadingPluginsAtom)) {
+            // Loaded as a plug-in of another registry of this process: the block and the plug-ins are its.
+            RegisterPainter(CreateDefaultPainter());
+            return;
+        }
         HANDLE mutex = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME);
         // An abandoned mutex is ours all the same; without one we go on unguarded.
         if (mutex) WaitForSingleObject(mutex, INFINITE);
         const bool published = PublishRegisterPainter();
         RegisterPainter(CreateDefaultPainter());
         // Without our address in the block a plug-in would call whatever another process left there.
-        if (published) LoadPlugins(paintersFolder);
+        if (published) {
+            const ATOM loading = AddAtomW(kLoadingPluginsAtom);
+            LoadPlugins(paintersFolder);
+            if (loading) DeleteAtom(loading);
+        }
         if (mutex) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);

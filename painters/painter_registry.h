@@ -10,7 +10,9 @@
 #define CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME "Cubrix painter registration mutex"
 
 // Builds the list and the block, registers the default painter and loads every *.dll of paintersFolder
-// (which ends with a backslash).
+// (which ends with a backslash), keeping the block at its own RegisterPainter for each of them. Called while
+// another registry of this process loads its plug-ins (this library copied among them), it registers the
+// default painter only and leaves the block and the plug-ins to that registry.
 void CreatePainterRegistry(const std::string &paintersFolder);
 // Appends painter (duplicates too); calls nothing on it and counts no reference.
 void __stdcall RegisterPainter(IBarPainter *painter);

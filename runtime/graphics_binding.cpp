@@ -17,6 +17,12 @@ void Bind(Proc &slot, HMODULE library, const char *name) {
 
 std::string D3DXLibraryPath() { return WorkingDirectory + "\\d3dx.dll"; }
 
+std::wstring D3DXLibraryFile() {
+    // The doubled separator is dropped: a \\?\ form would not have it resolved.
+    const std::string &folder = WorkingDirectory;
+    return FullPath(!folder.empty() && folder.back() == '\\' ? folder + "d3dx.dll" : D3DXLibraryPath());
+}
+
 void BindDirectDraw() {
     Graphics.ddrawLibrary = LoadLibraryA("ddraw.dll");
     if (!Graphics.ddrawLibrary) ShowCubrixMessage("Failed to load ddraw.dll");
@@ -26,7 +32,9 @@ void BindDirectDraw() {
 void BindD3DX() {
     HMODULE library = nullptr;
     try {
-        library = LoadLibraryA(D3DXLibraryPath().c_str());
+        // By its full path: a bare or relative name would be looked for along the library search order.
+        const std::wstring file = D3DXLibraryFile();
+        if (!file.empty()) library = LoadLibraryW(file.c_str());
     } catch (...) {
         // No memory for the path: reported as a failed load below.
     }

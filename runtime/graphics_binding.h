@@ -44,6 +44,9 @@ extern GraphicsBinding Graphics;
 
 // WorkingDirectory + "\\d3dx.dll": the backslash is added even when the directory ends with one.
 std::string D3DXLibraryPath();
+// The full path of that file, which BindD3DX loads (with WorkingDirectory empty, d3dx.dll at the root of
+// the current drive).
+std::wstring D3DXLibraryFile();
 void BindDirectDraw();
 void BindD3DX();
 // The one way callers ask before calling through the pointers: true when every pointer is bound.

@@ -145,7 +145,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
         int slot;
     } cursors[] = {{"rotate.cur", 100}, {"zoom.cur", 101}, {"pick.cur", 102}};
     for (const auto &c : cursors)
-        formlib::Screen().SetCursor(c.slot, LoadCursorFromFileA((CursorsFolder + c.file).c_str()));
+        formlib::Screen().SetCursor(c.slot, LoadCursorFromFileW(FullPath(CursorsFolder + c.file).c_str()));
 }
 
 void TMainForm::FormHide(formlib::TComponent *Sender) {

@@ -237,6 +237,39 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     EXPECT_TRUE(boxes_.Texts().empty());
 }
 
+// A copy of the library among the plug-ins, loaded before them, leaves them to the host's library: the
+// painter dialog offers every painter of the Painters folder.
+TEST_F(DialogsE2E, CopyOfTheLibraryAmongThePluginsLeavesEveryPainterToTheHostsLibrary) {
+    ASSERT_TRUE(CopyFileA((folder_ + "cubrix.dll").c_str(), (folder_ + "Painters\\0_cubrix_copy.dll").c_str(), FALSE));
+    HWND view = Start(kTwoBars);
+    ASSERT_NE(view, nullptr);
+    ExpectPicture(view, BothRed, "the default painter's red");
+    HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<HWND> lists = ChildrenOf(dialog, "ListBox");
+    ASSERT_EQ(lists.size(), 1u);
+    std::vector<std::string> offered;
+    const int count = static_cast<int>(SendMessageA(lists[0], LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        // Wide: the list lies in another process, and only the wide text crosses whole.
+        wchar_t name[128] = {};
+        if (SendMessageW(lists[0], LB_GETTEXTLEN, i, 0) < 128)
+            SendMessageW(lists[0], LB_GETTEXT, i, reinterpret_cast<LPARAM>(name));
+        char narrow[256] = {};
+        WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
+        offered.push_back(narrow);
+    }
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered[0], "Default bar painter");
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"Banded palette", "Blue-white-red scale", "Checkered texture",
+                                                 "Default bar painter", "Twin painter", "Twin painter"}));
+    ClickOn(ChildWith(dialog, "Button", "Cancel"));
+    EXPECT_TRUE(Gone(dialog));
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
 TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
     stored_.Set("Twin painter");
     DeleteFileA(log_.c_str());

@@ -164,6 +164,58 @@ INSTANTIATE_TEST_SUITE_P(StoredPainter, BadPlugins,
 
 // ---- configuration --------------------------------------------------------------------------------------
 
+std::wstring Wide(const std::string &ansi) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1) MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], n);
+    return wide;
+}
+
+// Moves the files of folder from (no sub-folders) into the new folder to.
+bool MoveFiles(const std::wstring &from, const std::wstring &to) {
+    if (!CreateDirectoryW(to.c_str(), nullptr)) return false;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((from + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ok = MoveFileW((from + data.cFileName).c_str(), (to + data.cFileName).c_str()) && ok;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return ok && RemoveDirectoryW(from.c_str());
+}
+
+// The library's files (d3dx.dll, the cursors, the plug-ins) in a folder of their own, named outside the code
+// page and given as an expandable value with a variable and forward slashes: the host's library finds every
+// one of them there, and nothing beside the host.
+TEST_F(RobustnessE2E, WorkingDirectoryInAnotherFormServesAllTheLibrarysFiles) {
+    const std::wstring host = Wide(folder_), files = host + L"\u03b1\u03c1\u03c7\u03b5\u03af\u03b1\\";
+    ASSERT_TRUE(CreateDirectoryW(files.c_str(), nullptr));
+    ASSERT_TRUE(MoveFileW((host + L"d3dx.dll").c_str(), (files + L"d3dx.dll").c_str()));
+    ASSERT_TRUE(MoveFiles(host + L"Cursors\\", files + L"Cursors\\"));
+    ASSERT_TRUE(MoveFiles(host + L"Painters\\", files + L"Painters\\"));
+    stored_.Set("Blue-white-red scale");
+    ScopedWorkingDirectory working(folder_);  // puts the key back afterwards
+    const std::wstring value = L"%CUBRIX_E2E_FILES%/\u03b1\u03c1\u03c7\u03b5\u03af\u03b1";
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, L"WorkingDirectory", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+
+    std::string variable = folder_.substr(0, folder_.size() - 1);
+    std::replace(variable.begin(), variable.end(), '\\', '/');
+    HWND view = Start({Scene("left.csv", kLeftBar)}, {{"CUBRIX_E2E_FILES", variable}});
+    ASSERT_NE(view, nullptr);
+    // The stored plug-in painter is offered, so the plug-ins were found; d3dx.dll too, or a message says not.
+    Expect(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b'); },
+           "the left bar in the scale painter's blue");
+    PostClose(view);
+    ExpectCleanExit(1);
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
 struct ConfigCase {
     const char *name;
     enum { NoKey, NoValue, NoSeparator, NoPainters, NoDirectDraw } change;

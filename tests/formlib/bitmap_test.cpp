@@ -1,8 +1,6 @@
 // Bitmaps written to files: a valid Windows bitmap of the right size, or the file error.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "formlib/formlib.h"
@@ -10,10 +8,21 @@
 using namespace formlib;
 
 namespace {
-std::string TempPath(const std::string &name) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+std::wstring TempPath(const std::wstring &name) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId());
+}
+
+std::vector<char> FileBytes(const std::wstring &path) {
+    std::vector<char> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    CloseHandle(file);
+    return bytes;
 }
 
 template <class T> T At(const std::vector<char> &bytes, size_t offset) {
@@ -32,13 +41,12 @@ TEST(BitmapTest, SavedFileIsAValidBitmapOfTheRightSize) {
     canvas->FillRect(RECT{0, 0, 37, 21});
     canvas->BrushColor = RGB(0, 0, 255);
     canvas->FillRect(RECT{0, 0, 37, 1});  // the top row
-    std::string path = TempPath("formlib-bitmap") + ".bmp";
+    // A Greek name: written under exactly that name.
+    const std::wstring path = TempPath(L"formlib-bitmap-\u03b5\u03b9\u03ba\u03cc\u03bd\u03b1") + L".bmp";
     bitmap.SaveToFile(path);
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    DeleteFileA(path.c_str());
+    std::vector<char> bytes = FileBytes(path);
+    DeleteFileW(path.c_str());
     ASSERT_GT(bytes.size(), 54u);
     EXPECT_EQ('B', bytes[0]);
     EXPECT_EQ('M', bytes[1]);
@@ -64,13 +72,15 @@ TEST(BitmapTest, UnwritableFileRaisesTheCreateError) {
     TBitmap bitmap;
     bitmap.SetWidth(4);
     bitmap.SetHeight(4);
-    std::string path = TempPath("formlib-no-such-folder") + "\\picture.bmp";
+    // The report names the file exactly, whatever its language; what() carries it as the code page can.
+    const std::wstring path = TempPath(L"formlib-no-such-folder") + L"\\\u5716\u7247.bmp";
     try {
         bitmap.SaveToFile(path);
-        ADD_FAILURE() << "wrote " << path;
+        ADD_FAILURE() << "wrote the file";
     } catch (const EFCreateError &e) {
-        std::string expected = "Cannot create file \"" + path + "\". ";
-        EXPECT_EQ(expected, std::string(e.what()).substr(0, expected.size()));
-        EXPECT_GT(std::string(e.what()).size(), expected.size());  // followed by the system's reason
+        const std::wstring expected = L"Cannot create file \"" + path + L"\". ";
+        EXPECT_EQ(expected, e.Text().substr(0, expected.size()));
+        EXPECT_GT(e.Text().size(), expected.size());  // followed by the system's reason
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"", 0), 0u) << e.what();
     }
 }

@@ -11,7 +11,7 @@ using namespace formlib;
 namespace {
 // Finds the thread's save dialog, types a name into it and presses Save; the filter shown is kept.
 struct DialogAnswer {
-    std::string typed;
+    std::wstring typed;
     std::string filterShown;
     bool found = false;
 };
@@ -40,27 +40,32 @@ void Answer(DWORD uiThread, DialogAnswer &answer) {
         // The name box is cmb13 in the explorer layout, edt1 in the old one.
         HWND name = GetDlgItem(dialog, 0x47c);
         if (!name) name = GetDlgItem(dialog, 0x480);
-        SetWindowTextA(name, answer.typed.c_str());
+        SetWindowTextW(name, answer.typed.c_str());
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
 }
 }  // namespace
 
-TEST(SaveDialogTest, DefaultExtensionIsAddedAndTheNameRemembered) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string base = std::string(temp) + "formlib-save-" + std::to_string(GetCurrentProcessId());
+// Names in the code page and outside it (Greek, CJK) come back exactly as typed, with the extension added.
+TEST(SaveDialogTest, DefaultExtensionIsAddedAndTheNameKeptExactlyInAnyLanguage) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"formlib-save-" + std::to_wstring(GetCurrentProcessId());
+    const wchar_t *const names[] = {L"", L"-\u03b5\u03b9\u03ba\u03cc\u03bd\u03b1", L"-\u5716\u7247"};
 
     TSaveDialog dialog(nullptr);
     dialog.DefaultExt = "bmp";
     dialog.Filter = "Bitmap files|*.bmp|All files|*.*";
-    DialogAnswer answer;
-    answer.typed = base;
-    std::thread driver(Answer, GetCurrentThreadId(), std::ref(answer));
-    bool chosen = dialog.Execute();
-    driver.join();
-    ASSERT_TRUE(answer.found);
-    EXPECT_TRUE(chosen);
-    EXPECT_EQ("Bitmap files", answer.filterShown);
-    EXPECT_EQ(0, lstrcmpiA((base + ".bmp").c_str(), dialog.FileName.c_str())) << dialog.FileName;
+    for (const wchar_t *name : names) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(name)));
+        DialogAnswer answer;
+        answer.typed = base + name;
+        std::thread driver(Answer, GetCurrentThreadId(), std::ref(answer));
+        bool chosen = dialog.Execute();
+        driver.join();
+        ASSERT_TRUE(answer.found);
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ("Bitmap files", answer.filterShown);
+        EXPECT_EQ(base + name + L".bmp", dialog.FileName);
+    }
 }

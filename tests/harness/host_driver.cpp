@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "runtime/folders.h"
 #include "runtime/message.h"
@@ -673,24 +674,35 @@ bool CopyFolder(const std::string &from, const std::string &to, const std::vecto
     return ok;
 }
 
-void RemoveFolder(const std::string &folder) {
-    const std::string dir = WithBackslash(folder);
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((dir + "*").c_str(), &data);
+namespace {
+// Wide, so that files named in any language go too.
+void RemoveFolderW(const std::wstring &folder) {
+    const std::wstring dir = folder.empty() || folder.back() == L'\\' ? folder : folder + L"\\";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((dir + L"*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = data.cFileName;
-            if (name == "." || name == "..") continue;
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolder(dir + name);
+                RemoveFolderW(dir + name);
             else {
-                SetFileAttributesA((dir + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA((dir + name).c_str());
+                SetFileAttributesW((dir + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW((dir + name).c_str());
             }
-        } while (FindNextFileA(find, &data));
+        } while (FindNextFileW(find, &data));
         FindClose(find);
     }
-    RemoveDirectoryA(dir.c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+}  // namespace
+
+void RemoveFolder(const std::string &folder) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, &wide[0], n);
+    wide.resize(wcslen(wide.c_str()));
+    RemoveFolderW(wide);
 }
 
 // ---- diagnosis ----------------------------------------------------------------------------------------

@@ -11,6 +11,12 @@ std::string WindowText(HWND hwnd) {
     return buffer;
 }
 
+std::wstring WideWindowText(HWND hwnd) {
+    wchar_t buffer[1024] = {};
+    if (hwnd) GetWindowTextW(hwnd, buffer, 1024);
+    return buffer;
+}
+
 }  // namespace
 
 MsgBoxWatcher::MsgBoxWatcher(std::string caption) : caption_(std::move(caption)) {
@@ -25,6 +31,11 @@ MsgBoxWatcher::~MsgBoxWatcher() {
 std::vector<std::string> MsgBoxWatcher::Texts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return texts_;
+}
+
+std::vector<std::wstring> MsgBoxWatcher::WideTexts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return wideTexts_;
 }
 
 bool MsgBoxWatcher::WaitForCount(size_t count, DWORD timeoutMs) const {
@@ -47,9 +58,11 @@ void MsgBoxWatcher::Watch() {
             continue;
         }
         const std::string text = WindowText(GetDlgItem(box, kMessageTextId));
+        const std::wstring wide = WideWindowText(GetDlgItem(box, kMessageTextId));
         {
             std::lock_guard<std::mutex> lock(mutex_);
             texts_.push_back(text);
+            wideTexts_.push_back(wide);
         }
         HWND ok = GetDlgItem(box, IDOK);
         if (ok)

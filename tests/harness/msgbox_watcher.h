@@ -20,6 +20,8 @@ public:
 
     // The texts of the boxes answered so far, in order.
     std::vector<std::string> Texts() const;
+    // The same texts exactly, for texts in any language.
+    std::vector<std::wstring> WideTexts() const;
     // Waits until at least count boxes have been answered; false when timeoutMs passes first.
     bool WaitForCount(size_t count, DWORD timeoutMs) const;
 
@@ -30,5 +32,6 @@ private:
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> texts_;
+    std::vector<std::wstring> wideTexts_;
     std::thread thread_;
 };

@@ -1,11 +1,13 @@
 // Helper process for the registry tests: builds the registry over the Painters folder given as its
 // argument, prints what GetPainters yields, detaches, and prints what is left.
 //   registry_probe <painters folder> [--block-taken]
-// Output lines: "painter <index> <pointer> <name>", then after detach "kept <index> <AddRef result>" and
+// Output lines: "block <1|0>" (whether the block holds this registry's RegisterPainter once it is built),
+// "painter <index> <pointer> <name>", then after detach "kept <index> <AddRef result>" and
 // "loaded <file> <0|1>" for every *.dll file of the folder.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -21,6 +23,16 @@ int main(int argc, char **argv) {
         squatter = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
 
     CreatePainterRegistry(PaintersFolder);
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
+    const void *view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4) : nullptr;
+    if (view) {
+        uint32_t address = 0;
+        std::memcpy(&address, view, sizeof address);
+        const CubrixRegisterPainterProc own = &RegisterPainter;
+        std::printf("block %d\n", address == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(own)) ? 1 : 0);
+        UnmapViewOfFile(view);
+    }
+    if (mapping) CloseHandle(mapping);
     IBarPainter **painters = nullptr;
     uint32_t count = 0;
     GetPainters(painters, count);

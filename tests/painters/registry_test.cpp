@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/host_driver.h"
+#include "harness/msgbox_watcher.h"
 #include "harness/test_folder.h"
 #include "runtime/folders.h"
 #include "painters/painter_registry.h"
@@ -18,6 +20,7 @@ namespace {
 
 std::string TestPlugin(const char *file) { return TestProgramFolder() + "painter_plugins\\" + file; }
 std::string SamplePlugin(const char *file) { return TestProgramFolder() + "..\\runnable\\Painters\\" + file; }
+std::string RunnableFile(const char *file) { return TestProgramFolder() + "..\\runnable\\" + file; }
 
 void RemoveTree(const std::string &folder) {
     WIN32_FIND_DATAA data;
@@ -48,6 +51,8 @@ public:
         const std::string root = TestProgramFolder() + "registry_scratch\\";
         CreateDirectoryA(root.c_str(), nullptr);
         path_ = root + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial) + "\\";
+        // Process ids come again: whatever an earlier run that did not finish left here goes first.
+        RemoveTree(path_);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~ScratchFolder() { RemoveTree(path_); }
@@ -63,10 +68,10 @@ public:
         CloseHandle(f);
     }
     // The *.dll files in the order the file system lists them, which is the order plug-ins load in.
-    std::vector<std::string> DllsInSearchOrder() const {
+    std::vector<std::string> DllsInSearchOrder(const std::string &subfolder = "") const {
         std::vector<std::string> files;
         WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA((path_ + "*.dll").c_str(), &data);
+        HANDLE find = FindFirstFileA((path_ + subfolder + "*.dll").c_str(), &data);
         if (find == INVALID_HANDLE_VALUE) return files;
         do {
             if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(data.cFileName);
@@ -84,11 +89,14 @@ struct ProbeResult {
     std::vector<std::string> names, pointers;
     std::vector<unsigned long> keptCounts;
     std::map<std::string, int> loaded;
+    int blockOwn = -1;  // 1 when the block held the probe's RegisterPainter once its registry was built
 };
 
 class Probe {
 public:
-    explicit Probe(const std::string &folder, const char *option = "", const char *exe = "registry_probe.exe") {
+    // currentDirectory: the probe's own, else this program's.
+    explicit Probe(const std::string &folder, const char *option = "", const char *exe = "registry_probe.exe",
+                   const char *currentDirectory = nullptr) {
         SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
         HANDLE write = nullptr;
         if (!CreatePipe(&read_, &write, &sa, 0)) return;
@@ -103,7 +111,7 @@ public:
         std::string command = "\"" + TestProgramFolder() + exe + "\" \"" + folder + "\\\" " + option;
         std::vector<char> line(command.begin(), command.end());
         line.push_back('\0');
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi_))
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, currentDirectory, &si, &pi_))
             pi_ = PROCESS_INFORMATION{};
         CloseHandle(write);
     }
@@ -121,11 +129,19 @@ public:
             ADD_FAILURE() << "registry_probe.exe did not start";
             return r;
         }
+        // Read until the probe has ended, not until the pipe's end: a process the probe starts by the way
+        // (Wine's desktop, when the probe makes the first window) keeps a copy of the pipe's handle.
         std::string out;
         char buffer[512];
-        DWORD n = 0;
-        while (ReadFile(read_, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
-        WaitForSingleObject(pi_.hProcess, INFINITE);
+        for (;;) {
+            const bool ended = WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0;
+            DWORD available = 0, n = 0;
+            while (PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+                   ReadFile(read_, buffer, sizeof buffer, &n, nullptr) && n > 0)
+                out.append(buffer, n);
+            if (ended) break;
+            Sleep(10);
+        }
         GetExitCodeProcess(pi_.hProcess, &r.exitCode);
         std::istringstream lines(out);
         std::string line;
@@ -146,6 +162,8 @@ public:
                 unsigned long count;
                 words >> index >> count;
                 r.keptCounts.push_back(count);
+            } else if (kind == "block") {
+                words >> r.blockOwn;
             } else if (kind == "loaded") {
                 std::string file;
                 int flag;
@@ -300,6 +318,74 @@ TEST(PluginLoading, TwoProcessesAtOnceEachGetTheirOwnPlugins) {
     EXPECT_EQ(rb.exitCode, 0u);
     EXPECT_EQ(ra.names, (Names{kDefault, "alpha"}));
     EXPECT_EQ(rb.names, (Names{kDefault, "beta"}));
+}
+
+// A relative folder (the Painters folder without a working directory) is taken from the current directory,
+// where the file search finds the plug-ins: the library search order would load a library of the same
+// relative path beside the program instead.
+TEST(PluginLoading, RelativeFolderIsLoadedFromTheCurrentDirectory) {
+    ScratchFolder current;
+    ASSERT_TRUE(CreateDirectoryA((current.Path() + "relative_painters").c_str(), nullptr));
+    current.Copy(TestPlugin("named_plugin.dll"), "relative_painters\\alpha.dll");
+    const std::string decoys = TestProgramFolder() + "relative_painters\\";
+    RemoveTree(decoys);
+    ASSERT_TRUE(CreateDirectoryA(decoys.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA(TestPlugin("twice_plugin.dll").c_str(), (decoys + "alpha.dll").c_str(), FALSE));
+    const ProbeResult r = Probe("relative_painters\\", "", "registry_probe.exe", current.Path().c_str()).Finish();
+    RemoveTree(decoys);
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, (Names{kDefault, "alpha"}));
+}
+
+// A library among the plug-ins that writes an address of its own into the block does not take the
+// plug-ins loaded after it: each of them finds the registry's own address there.
+TEST(PluginLoading, LibraryThatTakesTheBlockDoesNotTakeTheLaterPlugins) {
+    ScratchFolder folder;
+    folder.Copy(TestPlugin("block_taking_plugin.dll"), "0_taker.dll");
+    folder.Copy(TestPlugin("named_plugin.dll"), "alpha.dll");
+    folder.Copy(TestPlugin("named_plugin.dll"), "omega.dll");
+    const std::vector<std::string> order = folder.DllsInSearchOrder();
+    ASSERT_FALSE(order.empty());
+    ASSERT_EQ(order.front(), "0_taker.dll") << "the taker is loaded first";
+    Names expected = {kDefault};
+    for (const std::string &file : order)
+        if (file != "0_taker.dll") expected.push_back(file.substr(0, file.size() - 4));
+    const ProbeResult r = RunProbe(folder.Path());
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, expected);
+    EXPECT_EQ(r.blockOwn, 1) << "the block holds the probe's RegisterPainter";
+}
+
+// A second copy of the library among the plug-ins, loaded before the sample plug-ins, leaves the block and
+// the plug-ins to the registry that loads it: every sample painter registers there. The copy's own attach
+// reads the product key, which names the folder of these very plug-ins (with a d3dx.dll, so the copy has
+// no message to show).
+TEST(PluginLoadingWithACopy, CopyOfTheLibraryAmongThePluginsLeavesTheBlockToItsLoader) {
+    ScratchFolder folder;
+    ASSERT_TRUE(CreateDirectoryA((folder.Path() + "Painters").c_str(), nullptr));
+    folder.Copy(RunnableFile("d3dx.dll"), "d3dx.dll");
+    folder.Copy(RunnableFile("cubrix.dll"), "Painters\\0_cubrix_copy.dll");
+    folder.Copy(SamplePlugin("scale_painters.dll"), "Painters\\scale_painters.dll");
+    folder.Copy(SamplePlugin("checker_painter.dll"), "Painters\\checker_painter.dll");
+    const std::vector<std::string> order = folder.DllsInSearchOrder("Painters\\");
+    ASSERT_FALSE(order.empty());
+    ASSERT_EQ(order.front(), "0_cubrix_copy.dll") << "the copy is loaded first";
+    Names expected = {kDefault};
+    for (const std::string &file : order) {
+        if (file == "scale_painters.dll") {
+            expected.push_back("Blue-white-red scale");
+            expected.push_back("Banded palette");
+        }
+        if (file == "checker_painter.dll") expected.push_back("Checkered texture");
+    }
+    host_driver::ScopedWorkingDirectory working(folder.Path());
+    MsgBoxWatcher boxes;  // the copy's messages, if any, are answered and shown below
+    const ProbeResult r = RunProbe(folder.Path() + "Painters\\");
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, expected);
+    EXPECT_EQ(r.blockOwn, 1) << "the block holds the probe's RegisterPainter";
+    EXPECT_EQ(r.loaded.at("0_cubrix_copy.dll"), 1);
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0];
 }
 
 TEST(PluginLoading, WithoutABlockTheDefaultPainterStaysAndNoPluginLoads) {

@@ -1,4 +1,5 @@
-// ReadFolders against real keys in the test prefix, with its message box answered by the watcher.
+// ReadFolders against real keys in the test prefix, with its message box answered by the watcher: the
+// forms a WorkingDirectory value may take, each resolved to one full path, and d3dx.dll loaded from there.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,7 +7,9 @@
 #include <vector>
 
 #include "harness/msgbox_watcher.h"
+#include "harness/test_folder.h"
 #include "runtime/folders.h"
+#include "runtime/graphics_binding.h"
 
 namespace {
 
@@ -57,15 +60,87 @@ private:
     std::vector<BYTE> data_;
 };
 
-enum class Stored { NoKey, NoValue, String, Number };
+enum class Stored { NoKey, NoValue, String, Expandable, Number };
+// Whether d3dx.dll is bound after the case: from the resolved folder, not found there (reported), or
+// not tried (a server that does not exist here).
+enum class D3DX { Loads, Missing, NotTried };
 
+// Values and expectations are patterns: {R} is the test's root folder (full, ending with a backslash),
+// {R/} the same with forward slashes, {LONG} a folder below it too long for the library's files, {DEEP}
+// one just as long of short names only.
 struct FoldersCase {
     const char *name;
     Stored stored;
-    const char *value;  // for Stored::String
-    const char *workingDirectory, *cursors, *painters;
-    std::vector<std::string> messages;
+    std::wstring value;
+    std::wstring workingDirectory;  // "{SHORT}": the short form of {LONG}
+    D3DX d3dx;
+    std::vector<std::string> messages;  // of ReadFolders, then of BindD3DX
 };
+
+void PrintTo(const FoldersCase &c, std::ostream *os) { *os << c.name; }
+
+std::wstring Wide(const std::string &text, UINT codePage = CP_ACP) {
+    const int n = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1) MultiByteToWideChar(codePage, 0, text.c_str(), -1, &wide[0], n);
+    return wide;
+}
+
+std::wstring Replaced(std::wstring text, const std::wstring &from, const std::wstring &to) {
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::wstring Repeated(const std::wstring &part, int times) {
+    std::wstring all;
+    for (int i = 0; i < times; ++i) all += part;
+    return all;
+}
+
+const std::wstring kLong = Repeated(L"a_quite_long_folder_name\\", 10);
+const std::wstring kDeep = Repeated(L"ab\\", 90);
+const std::wstring kGreek = L"\u03b2\u03b9\u03b2\u03bb\u03b9\u03bf\u03b8\u03ae\u03ba\u03b7\\";
+
+std::wstring Root() { return Wide(TestProgramFolder()) + L"folder_forms\\"; }
+
+std::wstring Filled(const std::wstring &pattern) {
+    std::wstring root = Root(), slashes = Replaced(root, L"\\", L"/");
+    std::wstring text = Replaced(pattern, L"{R/}", slashes);
+    text = Replaced(text, L"{LONG}", root + kLong);
+    text = Replaced(text, L"{DEEP}", root + kDeep);
+    return Replaced(text, L"{R}", root);
+}
+
+void RemoveTree(const std::wstring &folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + L"\\");
+            else
+                DeleteFileW((folder + name).c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Every folder of path made, path ending with a backslash (a prefixed path, as it may be long).
+bool MakeFolders(const std::wstring &path) {
+    const std::wstring prefixed = L"\\\\?\\" + path;
+    for (size_t at = prefixed.find(L'\\', 7); at != std::wstring::npos; at = prefixed.find(L'\\', at + 1))
+        CreateDirectoryW(prefixed.substr(0, at).c_str(), nullptr);
+    return GetFileAttributesW(prefixed.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool PlaceD3DX(const std::wstring &folder) {
+    const std::wstring ours = Wide(TestProgramFolder()) + L"..\\runnable\\d3dx.dll";
+    return MakeFolders(folder) && CopyFileW(ours.c_str(), (L"\\\\?\\" + folder + L"d3dx.dll").c_str(), FALSE);
+}
 
 void PrepareKey(const FoldersCase &c) {
     RegDeleteKeyA(HKEY_CURRENT_USER, kFoldersKey);
@@ -73,9 +148,11 @@ void PrepareKey(const FoldersCase &c) {
     HKEY h;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
               ERROR_SUCCESS);
-    if (c.stored == Stored::String) {
-        RegSetValueExA(h, "WorkingDirectory", 0, REG_SZ, reinterpret_cast<const BYTE *>(c.value),
-                       static_cast<DWORD>(strlen(c.value) + 1));
+    if (c.stored == Stored::String || c.stored == Stored::Expandable) {
+        const std::wstring value = Filled(c.value);
+        RegSetValueExW(h, L"WorkingDirectory", 0, c.stored == Stored::String ? REG_SZ : REG_EXPAND_SZ,
+                       reinterpret_cast<const BYTE *>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     } else if (c.stored == Stored::Number) {
         const DWORD number = 42;
         RegSetValueExA(h, "WorkingDirectory", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number),
@@ -86,46 +163,141 @@ void PrepareKey(const FoldersCase &c) {
 
 class ReadFoldersTest : public ::testing::TestWithParam<FoldersCase> {
 protected:
+    // The folders the values name, each with a d3dx.dll; and a decoy where the library search order would
+    // find a relative "forms_lib\d3dx.dll" first: beside the test program.
+    static void SetUpTestSuite() {
+        RemoveTree(Root());
+        RemoveTree(Decoy());
+        for (const std::wstring &folder : {Root() + L"forms_lib\\", Root() + kGreek, Root() + kLong, Decoy()})
+            EXPECT_TRUE(PlaceD3DX(folder)) << "no d3dx.dll in folder " << folder.size() << " characters long";
+        EXPECT_TRUE(MakeFolders(Root() + kDeep));
+    }
+    static void TearDownTestSuite() {
+        RemoveTree(Root());
+        RemoveTree(Decoy());
+    }
+    static std::wstring Decoy() { return Wide(TestProgramFolder()) + L"forms_lib\\"; }
+
+    void SetUp() override {
+        // Relative values are taken from the current directory: the root here, not the program's folder.
+        GetCurrentDirectoryW(MAX_PATH, previous_);
+        ASSERT_TRUE(SetCurrentDirectoryW(Root().c_str()));
+        SetEnvironmentVariableW(L"CUBRIX_FORMS_ROOT", Root().c_str());
+    }
+    void TearDown() override {
+        SetCurrentDirectoryW(previous_);
+        SetEnvironmentVariableW(L"CUBRIX_FORMS_ROOT", nullptr);
+        // Unloaded again, so the folders can go.
+        if (Graphics.d3dxLibrary) FreeLibrary(Graphics.d3dxLibrary);
+        Graphics = GraphicsBinding{};
+    }
+
     FoldersKeyRestorer restorer_;
+    wchar_t previous_[MAX_PATH] = {};
 };
 
-TEST_P(ReadFoldersTest, FormsTheFolderSetFromTheRegistry) {
+TEST_P(ReadFoldersTest, ResolvesTheValueToOneFullPathAndLoadsD3DXFromIt) {
     const FoldersCase &c = GetParam();
     PrepareKey(c);
+    std::wstring expected = Filled(c.workingDirectory);
+    if (expected == L"{SHORT}") {
+        wchar_t shorter[MAX_PATH * 2] = {};
+        ASSERT_GT(GetShortPathNameW(Filled(L"{LONG}").c_str(), shorter, MAX_PATH * 2), 0u);
+        expected = shorter;
+        ASSERT_LT(expected.size() + 18, static_cast<size_t>(MAX_PATH)) << "no short form here";
+    }
     // Leftovers from an earlier case must be overwritten.
     WorkingDirectory = CursorsFolder = PaintersFolder = "stale";
     std::vector<std::string> texts;
     {
         MsgBoxWatcher watcher;
         ReadFolders();
+        if (c.d3dx != D3DX::NotTried) BindD3DX();
         texts = watcher.Texts();
     }
     EXPECT_EQ(texts, c.messages);
-    EXPECT_EQ(WorkingDirectory, c.workingDirectory);
-    EXPECT_EQ(CursorsFolder, c.cursors);
-    EXPECT_EQ(PaintersFolder, c.painters);
+    // The texts are UTF-8.
+    EXPECT_EQ(Wide(WorkingDirectory, CP_UTF8), expected);
+    EXPECT_EQ(CursorsFolder, WorkingDirectory + "Cursors\\");
+    EXPECT_EQ(PaintersFolder, WorkingDirectory + "Painters\\");
     EXPECT_EQ(RegistryKey, "SOFTWARE\\Kellmark\\Cubrix");
     EXPECT_EQ(std::string(kFoldersKey), RegistryKey + "\\Folders");
+    if (c.d3dx == D3DX::Loads) {
+        ASSERT_NE(Graphics.d3dxLibrary, nullptr);
+        wchar_t loaded[MAX_PATH * 2] = {};
+        GetModuleFileNameW(Graphics.d3dxLibrary, loaded, MAX_PATH * 2);
+        EXPECT_EQ(lstrcmpiW(loaded, (expected + L"d3dx.dll").c_str()), 0)
+            << "loaded " << ::testing::PrintToString(std::wstring(loaded));
+        EXPECT_TRUE(D3DXBound());
+    } else if (c.d3dx == D3DX::Missing) {
+        EXPECT_EQ(Graphics.d3dxLibrary, nullptr);
+    }
 }
 
 const std::vector<std::string> kNoMessage;
+const std::string kFolders = kFoldersMessage;
+const std::string kNoD3DX = "Failed to load D3DX functions.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadFoldersTest,
     ::testing::Values(
-        FoldersCase{"TrailingBackslash", Stored::String, "D:\\Apps\\Viewer\\", "D:\\Apps\\Viewer\\",
-                    "D:\\Apps\\Viewer\\Cursors\\", "D:\\Apps\\Viewer\\Painters\\", kNoMessage},
+        FoldersCase{"TrailingBackslash", Stored::String, L"{R}forms_lib\\", L"{R}forms_lib\\", D3DX::Loads,
+                    kNoMessage},
         // The missing separator is added, so the folders lie inside the working directory.
-        FoldersCase{"NoTrailingBackslash", Stored::String, "C:\\Data", "C:\\Data\\", "C:\\Data\\Cursors\\",
-                    "C:\\Data\\Painters\\", kNoMessage},
-        FoldersCase{"TrailingSlash", Stored::String, "C:/Data/", "C:/Data/", "C:/Data/Cursors\\",
-                    "C:/Data/Painters\\", kNoMessage},
-        FoldersCase{"EmptyValue", Stored::String, "", "", "Cursors\\", "Painters\\", kNoMessage},
-        FoldersCase{"NoValue", Stored::NoValue, nullptr, "", "Cursors\\", "Painters\\", kNoMessage},
+        FoldersCase{"NoTrailingBackslash", Stored::String, L"{R}forms_lib", L"{R}forms_lib\\", D3DX::Loads,
+                    kNoMessage},
+        FoldersCase{"ForwardSlashes", Stored::String, L"{R/}forms_lib/", L"{R}forms_lib\\", D3DX::Loads,
+                    kNoMessage},
+        FoldersCase{"DotsAndDoubledSeparators", Stored::String, L"{R}other\\..\\\\forms_lib\\.\\",
+                    L"{R}forms_lib\\", D3DX::Loads, kNoMessage},
+        // From the current directory, as the cursors are; the search order would take the decoy.
+        FoldersCase{"Relative", Stored::String, L"forms_lib\\", L"{R}forms_lib\\", D3DX::Loads, kNoMessage},
+        FoldersCase{"Expandable", Stored::Expandable, L"%CUBRIX_FORMS_ROOT%forms_lib\\", L"{R}forms_lib\\",
+                    D3DX::Loads, kNoMessage},
+        // An expandable value with a variable that is not set: said in the folders message.
+        FoldersCase{"ExpandableWithAnUnsetVariable", Stored::Expandable, L"%CUBRIX_NOT_SET%\\forms_lib\\",
+                    L"{R}%CUBRIX_NOT_SET%\\forms_lib\\", D3DX::Missing,
+                    {kFolders + "\nWorkingDirectory names the environment variable %CUBRIX_NOT_SET%, which is not set",
+                     kNoD3DX}},
+        // A string value is taken literally, as Windows does.
+        FoldersCase{"PercentInAString", Stored::String, L"%CUBRIX_FORMS_ROOT%forms_lib\\",
+                    L"{R}%CUBRIX_FORMS_ROOT%forms_lib\\", D3DX::Missing, {kNoD3DX}},
+        FoldersCase{"LongPathPrefix", Stored::String, L"\\\\?\\{R}forms_lib\\", L"{R}forms_lib\\", D3DX::Loads,
+                    kNoMessage},
+        FoldersCase{"UncPath", Stored::String, L"\\\\server\\share\\cubrix", L"\\\\server\\share\\cubrix\\",
+                    D3DX::NotTried, kNoMessage},
+        FoldersCase{"UncPathWithSlashes", Stored::String, L"//server/share/cubrix/", L"\\\\server\\share\\cubrix\\",
+                    D3DX::NotTried, kNoMessage},
+        FoldersCase{"UncPathWithLongPathPrefix", Stored::String, L"\\\\?\\UNC\\server\\share\\cubrix\\",
+                    L"\\\\server\\share\\cubrix\\", D3DX::NotTried, kNoMessage},
+        // A folder outside the code page (Greek) is named exactly.
+        FoldersCase{"OutsideTheCodePage", Stored::String, L"{R}" + kGreek, L"{R}" + kGreek, D3DX::Loads,
+                    kNoMessage},
+        // Too long for the library's files: its short form names the same folder.
+        FoldersCase{"TooLongWithAShortForm", Stored::String, L"{LONG}", L"{SHORT}", D3DX::Loads, kNoMessage},
+        // Too long without a short form: said in the folders message; the folder is kept as it is.
+        FoldersCase{"TooLongWithoutAShortForm", Stored::String, L"{DEEP}", L"{DEEP}", D3DX::NotTried,
+                    {kFolders + "\nWorkingDirectory is too long: its files would have paths of more than 259 "
+                                "characters"}},
+        FoldersCase{"EmptyValue", Stored::String, L"", L"", D3DX::NotTried, kNoMessage},
+        FoldersCase{"NoValue", Stored::NoValue, L"", L"", D3DX::NotTried, kNoMessage},
         // Not a string: taken as no value, without a message.
-        FoldersCase{"NumberValue", Stored::Number, nullptr, "", "Cursors\\", "Painters\\", kNoMessage},
-        FoldersCase{"MissingKey", Stored::NoKey, nullptr, "", "Cursors\\", "Painters\\",
-                    {"Cubrix FOLDERS registry is missing or corrupted"}}),
+        FoldersCase{"NumberValue", Stored::Number, L"", L"", D3DX::NotTried, kNoMessage},
+        FoldersCase{"MissingKey", Stored::NoKey, L"", L"", D3DX::NotTried, {kFolders}}),
     [](const ::testing::TestParamInfo<FoldersCase> &info) { return std::string(info.param.name); });
+
+// Without a working directory the folders stay relative and d3dx.dll is looked for at the root of the
+// current drive; each file is still opened by its full path from the current directory.
+TEST(FullPath, CompletesRelativeFolderTextsFromTheCurrentDirectory) {
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    std::wstring folder = current;
+    if (folder.back() != L'\\') folder += L'\\';
+    EXPECT_EQ(FullPath("Painters\\"), folder + L"Painters\\");
+    EXPECT_EQ(FullPath("Cursors\\rotate.cur"), folder + L"Cursors\\rotate.cur");
+    WorkingDirectory = "";
+    EXPECT_EQ(D3DXLibraryFile(), folder.substr(0, 3) + L"d3dx.dll");
+    EXPECT_EQ(FullPath(""), L"");
+}
 
 }  // namespace

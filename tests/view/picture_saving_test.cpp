@@ -5,8 +5,7 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,12 +23,20 @@ using host_driver::Colour;
 const int kNameBox = 0x47c, kOldNameBox = 0x480, kFilterBox = 0x470;
 
 struct Answer {
-    std::string typed;      // the name typed
+    std::wstring typed;     // the name typed, in any language
     int filter = 0;         // the filter entry chosen (0: as offered)
     bool cancel = false;
-    std::string offered;    // the name the dialog offered when it opened
+    std::wstring offered;   // the name the dialog offered when it opened
     bool found = false;
 };
+
+// Test folders are plain ASCII; the names saved under them may be in any language.
+std::wstring Wide(const std::string &ansi) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1) MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], n);
+    return wide;
+}
 
 HWND NameBox(HWND dialog) {
     HWND name = GetDlgItem(dialog, kNameBox);
@@ -54,8 +61,8 @@ void AnswerDialog(DWORD uiThread, Answer *answer) {
         EnumThreadWindows(uiThread, FindFileDialog, reinterpret_cast<LPARAM>(&dialog));
         if (!dialog) continue;
         answer->found = true;
-        char offered[MAX_PATH] = {};
-        GetWindowTextA(NameBox(dialog), offered, sizeof offered);
+        wchar_t offered[MAX_PATH] = {};
+        GetWindowTextW(NameBox(dialog), offered, MAX_PATH);
         answer->offered = offered;
         if (answer->cancel) {
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -66,7 +73,7 @@ void AnswerDialog(DWORD uiThread, Answer *answer) {
             SendMessageA(filter, CB_SETCURSEL, static_cast<WPARAM>(answer->filter), 0);
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFilterBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(filter));
         }
-        SetWindowTextA(NameBox(dialog), answer->typed.c_str());
+        SetWindowTextW(NameBox(dialog), answer->typed.c_str());
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
 }
@@ -90,10 +97,21 @@ struct BitmapFile {
     }
 };
 
-BitmapFile ReadBitmap(const std::string &path) {
+// The whole file, read by its wide name; empty when it cannot be read.
+std::vector<unsigned char> FileBytes(const std::wstring &path) {
+    std::vector<unsigned char> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    unsigned char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    CloseHandle(file);
+    return bytes;
+}
+
+BitmapFile ReadBitmap(const std::wstring &path) {
     BitmapFile b;
-    std::ifstream in(path, std::ios::binary);
-    b.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    b.data = FileBytes(path);
     BITMAPFILEHEADER file{};
     BITMAPINFOHEADER info{};
     if (b.data.size() < sizeof file + sizeof info) return b;
@@ -109,6 +127,8 @@ BitmapFile ReadBitmap(const std::string &path) {
     b.valid = b.data.size() >= b.pixelsAt + b.rowBytes * static_cast<size_t>(b.height);
     return b;
 }
+
+BitmapFile ReadBitmap(const std::string &path) { return ReadBitmap(Wide(path)); }
 
 bool FileExists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -148,12 +168,13 @@ protected:
         EXPECT_TRUE(answer.found) << "no save dialog";
         return answer;
     }
-    Answer SaveAs(const std::string &typed, int filter = 0) {
+    Answer SaveAs(const std::wstring &typed, int filter = 0) {
         Answer a;
         a.typed = typed;
         a.filter = filter;
         return Save(a);
     }
+    Answer SaveAs(const std::string &typed, int filter = 0) { return SaveAs(Wide(typed), filter); }
     SIZE Client() const {
         RECT r{};
         GetClientRect(form_->Handle(), &r);
@@ -227,8 +248,8 @@ TEST_F(PictureSaving, CancelWritesNothingAndTheDialogOffersTheLastNameAgain) {
     cancel.cancel = true;
     const Answer seen = Save(cancel);
     // The dialog shows the name in the folder it opens in.
-    const std::string offered = seen.offered.substr(seen.offered.find_last_of('\\') + 1);
-    EXPECT_EQ(0, lstrcmpiA(offered.c_str(), "first.bmp")) << seen.offered;
+    const std::wstring offered = seen.offered.substr(seen.offered.find_last_of(L'\\') + 1);
+    EXPECT_EQ(0, lstrcmpiW(offered.c_str(), L"first.bmp")) << "offered " << offered.size() << " characters";
     EXPECT_FALSE(FileExists(path));
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((folder_ + "*.*").c_str(), &data);
@@ -243,16 +264,72 @@ TEST_F(PictureSaving, CancelWritesNothingAndTheDialogOffersTheLastNameAgain) {
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// The name the ANSI functions would have used instead (best fit in the system's code page).
+std::string BestFit(const std::wstring &name) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, &ansi[0], n, nullptr, nullptr);
+    return ansi;
+}
+
+std::set<std::wstring> FolderEntries(const std::string &folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((Wide(folder) + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (lstrcmpW(data.cFileName, L".") && lstrcmpW(data.cFileName, L"..")) names.insert(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+TEST_F(PictureSaving, NameOutsideTheCodePageIsWrittenUnderExactlyThatName) {
+    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    struct Case {
+        const wchar_t *typed, *written;
+    };
+    const Case cases[] = {
+        {L"picture-\u03b1\u03b2.bmp", L"picture-\u03b1\u03b2.bmp"},  // Greek
+        {L"\u6f22\u5b57", L"\u6f22\u5b57.bmp"},                      // CJK, the extension added
+    };
+    // An unrelated file under the name the Greek one would have been squeezed into stays as it is.
+    const std::string decoy = BestFit(cases[0].written);
+    const bool decoyPossible = decoy.find('?') == std::string::npos && Wide(decoy) != cases[0].written;
+    if (decoyPossible) {
+        ASSERT_TRUE(host_driver::WriteTextFile(folder_ + decoy, "unrelated"));
+    } else {
+        std::printf("the code page %u holds the Greek name: no decoy file\n", GetACP());
+    }
+    std::set<std::wstring> expected;
+    if (decoyPossible) expected.insert(Wide(decoy));
+    for (const Case &c : cases) {
+        SaveAs(Wide(folder_) + c.typed);
+        const BitmapFile file = ReadBitmap(Wide(folder_) + c.written);
+        EXPECT_TRUE(file.valid) << "case " << (&c - cases);
+        EXPECT_EQ(file.width, Client().cx);
+        expected.insert(c.written);
+    }
+    EXPECT_EQ(FolderEntries(folder_), expected) << "no file under another name";
+    if (decoyPossible) {
+        const std::vector<unsigned char> kept = FileBytes(Wide(folder_ + decoy));
+        EXPECT_TRUE(std::string(kept.begin(), kept.end()) == "unrelated")
+            << "the unrelated file now holds " << kept.size() << " bytes";
+    }
+    EXPECT_TRUE(reports.Texts().empty()) << reports.Texts()[0];
+}
+
 TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
-    const std::string missing = folder_ + "no such folder\\picture.bmp";
-    {
+    // The report names the file exactly, in any language.
+    for (const std::wstring &name : {std::wstring(L"picture.bmp"), std::wstring(L"\u5716\u7247.bmp")}) {
+        const std::wstring missing = Wide(folder_ + "no such folder\\") + name;
         MsgBoxWatcher reports(formlib::ApplicationTitle());
         SaveAs(missing);
         ASSERT_TRUE(reports.WaitForCount(1, 5000));
-        const std::string text = reports.Texts()[0];
-        EXPECT_EQ(text.rfind("Cannot create file \"" + missing + "\".", 0), 0u) << text;
+        const std::wstring text = reports.WideTexts()[0];
+        EXPECT_EQ(text.rfind(L"Cannot create file \"" + missing + L"\".", 0), 0u) << reports.Texts()[0];
+        EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
     }
-    EXPECT_FALSE(FileExists(missing));
 
     // The view goes on drawing and the next save works.
     EXPECT_EQ(form_->DeviceReady, 1);
