@@ -25,6 +25,15 @@ def find(records, what, variant, scene, bars):
     return None
 
 
+def load_lines(path):
+    # One JSON object a line; a missing file gives nothing.
+    try:
+        with open(path) as f:
+            return [json.loads(line) for line in f if line.strip().startswith("{")]
+    except OSError:
+        return []
+
+
 def cell(r, digits=3):
     if r is None:
         return "—"
@@ -167,6 +176,17 @@ def main():
                   "it does not wait for anything, so the efficient mode paces its loop with a timer at the "
                   "display's refresh rate.", ""]
 
+    served = load_lines(sys.argv[5]) if len(sys.argv) > 5 else []
+    if served:
+        lines += ["## Served while frames are drawn (s)", "",
+                  "The real host with a flat grid, driven from another process (`tests/responsiveness.exe`): the "
+                  "time from a request to its effect, asked for part way into a frame: a message sent to the view "
+                  "(`SendMessageTimeout`), a key (Ctrl+I, until the information window shows) and a click on the "
+                  "close box (until the view is hidden). The view serves what waits before it begins the next "
+                  "frame, so each stays within the frame in progress.", ""]
+        rows = [[f"{r['bars']:,}", f"{r['frame_s']:.3g}", f"{r['message_s']:.3g}", f"{r['key_s']:.3g}",
+                 f"{r['close_s']:.3g}"] for r in served]
+        lines += [table(["bars", "one frame", "message", "key", "close box"], rows), ""]
     lines += ["## A peer's figures (not measured here)", "",
               "Measured by someone else on a machine of the same kind (Wine 8, llvmpipe, Xvfb, 406×239, a grid of "
               "equal cubes, every bar the same half-transparent grey), quoted as they gave them. VTK 9.1 is a "

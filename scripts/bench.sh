@@ -18,6 +18,11 @@ OUT="${BENCH_OUT:-$ROOT/docs}"
 mkdir -p "$OUT/images"
 RESULTS="$BUILD_DIR/bench/results.json"
 (cd "$BUILD_DIR/bench" && wine cubrix_bench.exe $SMOKE --out results.json </dev/null) || exit 1
+# How long the real host takes to serve a message, a key and a close while frames are drawn.
+SERVED="$BUILD_DIR/bench/served.jsonl"
+COUNTS="10000 100000 1000000"
+[ -n "$SMOKE" ] && COUNTS="1000"
+(cd "$BUILD_DIR/tests" && wine responsiveness.exe $COUNTS </dev/null >"$SERVED") || exit 1
 
 cpu="$(lscpu | sed -n 's/^Model name: *//p' | head -1)"
 mem="$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
@@ -36,6 +41,6 @@ json.dump({
     "run": "$(date -u '+%Y-%m-%d %H:%M UTC')$( [ -n "$SMOKE" ] && echo ', smoke run' )",
 }, open(sys.argv[1], "w"), indent=1)
 PY
-"$PYTHON" "$ROOT/bench/report.py" "$RESULTS" "$BUILD_DIR/bench/machine.json" "$OUT/benchmark.md" "$OUT/images/benchmark.png" || exit 1
+"$PYTHON" "$ROOT/bench/report.py" "$RESULTS" "$BUILD_DIR/bench/machine.json" "$OUT/benchmark.md" "$OUT/images/benchmark.png" "$SERVED" || exit 1
 echo "report: $OUT/benchmark.md"
 echo "plot:   $OUT/images/benchmark.png"
