@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "painters/default_painter.h"
+#include "painters/painter_calls.h"
 
 namespace {
 
@@ -92,8 +93,9 @@ void GetPainters(IBarPainter **&array, uint32_t &count) {
 }
 
 std::string PainterName(IBarPainter *painter) {
-    const char *name = painter ? painter->GetName() : nullptr;
-    return name ? name : "";
+    std::string name;
+    CallGetName(painter, name);
+    return name;
 }
 
 void DestroyPainterRegistry() {
