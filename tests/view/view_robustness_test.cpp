@@ -21,6 +21,7 @@
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
 #include "view/d3d_render.h"
+#include "view/drawing_mode.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
 #include "view/test_window.h"
@@ -400,6 +401,17 @@ struct OperationFault {
     const char *name;
     FaultingPainter::TOperation where;
     bool throws;
+    bool efficient;  // frames in the efficient drawing mode (triangle lists)
+};
+
+// The drawing mode for the scope, put back afterwards.
+class ScopedDrawingMode {
+public:
+    explicit ScopedDrawingMode(bool efficient) : saved_(EfficientDrawing) { EfficientDrawing = efficient ? 1 : 0; }
+    ~ScopedDrawingMode() { EfficientDrawing = saved_; }
+
+private:
+    int32_t saved_;
 };
 
 class PainterFault : public ViewRobustness, public ::testing::WithParamInterface<OperationFault> {};
@@ -410,6 +422,7 @@ class PainterFault : public ViewRobustness, public ::testing::WithParamInterface
 TEST_P(PainterFault, InAttachOrPaintDropsThePainterForTheDefaultOne) {
     const OperationFault &c = GetParam();
     StoredPainter stored("Faulting painter");
+    ScopedDrawingMode mode(c.efficient);
     gFaulting.FaultIn(c.where, c.throws);
     MsgBoxWatcher boxes;
     TMainForm &form = Shown();
@@ -432,10 +445,12 @@ TEST_P(PainterFault, InAttachOrPaintDropsThePainterForTheDefaultOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, PainterFault,
-    ::testing::Values(OperationFault{"AccessViolationInAttachDevice", FaultingPainter::Attach, false},
-                      OperationFault{"ThrowInAttachDevice", FaultingPainter::Attach, true},
-                      OperationFault{"AccessViolationInPaint", FaultingPainter::Paint_, false},
-                      OperationFault{"ThrowInPaint", FaultingPainter::Paint_, true}),
+    ::testing::Values(OperationFault{"AccessViolationInAttachDevice", FaultingPainter::Attach, false, false},
+                      OperationFault{"ThrowInAttachDevice", FaultingPainter::Attach, true, false},
+                      OperationFault{"AccessViolationInPaint", FaultingPainter::Paint_, false, false},
+                      OperationFault{"ThrowInPaint", FaultingPainter::Paint_, true, false},
+                      OperationFault{"AccessViolationInPaintEfficient", FaultingPainter::Paint_, false, true},
+                      OperationFault{"ThrowInPaintEfficient", FaultingPainter::Paint_, true, true}),
     [](const ::testing::TestParamInfo<OperationFault> &info) { return std::string(info.param.name); });
 
 // Away from a painter whose DetachDevice faults, the change goes on to the painter chosen, which is stored;
