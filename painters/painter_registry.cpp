@@ -8,6 +8,7 @@
 
 #include "painters/default_painter.h"
 #include "runtime/folders.h"
+#include "painters/painter_calls.h"
 
 namespace {
 
@@ -118,8 +119,9 @@ void GetPainters(IBarPainter **&array, uint32_t &count) {
 }
 
 std::string PainterName(IBarPainter *painter) {
-    const char *name = painter ? painter->GetName() : nullptr;
-    return name ? name : "";
+    std::string name;
+    CallGetName(painter, name);
+    return name;
 }
 
 void DestroyPainterRegistry() {

@@ -18,7 +18,7 @@ void CreatePainterRegistry(const std::string &paintersFolder);
 void __stdcall RegisterPainter(IBarPainter *painter);
 // A new[] array of the registered painters in registration order; the caller owns the array.
 void GetPainters(IBarPainter **&array, uint32_t &count);
-// The painter's name as the user sees it; a painter that hands back none has an empty one.
+// The painter's name as the user sees it; a painter that hands back none, or faults, has an empty one.
 std::string PainterName(IBarPainter *painter);
 // Closes the block's handle and frees the list; painters and plug-ins stay.
 void DestroyPainterRegistry();

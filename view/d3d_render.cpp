@@ -23,12 +23,16 @@ HRESULT RenderFrame(TMainForm *form) {
     // A message box's loop serves frame requests: the work that showed it is not done yet. A request served
     // from inside a frame (a painter or a driver that pumps messages) would begin a scene inside a scene.
     if (form->FrameInProgress || CubrixMessageShowing() || formlib::ErrorReportShowing()) return E_FAIL;
+    // The device is still the dropped painter's until it is made again for the one now active.
+    if (form->AttachedPainter != form->ActivePainter()) return E_FAIL;
     FrameMark mark(form->FrameInProgress);
     // The screen still shows the last frame drawn, which is this one.
     if (EfficientDrawing != 0 && !FrameWanted(form)) return D3D_OK;
+    bool painterFailed = false;
     const HRESULT hr = DrawSceneFrame(form->Handle(), clientRect, form->Device, form->PrimarySurface,
                                       form->BackSurface, form->SceneBuilder, form->CoordSystemMatrix,
-                                      EfficientDrawing != 0);
+                                      EfficientDrawing != 0, &painterFailed);
+    if (painterFailed) form->PainterFailed(form->ActivePainter());
     // A frame that did not reach the screen is not the last one drawn: the next one tries again.
     if (FAILED(hr)) WantNextFrame();
     form->CopyFence.Wait();

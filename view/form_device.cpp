@@ -1,4 +1,5 @@
 // The main form's device: set-up, tear-down and the size handler that drives them with the render thread.
+#include "painters/painter_calls.h"
 #include "runtime/message.h"
 #include "view/d3d_init.h"
 #include "view/main_form.h"
@@ -24,7 +25,17 @@ void TMainForm::SetUpDevice() {
         ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device);
         return;
     }
-    if (IBarPainter *painter = ActivePainter()) painter->AttachDevice(Device);
+    IBarPainter *painter = ActivePainter();
+    AttachedPainter = painter;
+    if (!CallAttachDevice(painter, Device)) {
+        // What the painter did to the device before it failed stays there: the default painter gets a new one.
+        PainterFailed(painter);
+        if (ActivePainter() != painter) {
+            TearDownDevice();
+            SetUpDevice();
+            return;
+        }
+    }
     CopyFence.Make(DirectDrawObject);
     DeviceReady = 1;
     ApplyWorldMatrix();
@@ -33,7 +44,7 @@ void TMainForm::SetUpDevice() {
 void TMainForm::TearDownDevice() {
     // Cleared first: a painter or a message box that pumps messages here must not get a frame drawn.
     DeviceReady = 0;
-    if (IBarPainter *painter = ActivePainter()) painter->DetachDevice(Device);
+    DetachPainter();
     CopyFence.Release();
     if (ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device) < 0)
         ShowCubrixMessage("Failed to destroy device");

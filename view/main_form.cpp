@@ -11,6 +11,7 @@
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "runtime/message.h"
+#include "painters/painter_calls.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "view/d3d_init.h"
@@ -82,10 +83,21 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     SceneBuilder = CreateCubrix();
     GetPainters(PainterArray, PainterCount);
 
+    // Each name is read once, here; a painter whose GetName faults is dropped before it is offered.
+    std::vector<IBarPainter *> nameless;
+    for (uint32_t i = 0; i < PainterCount; ++i) {
+        std::string name;
+        if (!CallGetName(PainterArray[i], name) && !PainterHasFailed(PainterArray[i])) {
+            FailedPainters.push_back(PainterArray[i]);
+            nameless.push_back(PainterArray[i]);
+        }
+        PainterNames.push_back(name);
+    }
+    for (IBarPainter *painter : nameless) PendingPainterMessages.push_back(PainterFailedText(painter, false));
     const std::string stored = StoredPainterName();
     uint32_t chosen = 0;
     for (uint32_t i = 0; i < PainterCount; ++i) {
-        if (lstrcmpA(PainterArray[i]->GetName(), stored.c_str()) == 0) {
+        if (!PainterHasFailed(PainterArray[i]) && lstrcmpA(PainterNames[i].c_str(), stored.c_str()) == 0) {
             chosen = i;
             break;
         }
@@ -110,13 +122,12 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
 
     ClipForm = new TClipForm(this, SceneBuilder);
     CoordSystemDialog = new TCoordSystemDialog(this);
-    std::vector<std::string> painterNames;
-    for (uint32_t i = 0; i < PainterCount; ++i) painterNames.push_back(PainterName(PainterArray[i]));
-    PainterSelectForm = new TPainterSelectForm(this, std::move(painterNames));
+    PainterSelectForm = new TPainterSelectForm(this, PainterNames);
     BarDisplayer = new TBarDisplayer(this);
 
     MainFormConstructed = 1;
     AfterConstruction();
+    ShowPainterMessages();
 }
 
 TMainForm::~TMainForm() {
@@ -135,6 +146,13 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_LBUTTONUP: FormLButtonUp(Message); return;
     case WM_RBUTTONDOWN: FormRButtonDown(Message); return;
     case WM_RBUTTONUP: FormRButtonUp(Message); return;
+    case WM_TIMER:
+        if (Message.WParam == kPainterFailureTimer) {
+            ServePainterFailures();
+            return;
+        }
+        formlib::TForm::Dispatch(Message);
+        return;
     default: formlib::TForm::Dispatch(Message);
     }
 }
@@ -160,7 +178,7 @@ void TMainForm::FormDestroy(formlib::TComponent *Sender) {
     }
     if (DeviceReady == 1) {
         DeviceReady = 0;
-        if (IBarPainter *painter = ActivePainter()) painter->DetachDevice(Device);
+        DetachPainter();
         // Before the release: the DirectDraw object must come down to no references.
         CopyFence.Release();
         if (ReleaseEnvironment(&DirectDrawObject, &Direct3DObject, &PrimarySurface, &Device, &BackSurface) < 0)
@@ -168,6 +186,8 @@ void TMainForm::FormDestroy(formlib::TComponent *Sender) {
     }
     DeviceReady = 0;
     if (D3DXBound()) Graphics.D3DXUninitialize();
+    // The window goes with the form: what its timer would have shown is shown now.
+    ShowPainterMessages();
 }
 
 IBarPainter *TMainForm::ActivePainter() const {

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "d3dx/d3dx_types.h"
 #include "formlib/formlib.h"
@@ -76,6 +78,21 @@ public:
     // PainterArray entry ActivePainterIndex, or null when there is no such entry.
     IBarPainter *ActivePainter() const;
 
+    // Painters whose code faulted (painter_faults.cpp). Such a painter is dropped: it is not called again while
+    // the process runs (what its code left behind is not known), the default painter takes its place where it
+    // was active, and one message says so, shown outside frames and device calls. The stored choice stays.
+    void PainterFailed(IBarPainter *painter);
+    bool PainterHasFailed(const IBarPainter *painter) const;
+    // The message for a dropped painter: replaced (by the default painter, where it was active) or not used.
+    std::string PainterFailedText(const IBarPainter *painter, bool replaced) const;
+    // DetachDevice of the painter the device is attached to, which is then attached to none.
+    void DetachPainter();
+    // The timer's work: the device made again for the active painter where it is still attached to a dropped
+    // one, then the waiting messages. Put off while a frame draws.
+    void ServePainterFailures();
+    void ShowPainterMessages();
+    static constexpr UINT_PTR kPainterFailureTimer = 0x43425846;
+
     // The values of NavMode: what the mouse does in the view at the moment.
     enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
 
@@ -118,6 +135,15 @@ public:
     // a driver that pumps messages) is refused; and the wait for the copy to the screen at each frame's end.
     bool FrameInProgress = false;
     TScreenCopyFence CopyFence;
+
+    // The painter whose AttachDevice the device that is up had, and which gets its DetachDevice: the active one,
+    // except after a fault in Paint until the device is made again. Null while no device is up.
+    IBarPainter *AttachedPainter = nullptr;
+    // Each painter's name, read once at construction (the dialog lists them); the dropped painters; the
+    // messages about them not yet shown.
+    std::vector<std::string> PainterNames;
+    std::vector<const IBarPainter *> FailedPainters;
+    std::vector<std::string> PendingPainterMessages;
 };
 
 extern TMainForm *MainForm;

@@ -1,7 +1,9 @@
 // The main form's painter choice: the selection dialog's result and the switch of the device to a painter.
+#include "painters/painter_calls.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "runtime/folders.h"
+#include "runtime/message.h"
 #include "view/main_form.h"
 
 void TMainForm::PaintBarClick(formlib::TComponent *Sender) {
@@ -15,15 +17,30 @@ void TMainForm::PaintBarClick(formlib::TComponent *Sender) {
 }
 
 void TMainForm::ActivatePainter(int32_t Index) {
-    if (DeviceReady == 1) TearDownDevice();
-    DeviceReady = 0;
+    IBarPainter *chosen = Index >= 0 && static_cast<uint32_t>(Index) < PainterCount ? PainterArray[Index] : nullptr;
+    // A painter that failed is not called again: the choice is refused, and the message says why.
+    if (PainterHasFailed(chosen)) {
+        ShowCubrixMessage(PainterFailedText(chosen, false).c_str());
+        return;
+    }
+    // Set before the tear-down, which detaches the painter the device was attached to: a fault there is then
+    // the old painter's alone, and the new one is still the one set up.
     ActivePainterIndex = Index;
     if (IBarPainter *painter = ActivePainter()) SceneBuilder->SetPainter(painter);
+    if (DeviceReady == 1) TearDownDevice();
+    DeviceReady = 0;
     SetUpDevice();
+    // The new painter failed on its way in: the stored choice stays as it was.
+    if (ActivePainterIndex != Index) return;
+    std::string name;
+    if (!CallGetName(chosen, name)) {
+        PainterFailed(chosen);
+        return;
+    }
 
     // A missing product key makes WriteString raise; the menu command's error report shows it.
     formlib::TRegistry registry;
     registry.RootKey = HKEY_CURRENT_USER;
     registry.OpenKey(RegistryKey, false);
-    registry.WriteString("ActivePainter", PainterName(ActivePainter()));
+    registry.WriteString("ActivePainter", name);
 }

@@ -1,11 +1,13 @@
 #include "view/scene_frame.h"
 
 #include "painters/default_painter.h"
+#include "runtime/fault_guard.h"
 #include "scene/extended_cubrix.h"
 #include "view/axis_indicator.h"
 
 HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
-                       IDirectDrawSurface7 *back, ICubrix *scene, const D3DMATRIX &coordSystem, bool lists) {
+                       IDirectDrawSurface7 *back, ICubrix *scene, const D3DMATRIX &coordSystem, bool lists,
+                       bool *painterFailed) {
     // Computed every frame so the picture follows the window when it moves.
     RECT screenRect = clientRect;
     ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.left));
@@ -16,12 +18,20 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     if (FAILED(hr)) return hr;
     hr = device->BeginScene();
     if (FAILED(hr)) return hr;
-    if (lists) {
-        // Only the built-in painters are known to leave the device alone, so only their bars are merged.
-        TExtendedCubrix *builder = static_cast<TExtendedCubrix *>(scene);
-        hr = builder->DrawLists(device, IsBuiltInPainter(builder->painter));
+    TExtendedCubrix *builder = static_cast<TExtendedCubrix *>(scene);
+    // Only the built-in painters are known to leave the device alone, so only their bars are merged.
+    const bool builtIn = IsBuiltInPainter(builder->painter);
+    auto drawBars = [&] { hr = lists ? builder->DrawLists(device, builtIn) : scene->Draw(device); };
+    if (builtIn || builder->painter == nullptr) {
+        drawBars();
     } else {
-        hr = scene->Draw(device);
+        // A plug-in's Paint runs once per bar: the whole drawing is guarded once. Left part way, the scene's
+        // state is whole all the same (Draw keeps nothing of a bar's but in locals); the frame fails.
+        TFault fault;
+        if (!RunGuarded(drawBars, &fault)) {
+            hr = E_FAIL;
+            if (painterFailed) *painterFailed = true;
+        }
     }
     if (SUCCEEDED(hr)) hr = DrawAxisCross(device, coordSystem);
     // A scene that has begun is ended whatever failed inside it, or every later frame fails to begin one.

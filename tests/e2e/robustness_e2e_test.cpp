@@ -162,6 +162,81 @@ INSTANTIATE_TEST_SUITE_P(StoredPainter, BadPlugins,
                                            // The failing library's painters are not offered.
                                            std::make_pair("Unloaded", 'r')));
 
+// ---- painters whose code faults -------------------------------------------------------------------------
+
+// A plug-in "Faulty painter" (tests/painters/faulty_plugin.cpp) that faults in one of its operations.
+struct FaultCase {
+    const char *plugin;
+    bool faultsAtResize;  // in DetachDevice, which the first resize reaches
+    const char *message;
+};
+
+const char kValueScale[] = "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,1,1000\n";
+
+// Value 0 on the left, 1000 on the right, as the default painter colours them.
+bool DefaultColours(const ClientPicture &p) {
+    return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g');
+}
+
+// To a fraction of the window's present size; the bars' places change with it, so only a frame drawn after
+// the resize shows them where the probes look.
+void Resize(HWND view, double fraction) {
+    RECT r;
+    GetWindowRect(view, &r);
+    SetWindowPos(view, nullptr, 0, 0, static_cast<int>((r.right - r.left) * fraction),
+                 static_cast<int>((r.bottom - r.top) * fraction), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+class FaultingPainter : public RobustnessE2E, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultingPainter, IsReplacedByTheDefaultPainterWithOneMessageAndTheViewGoesOn) {
+    const FaultCase &c = GetParam();
+    const std::string plugin = std::string(c.plugin) + ".dll";
+    ASSERT_TRUE(CopyFileA((TestExeFolder() + "painter_plugins\\" + plugin).c_str(),
+                          (folder_ + "Painters\\" + plugin).c_str(), FALSE));
+    stored_.Set("Faulty painter");
+    ScopedWorkingDirectory working(folder_);
+    const std::string scene = Scene("scale.csv", kValueScale);
+    HWND view = Start({scene, scene});
+    ASSERT_NE(view, nullptr);
+    if (c.faultsAtResize) {
+        Expect(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b'); },
+               "the faulty painter's blue before its fault");
+        Resize(view, 0.8);
+    }
+    ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs)) << host_.Output() << host_.Errors();
+    ASSERT_TRUE(host_.Running()) << host_.Errors();
+    Expect(view, DefaultColours, "the default painter's colours after the fault");
+    Resize(view, 0.6);
+    Expect(view, DefaultColours, "the default painter's colours after a resize");
+    Close(view, 1);
+    // The dropped painter is not tried again in this process: the next call draws with the default painter.
+    view = Next();
+    ASSERT_NE(view, nullptr);
+    Expect(view, DefaultColours, "the next call's view");
+    PostClose(view);
+    ExpectCleanExit(2);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(stored_.Get(), "Faulty painter") << "the stored choice stays";
+}
+
+const char kReplaced[] = "Painter \"Faulty painter\" failed and was replaced by the default painter";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultingPainter,
+    ::testing::Values(FaultCase{"fault_in_paint_access", false, kReplaced},
+                      // Built with its own runtime, its throw cannot unwind through the library: it ends in
+                      // that runtime's terminate and abort.
+                      FaultCase{"fault_in_paint_throw", false, kReplaced},
+                      // What a plug-in built with Microsoft's compiler raises for a throw.
+                      FaultCase{"fault_in_paint_msvc", false, kReplaced},
+                      FaultCase{"fault_in_attach", false, kReplaced},
+                      FaultCase{"fault_in_detach", true, kReplaced},
+                      // Without a name it is known by its library, and never offered.
+                      FaultCase{"fault_in_name", false,
+                                "Painter \"fault_in_name.dll\" failed and is not used any more"}),
+    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.plugin); });
+
 // ---- configuration --------------------------------------------------------------------------------------
 
 std::wstring Wide(const std::string &ansi) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
+#include "view/d3d_render.h"
+#include "view/drawing_mode.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
 #include "view/test_window.h"
@@ -112,6 +116,51 @@ public:
 
 SlowPainter gSlow("Slow painter");
 
+// Faults in the operation it is told, by an access violation or by a C++ throw (which, built into the test
+// program, unwinds into the library's frames), and counts its calls, apart those after its first fault.
+class FaultingPainter : public StubPainter {
+public:
+    enum TOperation { None, Name, Attach, Paint_, Detach, kOperations };
+    explicit FaultingPainter(const char *name) : StubPainter(name) {}
+    const char *__stdcall GetName() override {
+        Called(Name);
+        return StubPainter::GetName();
+    }
+    void __stdcall AttachDevice(IDirect3DDevice7 *) override { Called(Attach); }
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        Called(Paint_);
+        return StubPainter::Paint(value, selected, material, texture, device);
+    }
+    void __stdcall DetachDevice(IDirect3DDevice7 *) override { Called(Detach); }
+
+    void FaultIn(TOperation operation, bool throws) {
+        where = operation;
+        this->throws = throws;
+        faults = 0;
+        for (long &n : after) n = 0;
+    }
+    TOperation where = None;
+    bool throws = false;
+    long faults = 0;
+    long after[kOperations] = {};
+
+private:
+    void Called(TOperation operation) {
+        if (faults > 0) ++after[operation];
+        if (operation != where) return;
+        ++faults;
+        if (throws) throw std::runtime_error("painter");
+        *nowhere_ = 1;
+    }
+    static int *volatile nowhere_;
+};
+int *volatile FaultingPainter::nowhere_ = nullptr;
+
+FaultingPainter gFaulting("Faulting painter");
+const char kFaultingReplaced[] = "Painter \"Faulting painter\" failed and was replaced by the default painter";
+const char kFaultingNotUsed[] = "Painter \"Faulting painter\" failed and is not used any more";
+
 // Serves this thread's messages until pred holds; false when timeoutMs passes first.
 template <class Pred>
 bool PumpUntil(Pred pred, DWORD timeoutMs) {
@@ -121,6 +170,19 @@ bool PumpUntil(Pred pred, DWORD timeoutMs) {
         PumpingPainter::Pump(5);
     }
     return true;
+}
+
+// The stored painter choice as the registry holds it now ("" when there is none).
+std::string StoredChoice() {
+    char value[512] = {};
+    DWORD size = sizeof value - 1;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
+    if (RegQueryValueExA(key, "ActivePainter", nullptr, nullptr, reinterpret_cast<BYTE *>(value), &size) !=
+        ERROR_SUCCESS)
+        value[0] = 0;
+    RegCloseKey(key);
+    return value;
 }
 
 // The stored painter choice, put back as the test found it.
@@ -163,9 +225,14 @@ protected:
         RegisterPainter(&gCounter);
         RegisterPainter(&gPumper);
         RegisterPainter(&gSlow);
+
+        RegisterPainter(&gFaulting);
     }
     void SetUp() override { ASSERT_TRUE(D3DXBound()); }
-    void TearDown() override { form_.reset(); }
+    void TearDown() override {
+        form_.reset();
+        gFaulting.FaultIn(FaultingPainter::None, false);
+    }
 
     TMainForm &Shown() {
         form_.reset(new TMainForm(nullptr));
@@ -384,6 +451,140 @@ TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
             EXPECT_EQ(servedAt, sentDuring) << c.what << ", trial " << trial << ": frames begun before it was served";
         }
     }
+}
+
+// ---- painters whose code faults ---------------------------------------------------------------------------
+
+int IndexOf(const TMainForm &form, const IBarPainter *painter) {
+    for (uint32_t i = 0; i < form.PainterCount; ++i)
+        if (form.PainterArray[i] == painter) return static_cast<int>(i);
+    return -1;
+}
+
+// The form after a painter was dropped: the default painter active in the form and the scene, the device
+// made for it and ready, no frame left open, and frames that reach the screen.
+void ExpectDefaultPainterDrawing(TMainForm &form) {
+    EXPECT_EQ(form.ActivePainterIndex, 0);
+    EXPECT_EQ(static_cast<TExtendedCubrix *>(form.SceneBuilder)->painter, form.PainterArray[0]);
+    EXPECT_EQ(form.DeviceReady, 1);
+    EXPECT_FALSE(form.FrameInProgress);
+    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+}
+
+struct OperationFault {
+    const char *name;
+    FaultingPainter::TOperation where;
+    bool throws;
+    bool efficient;  // frames in the efficient drawing mode (triangle lists)
+};
+
+// The drawing mode for the scope, put back afterwards.
+class ScopedDrawingMode {
+public:
+    explicit ScopedDrawingMode(bool efficient) : saved_(EfficientDrawing) { EfficientDrawing = efficient ? 1 : 0; }
+    ~ScopedDrawingMode() { EfficientDrawing = saved_; }
+
+private:
+    int32_t saved_;
+};
+
+class PainterFault : public ViewRobustness, public ::testing::WithParamInterface<OperationFault> {};
+
+// The painter is the stored choice: a fault in its AttachDevice (at the first set-up) or in its Paint (in the
+// first frame) drops it with one message. It then gets the one DetachDevice of the device it was attached
+// to, and nothing more.
+TEST_P(PainterFault, InAttachOrPaintDropsThePainterForTheDefaultOne) {
+    const OperationFault &c = GetParam();
+    StoredPainter stored("Faulting painter");
+    ScopedDrawingMode mode(c.efficient);
+    gFaulting.FaultIn(c.where, c.throws);
+    MsgBoxWatcher boxes;
+    TMainForm &form = Shown();
+    OneBar(form);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
+    PumpingPainter::Pump(200);
+    EXPECT_EQ(gFaulting.faults, 1);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kFaultingReplaced});
+    ExpectDefaultPainterDrawing(form);
+    EXPECT_EQ(gFaulting.after[FaultingPainter::Detach], 1);
+    EXPECT_EQ(gFaulting.after[FaultingPainter::Attach] + gFaulting.after[FaultingPainter::Paint_] +
+                  gFaulting.after[FaultingPainter::Name],
+              0);
+    EXPECT_EQ(StoredChoice(), "Faulting painter");
+    // A size message makes the device for the default painter; the dropped one hears of it no more.
+    Size(form, SIZE_RESTORED);
+    ExpectDefaultPainterDrawing(form);
+    EXPECT_EQ(gFaulting.after[FaultingPainter::Detach], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, PainterFault,
+    ::testing::Values(OperationFault{"AccessViolationInAttachDevice", FaultingPainter::Attach, false, false},
+                      OperationFault{"ThrowInAttachDevice", FaultingPainter::Attach, true, false},
+                      OperationFault{"AccessViolationInPaint", FaultingPainter::Paint_, false, false},
+                      OperationFault{"ThrowInPaint", FaultingPainter::Paint_, true, false},
+                      OperationFault{"AccessViolationInPaintEfficient", FaultingPainter::Paint_, false, true},
+                      OperationFault{"ThrowInPaintEfficient", FaultingPainter::Paint_, true, true}),
+    [](const ::testing::TestParamInfo<OperationFault> &info) { return std::string(info.param.name); });
+
+// Away from a painter whose DetachDevice faults, the change goes on to the painter chosen, which is stored;
+// choosing the dropped painter again afterwards is refused with the same message and calls nothing of it.
+TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOneIsRefused) {
+    StoredPainter stored("Faulting painter");
+    gFaulting.FaultIn(FaultingPainter::Detach, false);
+    MsgBoxWatcher boxes;
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.ActivePainter(), &gFaulting);
+    const int counter = IndexOf(form, &gCounter), faulting = IndexOf(form, &gFaulting);
+    form.ActivatePainter(counter);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
+    EXPECT_EQ(form.ActivePainter(), &gCounter);
+    EXPECT_EQ(form.DeviceReady, 1);
+    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_EQ(StoredChoice(), "Frame counter");
+
+    form.ActivatePainter(faulting);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == 2; }, 10000)) << "a second message";
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kFaultingNotUsed, kFaultingNotUsed}));
+    EXPECT_EQ(form.ActivePainter(), &gCounter);
+    EXPECT_EQ(StoredChoice(), "Frame counter");
+    long calls = 0;
+    for (long n : gFaulting.after) calls += n;
+    EXPECT_EQ(calls, 0);
+}
+
+// GetName of the painter just chosen, asked for its name to store: the change is undone to the default
+// painter, whose device is made outside the call, and the stored choice stays.
+TEST_F(ViewRobustness, AFaultInTheNewPaintersNameKeepsTheStoredChoice) {
+    StoredPainter stored("Frame counter");
+    MsgBoxWatcher boxes;
+    TMainForm &form = Shown();
+    OneBar(form);
+    gFaulting.FaultIn(FaultingPainter::Name, false);
+    form.ActivatePainter(IndexOf(form, &gFaulting));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kFaultingReplaced});
+    ExpectDefaultPainterDrawing(form);
+    EXPECT_EQ(gFaulting.after[FaultingPainter::Detach], 1);
+    EXPECT_EQ(StoredChoice(), "Frame counter");
+}
+
+// At construction a painter whose GetName faults has no name: it is named by its library, not offered, and
+// the stored choice is looked for among the others.
+TEST_F(ViewRobustness, APainterWhoseNameFaultsAtStartIsNamedByItsLibraryAndNotChosen) {
+    StoredPainter stored("Faulting painter");
+    gFaulting.FaultIn(FaultingPainter::Name, false);
+    MsgBoxWatcher boxes;
+    TMainForm &form = Shown();
+    ASSERT_TRUE(boxes.WaitForCount(1, 10000));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Painter \"view_robustness_test.exe\" failed and is not used any more"});
+    EXPECT_EQ(form.ActivePainterIndex, 0);
+    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    form.ActivatePainter(IndexOf(form, &gFaulting));
+    ASSERT_TRUE(boxes.WaitForCount(2, 10000));
+    EXPECT_EQ(boxes.Texts()[1], boxes.Texts()[0]) << "refused when chosen";
+    EXPECT_EQ(form.ActivePainterIndex, 0);
 }
 
 }  // namespace

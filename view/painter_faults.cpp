@@ -1,0 +1,67 @@
+// The main form's answer to a painter whose code faulted: the painter is dropped, the default painter takes
+// over where it was active, and the device is made again for it outside the frame.
+#include "painters/painter_calls.h"
+#include "runtime/message.h"
+#include "view/main_form.h"
+
+bool TMainForm::PainterHasFailed(const IBarPainter *painter) const {
+    for (const IBarPainter *failed : FailedPainters)
+        if (failed == painter) return true;
+    return false;
+}
+
+std::string TMainForm::PainterFailedText(const IBarPainter *painter, bool replaced) const {
+    std::string label;
+    for (uint32_t i = 0; i < PainterCount && i < PainterNames.size(); ++i)
+        if (PainterArray[i] == painter) {
+            label = PainterNames[i];
+            // Without a name of its own, a painter is known by its library, else by its place in the list.
+            if (label.empty()) label = PainterLibraryName(PainterArray[i]);
+            if (label.empty()) label = "#" + std::to_string(i);
+            break;
+        }
+    return "Painter \"" + label + "\" failed and " +
+           (replaced ? "was replaced by the default painter" : "is not used any more");
+}
+
+void TMainForm::PainterFailed(IBarPainter *painter) {
+    if (!painter || PainterHasFailed(painter)) return;
+    FailedPainters.push_back(painter);
+    const bool active = painter == ActivePainter();
+    if (active && PainterCount > 0) {
+        ActivePainterIndex = 0;
+        SceneBuilder->SetPainter(PainterArray[0]);
+    }
+    PendingPainterMessages.push_back(PainterFailedText(painter, active));
+    // Served from the message loop: this may be inside a frame, or inside a set-up that a message box must
+    // not interrupt. A timer, not a posted message: a loop that serves messages inside a frame gets it again
+    // only at the next tick.
+    SetTimer(Handle(), kPainterFailureTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void TMainForm::DetachPainter() {
+    IBarPainter *painter = AttachedPainter;
+    AttachedPainter = nullptr;
+    // Also a painter dropped for a fault in Paint gets this one call: it may still hold on to the device.
+    if (painter && !CallDetachDevice(painter, Device)) PainterFailed(painter);
+}
+
+void TMainForm::ServePainterFailures() {
+    if (FrameInProgress) return;
+    KillTimer(Handle(), kPainterFailureTimer);
+    // After a fault in Paint the device still holds what the dropped painter did to it.
+    if (DeviceReady == 1 && AttachedPainter != ActivePainter()) {
+        TearDownDevice();
+        SetUpDevice();
+    }
+    ShowPainterMessages();
+}
+
+void TMainForm::ShowPainterMessages() {
+    if (HandleAllocated()) KillTimer(Handle(), kPainterFailureTimer);
+    while (!PendingPainterMessages.empty()) {
+        const std::string text = PendingPainterMessages.front();
+        PendingPainterMessages.erase(PendingPainterMessages.begin());
+        ShowCubrixMessage(text.c_str());
+    }
+}
