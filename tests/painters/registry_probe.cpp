@@ -1,7 +1,8 @@
 // Helper process for the registry tests: builds the registry over the Painters folder given as its
 // argument, prints what GetPainters yields, detaches, and prints what is left.
 //   registry_probe <painters folder> [--block-taken]
-// Output lines: "block <1|0>" (whether the block holds this registry's RegisterPainter once it is built),
+// Output lines: "block <1|0>" (0 when, once the registry is built, the block points into a library of this
+// process other than the probe itself: a plug-in took it),
 // "painter <index> <pointer> <name>", then after detach "kept <index> <AddRef result>" and
 // "loaded <file> <0|1>" for every *.dll file of the folder.
 #include <windows.h>
@@ -28,8 +29,13 @@ int main(int argc, char **argv) {
     if (view) {
         uint32_t address = 0;
         std::memcpy(&address, view, sizeof address);
-        const CubrixRegisterPainterProc own = &RegisterPainter;
-        std::printf("block %d\n", address == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(own)) ? 1 : 0);
+        // The block is shared by every process that loads the library at the time, so another process may
+        // have written its own address since; an address inside a library of ours is what a taker leaves.
+        HMODULE into = nullptr;
+        const bool inModule = GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(address)), &into);
+        std::printf("block %d\n", inModule && into != GetModuleHandleA(nullptr) ? 0 : 1);
         UnmapViewOfFile(view);
     }
     if (mapping) CloseHandle(mapping);

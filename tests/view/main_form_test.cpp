@@ -98,9 +98,21 @@ protected:
         for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) p->events.clear();
     }
     void TearDown() override {
-        form_.reset();
+        Destroy();
         ForgetActivePainter();
         EXPECT_EQ(boxes_.Texts(), expectedBoxes_);
+    }
+    // Destroys the form. One destroyed without a ready device keeps its DirectDraw and Direct3D objects (the
+    // library never destroys its form); they are given back first, so the program does not end with them
+    // alive: Wine's graphics stack has been seen to free twice at the exit of such a process.
+    void Destroy() {
+        if (form_ && form_->DeviceReady == 0) {
+            if (form_->Direct3DObject) form_->Direct3DObject->Release();
+            if (form_->DirectDrawObject) form_->DirectDrawObject->Release();
+            form_->Direct3DObject = nullptr;
+            form_->DirectDrawObject = nullptr;
+        }
+        form_.reset();
     }
     TMainForm &Make() {
         form_.reset(new TMainForm(nullptr));
@@ -249,7 +261,7 @@ TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
     ASSERT_EQ(gFirst.events.size(), 2u);
     EXPECT_FALSE(gFirst.events[1].attach);
     EXPECT_EQ(gFirst.events[1].device, device);
-    form_.reset();  // destroying a form without a device gives nothing back again
+    Destroy();  // destroying a form without a device gives nothing back again
     EXPECT_EQ(gFirst.events.size(), 2u);
 }
 
