@@ -1,7 +1,6 @@
 #include "view/main_form.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "dialogs/bar_displayer.h"
