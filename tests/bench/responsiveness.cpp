@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/host_driver.h"
+#include "tests/harness/host_driver.h"
 
 using namespace host_driver;
 

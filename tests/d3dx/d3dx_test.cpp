@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "harness/matrix.h"
-#include "harness/test_folder.h"
+#include "tests/harness/matrix.h"
+#include "tests/harness/test_folder.h"
 #include "runtime/graphics_binding.h"
 
 namespace {

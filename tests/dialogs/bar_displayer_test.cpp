@@ -11,7 +11,7 @@
 
 #include "dialogs/bar_displayer.h"
 #include "forms/form_descs.h"
-#include "harness/host_driver.h"
+#include "tests/harness/host_driver.h"
 
 namespace {
 

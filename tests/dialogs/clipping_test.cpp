@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialogs/clipping.h"
-#include "harness/live_view.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/msgbox_watcher.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs/coord_system.h"
-#include "harness/live_view.h"
+#include "tests/harness/live_view.h"
 
 namespace {
 

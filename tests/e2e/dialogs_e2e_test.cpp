@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "harness/live_view.h"
-#include "harness/host_driver.h"
-#include "harness/msgbox_watcher.h"
-#include "harness/window_helpers.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/window_helpers.h"
 
 namespace {
 

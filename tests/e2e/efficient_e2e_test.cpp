@@ -2,8 +2,8 @@
 // registry value is on, and the value is as it was once the host has ended.
 #include <gtest/gtest.h>
 
-#include "harness/host_driver.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/msgbox_watcher.h"
 #include "cubrix.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/host_driver.h"
-#include "harness/live_view.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/msgbox_watcher.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/host_driver.h"
-#include "harness/msgbox_watcher.h"
-#include "harness/window_helpers.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/window_helpers.h"
 
 namespace {
 

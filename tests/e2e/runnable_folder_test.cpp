@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "harness/host_driver.h"
+#include "tests/harness/host_driver.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "harness/live_view.h"
-#include "harness/host_driver.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/msgbox_watcher.h"
 
 namespace {
 

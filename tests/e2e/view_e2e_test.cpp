@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "harness/host_driver.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/msgbox_watcher.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "formlib/formlib.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/msgbox_watcher.h"
 
 using namespace formlib;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "formlib/formlib.h"
-#include "harness/window_helpers.h"
+#include "tests/harness/window_helpers.h"
 
 // The form library's builders with the defaults these tests share: a caption "" and a 400 x 300 dialog.
 inline formlib::ComponentDesc Component(formlib::Kind kind, const char *name, const char *parent, int left, int top,

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "harness/msgbox_watcher.h"
-#include "form_helpers.h"
+#include "tests/harness/msgbox_watcher.h"
+#include "tests/formlib/form_helpers.h"
 
 using namespace formlib;
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "formlib/formlib.h"
-#include "harness/window_helpers.h"
+#include "tests/harness/window_helpers.h"
 
 using namespace formlib;
 

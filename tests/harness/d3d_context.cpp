@@ -1,4 +1,4 @@
-#include "harness/d3d_context.h"
+#include "tests/harness/d3d_context.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "harness/colour.h"
+#include "tests/harness/colour.h"
 
 
 class D3dContext {

@@ -1,5 +1,5 @@
-#include "harness/host_driver.h"
-#include "harness/test_folder.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/test_folder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "forms/form_descs.h"
-#include "harness/colour.h"
+#include "tests/harness/colour.h"
 
 namespace host_driver {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "harness/host_driver.h"
+#include "tests/harness/host_driver.h"
 
 namespace {
 

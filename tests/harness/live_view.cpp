@@ -1,8 +1,8 @@
-#include "harness/live_view.h"
+#include "tests/harness/live_view.h"
 
 #include <deque>
 
-#include "harness/window_helpers.h"
+#include "tests/harness/window_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/host_driver.h"
+#include "tests/harness/host_driver.h"
 #include "scene/extended_cubrix.h"
 #include "view/main_form.h"
 

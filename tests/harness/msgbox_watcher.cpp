@@ -1,4 +1,4 @@
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/msgbox_watcher.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "harness/colour.h"
+#include "tests/harness/colour.h"
 #include "painters/default_painter.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/live_view.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/msgbox_watcher.h"
 #include "runtime/folders.h"
 #include "painters/painter_select.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/host_driver.h"
-#include "harness/msgbox_watcher.h"
-#include "harness/test_folder.h"
+#include "tests/harness/host_driver.h"
+#include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/test_folder.h"
 #include "runtime/folders.h"
 #include "painters/painter_registry.h"
 

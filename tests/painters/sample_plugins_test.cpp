@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "harness/colour.h"
-#include "harness/d3d_context.h"
-#include "harness/test_folder.h"
+#include "tests/harness/colour.h"
+#include "tests/harness/d3d_context.h"
+#include "tests/harness/test_folder.h"
 #include "runtime/folders.h"
 #include "painters/painter_registry.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "harness/test_folder.h"
+#include "tests/harness/test_folder.h"
 #include "runtime/fault_guard.h"
 
 namespace {

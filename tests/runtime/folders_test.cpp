@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/msgbox_watcher.h"
-#include "harness/test_folder.h"
+#include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/test_folder.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "recording_device.h"
-#include "scene_test_support.h"
+#include "tests/scene/recording_device.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 struct PaintCall {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scripted_d3d.h"
-#include "scene_test_support.h"
+#include "tests/scene/scripted_d3d.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 // Every platform call of a pick of two bars, in order.

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "harness/d3d_context.h"
+#include "tests/harness/d3d_context.h"
 #include "painters/default_painter.h"
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 class DeviceScene : public ::testing::Test {

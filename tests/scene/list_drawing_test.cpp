@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "harness/stub_painter.h"
+#include "tests/harness/stub_painter.h"
 #include "painters/default_painter.h"
-#include "recording_device.h"
+#include "tests/scene/recording_device.h"
 #include "scene/list_drawing.h"
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

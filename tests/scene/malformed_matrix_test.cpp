@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

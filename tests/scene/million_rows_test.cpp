@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "harness/d3d_context.h"
+#include "tests/harness/d3d_context.h"
 #include "painters/default_painter.h"
-#include "recording_device.h"
-#include "scene_test_support.h"
+#include "tests/scene/recording_device.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

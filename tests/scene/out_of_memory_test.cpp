@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "scene_test_support.h"
-#include "scripted_d3d.h"
+#include "tests/scene/scene_test_support.h"
+#include "tests/scene/scripted_d3d.h"
 
 namespace {
 // The nothrow allocations the scene code makes fail from the n-th one on (0 = never).

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "scene/value_conversion.h"
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 TEST(ValueConversion, TruncatesAndKeepsLowWord) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "harness/d3d_context.h"
+#include "tests/harness/d3d_context.h"
 #include "runtime/graphics_binding.h"
 #include "painters/default_painter.h"
-#include "scene/scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
-#include "view/state_recording_device.h"
-#include "view/test_window.h"
-#include "view/view_support.h"
+#include "tests/view/state_recording_device.h"
+#include "tests/view/test_window.h"
+#include "tests/view/view_support.h"
 
 namespace {
 

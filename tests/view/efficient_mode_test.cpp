@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "harness/stub_painter.h"
+#include "tests/harness/stub_painter.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
@@ -14,8 +14,8 @@
 #include "view/drawing_mode.h"
 #include "view/idle_frames.h"
 #include "view/main_form.h"
-#include "view/test_window.h"
-#include "view/view_support.h"
+#include "tests/view/test_window.h"
+#include "tests/view/view_support.h"
 
 namespace {
 

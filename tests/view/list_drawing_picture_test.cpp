@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/bar_scenes.h"
-#include "harness/test_folder.h"
+#include "tests/harness/test_folder.h"
 #include "host/csv_reader.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
@@ -15,8 +15,8 @@
 #include "scene/extended_cubrix.h"
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
-#include "view/test_window.h"
-#include "view/view_support.h"
+#include "tests/view/test_window.h"
+#include "tests/view/view_support.h"
 
 namespace {
 

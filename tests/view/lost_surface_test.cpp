@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "harness/live_view.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/msgbox_watcher.h"
 #include "view/d3d_render.h"
 #include "view/drawing_mode.h"
-#include "view/lost_surface.h"
+#include "tests/view/lost_surface.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "harness/stub_painter.h"
+#include "tests/harness/stub_painter.h"
 #include "dialogs/bar_displayer.h"
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/msgbox_watcher.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
@@ -21,8 +21,8 @@
 #include "view/d3d_render.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
-#include "view/test_window.h"
-#include "view/view_support.h"
+#include "tests/view/test_window.h"
+#include "tests/view/view_support.h"
 
 namespace {
 

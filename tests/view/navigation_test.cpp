@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "dialogs/bar_displayer.h"
-#include "harness/live_view.h"
-#include "harness/matrix.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/matrix.h"
+#include "tests/harness/msgbox_watcher.h"
 #include "runtime/graphics_binding.h"
 #include "runtime/heap_counter.h"
 

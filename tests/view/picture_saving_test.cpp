@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness/live_view.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/live_view.h"
+#include "tests/harness/msgbox_watcher.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "view/test_window.h"
+#include "tests/view/test_window.h"
 
 namespace {
 const char kClass[] = "CubrixViewTestWindow";

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness/stub_painter.h"
-#include "harness/msgbox_watcher.h"
+#include "tests/harness/stub_painter.h"
+#include "tests/harness/msgbox_watcher.h"
 #include "runtime/folders.h"
 #include "runtime/message.h"
 #include "runtime/graphics_binding.h"
@@ -25,8 +25,8 @@
 #include "view/drawing_mode.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
-#include "view/test_window.h"
-#include "view/view_support.h"
+#include "tests/view/test_window.h"
+#include "tests/view/view_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "view/view_support.h"
+#include "tests/view/view_support.h"
 
 #include "painters/painter_registry.h"
 #include "runtime/folders.h"

@@ -1,6 +1,6 @@
 // Shared by the view tests: the runnable folder next to the test programs, and binding its d3dx.dll.
 #pragma once
-#include "harness/test_folder.h"
+#include "tests/harness/test_folder.h"
 #include <windows.h>
 #include <ddraw.h>
 #include <d3d.h>

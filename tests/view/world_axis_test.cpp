@@ -2,11 +2,11 @@
 // screen positions.
 #include <gtest/gtest.h>
 
-#include "harness/matrix.h"
+#include "tests/harness/matrix.h"
 #include "runtime/graphics_binding.h"
 #include "view/axis_indicator.h"
 #include "view/main_form.h"
-#include "view/view_support.h"
+#include "tests/view/view_support.h"
 #include "view/world_transform.h"
 
 namespace {
