@@ -275,7 +275,7 @@ struct LimitList {
 };
 
 void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, BarColumns &bars) {
-    TExtendedCubrix &scene = *static_cast<TExtendedCubrix *>(CreateCubrix());
+    TExtendedCubrix &scene = *CreateCubrix();
     scene.ImportData(bars.Matrix());
     const uint32_t n = scene.count;
     TimingPainter timing;
@@ -286,7 +286,8 @@ void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, B
     LimitList limit(scene);
     const int reps = s.Reps(n);
     auto frame = [&](bool lists) {
-        DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes, lists);
+        DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes,
+                       BarDrawingFor(scene.painter, lists));
     };
     // The view's frame ends with a wait until the driver has copied it to the screen (under Wine).
     TScreenCopyFence fence;
@@ -338,7 +339,7 @@ void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, B
 // ---- picking -----------------------------------------------------------------------------------------
 
 void MeasurePick(Environment &env, const Settings &s, const char *sceneName, BarColumns &bars) {
-    TExtendedCubrix &scene = *static_cast<TExtendedCubrix *>(CreateCubrix());
+    TExtendedCubrix &scene = *CreateCubrix();
     scene.ImportData(bars.Matrix());
     const uint32_t n = scene.count;
     const int reps = std::max(2, s.Reps(n) / 2);
@@ -392,7 +393,7 @@ void MeasurePick(Environment &env, const Settings &s, const char *sceneName, Bar
 // ---- import ------------------------------------------------------------------------------------------
 
 void MeasureImport(const Settings &s, const char *sceneName, BarColumns &bars) {
-    TExtendedCubrix &scene = *static_cast<TExtendedCubrix *>(CreateCubrix());
+    TExtendedCubrix &scene = *CreateCubrix();
     const uint32_t n = bars.Rows();
     const int reps = std::max(3, s.Reps(n));
     BarColumns none;
@@ -429,7 +430,7 @@ void Turn(TMainForm &form, float angle) {
     r._11 = r._33 = std::cos(angle);
     r._13 = -std::sin(angle);
     r._31 = std::sin(angle);
-    form.RotationMatrix = r;
+    form.SetRotation(r);
     form.ApplyWorldMatrix();
 }
 
@@ -437,9 +438,10 @@ void Turn(TMainForm &form, float angle) {
 void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient, bool moving) {
     BarColumns scene = GridScene(bars);
     TimingPainter timing;
-    EfficientDrawing = efficient ? 1 : 0;
+    form.SetDrawingMode(efficient);
     form.SceneBuilder->ImportData(scene.Matrix());
-    IBarPainter *before = form.SceneBuilder->SetPainter(&timing);
+    IBarPainter *before = form.SceneBuilder->painter;
+    form.UseScenePainter(&timing);
     const double seconds = s.smoke ? 0.5 : bars >= 10000 ? 4.0 : 3.0;
     const int reps = s.smoke ? 1 : 2;
     std::vector<double> fps, cores;
@@ -463,7 +465,7 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
     Record("loop fps", mode.c_str(), "grid", bars, "frames/s", fps);
     Record("loop cpu", mode.c_str(), "grid", bars, "cores", cores);
     Turn(form, 0);
-    form.SceneBuilder->SetPainter(before);
+    form.UseScenePainter(before);
 }
 
 // ---- start-up, in child processes --------------------------------------------------------------------
@@ -642,7 +644,7 @@ int main(int argc, char **argv) {
             for (bool moving : {true, false})
                 for (bool efficient : {false, true})
                     if (moving || bars <= 1000) MeasureLoop(*form, s, bars, efficient, moving);
-        EfficientDrawing = 0;
+        form->SetDrawingMode(false);
         form->Hide();
         // Ended here, so that no OpenGL context or render thread of it is left when the process exits.
         formlib::Free(form);

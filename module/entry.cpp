@@ -72,7 +72,7 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
         // A refused matrix keeps the previous bars; the form shows all the same.
         if (MainForm->SceneBuilder) MainForm->SceneBuilder->ImportData(matrix);
         // Read at every call, so a host can choose the drawing mode for its own calls.
-        ReadDrawingMode();
+        MainForm->SetDrawingMode(ReadDrawingMode());
         result = MainForm->ShowModal();
     });
     Showing = false;

@@ -5,10 +5,11 @@
 
 #include "scene/value_conversion.h"
 
-ICubrix *CreateCubrix() { return new (std::nothrow) TExtendedCubrix(); }
+TExtendedCubrix *CreateCubrix() { return new (std::nothrow) TExtendedCubrix(); }
 
 TExtendedCubrix::TExtendedCubrix()
-    : refCount(0), count(0), selected(-1), bars(nullptr), painter(nullptr), clipping(0), clipBox(), material() {
+    : refCount(0), count(0), selected(-1), bars(nullptr), painter(nullptr), clipping(0), clipBox(), material(),
+      revision(0) {
     InterlockedExchange(&refCount, 1);
 }
 
@@ -35,6 +36,7 @@ ULONG __stdcall TExtendedCubrix::Release() {
 IBarPainter *__stdcall TExtendedCubrix::SetPainter(IBarPainter *newPainter) {
     IBarPainter *previous = painter;
     painter = newPainter;
+    Changed();
     return previous;
 }
 
@@ -51,18 +53,22 @@ int __stdcall TExtendedCubrix::SetClipping(float minX, float minY, float minZ, f
     clipBox[ClipMinZ] = minZ;
     clipBox[ClipMaxZ] = maxZ;
     clipping = 1;
+    Changed();
     for (uint32_t i = 0; i < count; ++i) bars[i]->ClipToBox(minX, minY, minZ, maxX, maxY, maxZ);
     return 1;
 }
 
 int __stdcall TExtendedCubrix::ResetClipping() {
     clipping = 0;
+    Changed();
     for (uint32_t i = 0; i < count; ++i) bars[i]->RestoreBox();
     return 1;
 }
 
 int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {
+    // Counted at the start: every way out of the import changes the scene (a refused matrix the selection).
     selected = -1;
+    Changed();
     if (matrix == nullptr || matrix->cols != 7) return 0;
     const uint32_t rows = matrix->rows;
     // A missing column array or column is refused like a wrong shape, before the old bars go.
@@ -99,5 +105,6 @@ int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {
 
 int __stdcall TExtendedCubrix::SetSelected(int index) {
     selected = index;
+    Changed();
     return 1;
 }

@@ -38,7 +38,13 @@ public:
     float clipBox[6];
     D3DMATERIAL7 material;
 
+    // Changes with every import, clipping change, selection change and painter change: whoever keeps a
+    // picture of the scene compares this instead of the fields.
+    uint32_t Revision() const { return revision; }
+
 private:
+    uint32_t revision;
+    void Changed() { ++revision; }
     void FreeBars();
     bool IsVisible(const EX_BARINFO &bar) const;
 };
@@ -55,5 +61,8 @@ static_assert(offsetof(TExtendedCubrix, clipping) == 24, "clipping");
 static_assert(offsetof(TExtendedCubrix, clipBox) == 28, "clipBox");
 static_assert(offsetof(TExtendedCubrix, material) == 52, "material");
 static_assert(sizeof(D3DMATERIAL7) == 68, "17 floats");
-static_assert(sizeof(TExtendedCubrix) == 52 + 68, "nothing after material");
+static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4, "only the revision after material");
 #pragma GCC diagnostic pop
+
+// The factory: a new builder with one reference held by the caller.
+TExtendedCubrix *CreateCubrix();

@@ -13,6 +13,3 @@ struct ICubrix : public IUnknown {
     virtual HRESULT __stdcall Pick(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y) = 0;
     virtual int __stdcall SetSelected(int index) = 0;
 };
-
-// The factory: a new builder with one reference held by the caller.
-ICubrix *CreateCubrix();

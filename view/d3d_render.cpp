@@ -3,8 +3,6 @@
 #include "formlib/formlib.h"
 #include "runtime/message.h"
 #include "view/axis_indicator.h"
-#include "view/drawing_mode.h"
-#include "view/idle_frames.h"
 #include "view/main_form.h"
 #include "view/scene_frame.h"
 
@@ -19,24 +17,28 @@ struct FrameMark {
 
 HRESULT RenderFrame(TMainForm *form) {
     const RECT clientRect = {0, 0, form->ClientWidth(), form->ClientHeight()};
-    if (form->DeviceReady == 0 || form->StopRendering != 0) return E_FAIL;
+    if (form->D3D.DeviceReady == 0 || form->Render.StopRendering != 0) return E_FAIL;
     // A message box's loop serves frame requests: the work that showed it is not done yet. A request served
     // from inside a frame (a painter or a driver that pumps messages) would begin a scene inside a scene.
-    if (form->FrameInProgress || CubrixMessageShowing() || formlib::ErrorReportShowing()) return E_FAIL;
+    if (form->Render.FrameInProgress || CubrixMessageShowing() || formlib::ErrorReportShowing()) return E_FAIL;
     // The device is still the dropped painter's until it is made again for the one now active.
-    if (form->AttachedPainter != form->ActivePainter()) return E_FAIL;
-    FrameMark mark(form->FrameInProgress);
+    if (form->Painters.AttachedPainter != form->ActivePainter()) return E_FAIL;
+    FrameMark mark(form->Render.FrameInProgress);
+    const bool efficient = form->Render.Efficient != 0;
     // The screen still shows the last frame drawn, which is this one.
-    if (EfficientDrawing != 0 && !FrameWanted(form)) return D3D_OK;
+    if (efficient && !form->Render.Idle.Wanted(FrameInputsOf(*form), GetUpdateRect(form->Handle(), nullptr, FALSE)))
+        return D3D_OK;
+    TBarDrawing how = form->Painters.Drawing;
+    how.lists = efficient;
     bool painterFailed = false;
-    const HRESULT hr = DrawSceneFrame(form->Handle(), clientRect, form->Device, form->PrimarySurface,
-                                      form->BackSurface, form->SceneBuilder, form->CoordSystemMatrix,
-                                      EfficientDrawing != 0, &painterFailed);
+    const HRESULT hr =
+        DrawSceneFrame(form->Handle(), clientRect, form->D3D.Device, form->D3D.PrimarySurface, form->D3D.BackSurface,
+                       form->SceneBuilder, form->Matrices.CoordSystemMatrix, how, &painterFailed);
     if (painterFailed) form->PainterFailed(form->ActivePainter());
     // A frame that did not reach the screen is not the last one drawn: the next one tries again.
-    if (FAILED(hr)) WantNextFrame();
-    form->CopyFence.Wait();
+    if (FAILED(hr)) form->Render.Idle.WantNext();
+    form->D3D.CopyFence.Wait();
     return hr;
 }
 
-HRESULT DrawAxisIndicator(TMainForm *form) { return DrawAxisCross(form->Device, form->CoordSystemMatrix); }
+HRESULT DrawAxisIndicator(TMainForm *form) { return DrawAxisCross(form->D3D.Device, form->Matrices.CoordSystemMatrix); }

@@ -35,7 +35,7 @@ void TMainForm::ClipBarClick(formlib::TComponent *Sender) {
 
 void TMainForm::CoordSystemClick(formlib::TComponent *Sender) {
     if (!CoordSystemDialog || CoordSystemDialog->ShowModal() != formlib::mrOk) return;
-    D3DMATRIX &m = CoordSystemMatrix;
+    D3DMATRIX &m = Matrices.CoordSystemMatrix;
     WriteRow(m._11, m._12, m._13, CoordSystemDialog->XDirection);
     WriteRow(m._21, m._22, m._23, CoordSystemDialog->YDirection);
     WriteRow(m._31, m._32, m._33, CoordSystemDialog->ZDirection);

@@ -3,12 +3,10 @@
 #include <windows.h>
 
 #include "runtime/folders.h"
-#include "view/idle_frames.h"
+#include "view/main_form.h"
 
 const char kEfficientDrawingValue[] = "EfficientDrawing";
-std::atomic<int32_t> EfficientDrawing{0};
-
-void ReadDrawingMode() {
+bool ReadDrawingMode() {
     DWORD value = 0;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, RegistryKey.c_str(), 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
@@ -20,7 +18,11 @@ void ReadDrawingMode() {
             value = 0;
         RegCloseKey(key);
     }
-    EfficientDrawing = value != 0 ? 1 : 0;
-    // Called with every new scene: its first frame is drawn whatever else stayed the same.
-    WantNextFrame();
+    return value != 0;
+}
+
+void TMainForm::SetDrawingMode(bool efficient) {
+    Render.Efficient = efficient ? 1 : 0;
+    // Set with every new scene: its first frame is drawn whatever else stayed the same.
+    Render.Idle.WantNext();
 }

@@ -7,27 +7,27 @@
 
 void TMainForm::SetUpDevice() {
     HRESULT hr;
-    if (FirstSetupPending == 0) {
-        if (DirectDrawObject == nullptr || Direct3DObject == nullptr)
+    if (D3D.FirstSetupPending == 0) {
+        if (D3D.DirectDrawObject == nullptr || D3D.Direct3DObject == nullptr)
             hr = E_FAIL;
         else
-            hr = CreateSurfacesAndDevice(Handle(), DirectDrawObject, Direct3DObject, &PrimarySurface, &BackSurface,
-                                         &Device);
+            hr = CreateSurfacesAndDevice(Handle(), D3D.DirectDrawObject, D3D.Direct3DObject, &D3D.PrimarySurface,
+                                         &D3D.BackSurface, &D3D.Device);
         if (hr < 0) ShowCubrixMessage("Failed to restore device");
     } else {
-        hr = CreateEnvironment(Handle(), &DirectDrawObject, &Direct3DObject, &PrimarySurface, &BackSurface,
-                               &Device);
+        hr = CreateEnvironment(Handle(), &D3D.DirectDrawObject, &D3D.Direct3DObject, &D3D.PrimarySurface,
+                               &D3D.BackSurface, &D3D.Device);
         if (hr < 0) ShowCubrixMessage("TMainaForm::TMainForm:Unable to initialize 3D Environment");
-        FirstSetupPending = 0;
+        D3D.FirstSetupPending = 0;
     }
     if (hr < 0) {
         // What the failed set-up made goes now; the DirectDraw and Direct3D objects stay for restorations.
-        ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device);
+        ReleaseSurfacesAndDevice(&D3D.PrimarySurface, &D3D.BackSurface, &D3D.Device);
         return;
     }
     IBarPainter *painter = ActivePainter();
-    AttachedPainter = painter;
-    if (!CallAttachDevice(painter, Device)) {
+    Painters.AttachedPainter = painter;
+    if (!CallAttachDevice(painter, D3D.Device)) {
         // What the painter did to the device before it failed stays there: the default painter gets a new one.
         PainterFailed(painter);
         if (ActivePainter() != painter) {
@@ -36,28 +36,38 @@ void TMainForm::SetUpDevice() {
             return;
         }
     }
-    CopyFence.Make(DirectDrawObject);
-    DeviceReady = 1;
+    D3D.CopyFence.Make(D3D.DirectDrawObject);
+    D3D.DeviceReady = 1;
     ApplyWorldMatrix();
 }
 
 void TMainForm::TearDownDevice() {
     // Cleared first: a painter or a message box that pumps messages here must not get a frame drawn.
-    DeviceReady = 0;
+    D3D.DeviceReady = 0;
     DetachPainter();
-    CopyFence.Release();
-    if (ReleaseSurfacesAndDevice(&PrimarySurface, &BackSurface, &Device) < 0)
+    D3D.CopyFence.Release();
+    if (ReleaseSurfacesAndDevice(&D3D.PrimarySurface, &D3D.BackSurface, &D3D.Device) < 0)
         ShowCubrixMessage("Failed to destroy device");
 }
 
 void TMainForm::FormSize(formlib::TMessage Message) {
     if (MainFormConstructed == 0) return;
-    if (RenderThread) {
-        delete RenderThread;
-        RenderThread = nullptr;
-    }
-    if (DeviceReady == 1) TearDownDevice();
+    StopRenderThread();
+    if (D3D.DeviceReady == 1) TearDownDevice();
     if (Message.WParam == SIZE_MINIMIZED) return;
     SetUpDevice();
-    RenderThread = new TRenderThread(this);
+    Render.RenderThread = new TRenderThread(this);
+}
+
+void TMainForm::StopRenderThread() {
+    delete Render.RenderThread;
+    Render.RenderThread = nullptr;
+}
+
+void TMainForm::StopFrames() { Render.StopRendering = 1; }
+
+IDirectDrawSurface7 *TMainForm::ReplacePrimarySurface(IDirectDrawSurface7 *surface) {
+    IDirectDrawSurface7 *replaced = D3D.PrimarySurface;
+    D3D.PrimarySurface = surface;
+    return replaced;
 }

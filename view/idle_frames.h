@@ -4,14 +4,40 @@
 // about 27 ms after it, so a view drawn at the display's rate would keep more than a core busy.
 #pragma once
 #include <windows.h>
+#include <d3d.h>
+
+#include <atomic>
+#include <cstdint>
 
 class TMainForm;
 
 constexpr DWORD kIdleRedrawMs = 250;
 
-// True when this frame must be drawn: its inputs changed, the window wants painting, or the last drawn
-// frame is kIdleRedrawMs old. Remembers the inputs when it answers true.
-bool FrameWanted(TMainForm *form);
+// Everything a frame's picture follows, but what a painter decides by itself.
+struct TFrameInputs {
+    POINT origin;
+    int width, height;
+    D3DMATRIX world, coordSystem;
+    IDirect3DDevice7 *device;
+    IDirectDrawSurface7 *back;
+    uint32_t sceneRevision;
+};
 
-// Makes the next frame be drawn whatever its inputs (a new scene was handed over).
-void WantNextFrame();
+// The last frame drawn, one per form.
+class TIdleFrames {
+public:
+    // True when this frame must be drawn: its inputs changed, the window wants painting, the next frame was
+    // asked for, or the last drawn frame is kIdleRedrawMs old. Remembers the inputs when it answers true.
+    bool Wanted(const TFrameInputs &now, bool windowWantsPainting);
+    // Makes the next frame be drawn whatever its inputs (a new scene, a new mode, a frame that failed).
+    void WantNext() { force_ = true; }
+
+private:
+    TFrameInputs last_{};
+    DWORD lastDrawn_ = 0;
+    // Also set from outside a frame by whoever hands over something new.
+    std::atomic<bool> force_{true};
+};
+
+// The inputs of the frame the form would draw now.
+TFrameInputs FrameInputsOf(TMainForm &form);

@@ -77,51 +77,53 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     PaintBar = &Get<formlib::TMenuItem>("PaintBar");
     ShowSelInfo = &Get<formlib::TMenuItem>("ShowSelInfo");
 
-    StopRendering = 0;
-    DeviceReady = 0;
+    Render.StopRendering = 0;
+    D3D.DeviceReady = 0;
     SceneBuilder = CreateCubrix();
-    GetPainters(PainterArray, PainterCount);
+    GetPainters(Painters.PainterArray, Painters.PainterCount);
 
     // Each name is read once, here; a painter whose GetName faults is dropped before it is offered.
     std::vector<IBarPainter *> nameless;
-    for (uint32_t i = 0; i < PainterCount; ++i) {
+    for (uint32_t i = 0; i < Painters.PainterCount; ++i) {
         std::string name;
-        if (!CallGetName(PainterArray[i], name) && !PainterHasFailed(PainterArray[i])) {
-            FailedPainters.push_back(PainterArray[i]);
-            nameless.push_back(PainterArray[i]);
+        if (!CallGetName(Painters.PainterArray[i], name) && !PainterHasFailed(Painters.PainterArray[i])) {
+            Painters.FailedPainters.push_back(Painters.PainterArray[i]);
+            nameless.push_back(Painters.PainterArray[i]);
         }
-        PainterNames.push_back(name);
+        Painters.PainterNames.push_back(name);
     }
-    for (IBarPainter *painter : nameless) PendingPainterMessages.push_back(PainterFailedText(painter, false));
+    for (IBarPainter *painter : nameless) Painters.PendingPainterMessages.push_back(PainterFailedText(painter, false));
     const std::string stored = StoredPainterName();
     uint32_t chosen = 0;
-    for (uint32_t i = 0; i < PainterCount; ++i) {
-        if (!PainterHasFailed(PainterArray[i]) && lstrcmpA(PainterNames[i].c_str(), stored.c_str()) == 0) {
+    for (uint32_t i = 0; i < Painters.PainterCount; ++i) {
+        if (!PainterHasFailed(Painters.PainterArray[i]) &&
+            lstrcmpA(Painters.PainterNames[i].c_str(), stored.c_str()) == 0) {
             chosen = i;
             break;
         }
     }
-    ActivePainterIndex = static_cast<int32_t>(chosen);
-    if (PainterCount > 0) SceneBuilder->SetPainter(PainterArray[chosen]);
+    Painters.ActivePainterIndex = static_cast<int32_t>(chosen);
+    if (Painters.PainterCount > 0) UseScenePainter(Painters.PainterArray[chosen]);
 
     if (D3DXBound() && Graphics.D3DXInitialize() < 0) ShowCubrixMessage("Failed to initialize D3DX");
-    SetIdentity(&DragRotation);
-    SetIdentity(&DragStartRotation);
-    for (D3DMATRIX *m : {&RotationMatrix, &ZoomMatrix, &RotationStep, &ZoomStep, &CoordSystemMatrix, &WorldMatrix})
+    SetIdentity(&Navigation.DragRotation);
+    SetIdentity(&Navigation.DragStartRotation);
+    for (D3DMATRIX *m : {&Matrices.RotationMatrix, &Matrices.ZoomMatrix, &Matrices.RotationStep, &Matrices.ZoomStep,
+                         &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix})
         SetIdentity(m);
 
-    FirstSetupPending = 1;
-    RenderThread = nullptr;
-    NavMode = Idle;
-    IdleCursor = formlib::crArrow;
-    RotateCursor = 100;
-    ZoomCursor = 101;
-    PickCursor = 102;
-    NavScale = 1.0f;
+    D3D.FirstSetupPending = 1;
+    Render.RenderThread = nullptr;
+    Navigation.NavMode = Idle;
+    Navigation.IdleCursor = formlib::crArrow;
+    Navigation.RotateCursor = 100;
+    Navigation.ZoomCursor = 101;
+    Navigation.PickCursor = 102;
+    Navigation.NavScale = 1.0f;
 
     ClipForm = new TClipForm(this, SceneBuilder);
     CoordSystemDialog = new TCoordSystemDialog(this);
-    PainterSelectForm = new TPainterSelectForm(this, PainterNames);
+    PainterSelectForm = new TPainterSelectForm(this, Painters.PainterNames);
     BarDisplayer = new TBarDisplayer(this);
 
     MainFormConstructed = 1;
@@ -130,6 +132,16 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
 }
 
 TMainForm::~TMainForm() {
+    // A form deleted without Free has its OnDestroy run here, while the state it ends is still alive.
+    BeforeDestruction();
+    // A form destroyed without a ready device still holds the objects kept for a restoration. The library
+    // never destroys its form; a program that does must not end with them alive.
+    if (D3D.DeviceReady == 0) {
+        if (D3D.Direct3DObject) D3D.Direct3DObject->Release();
+        if (D3D.DirectDrawObject) D3D.DirectDrawObject->Release();
+        D3D.Direct3DObject = nullptr;
+        D3D.DirectDrawObject = nullptr;
+    }
     // The secondary windows go with the form's owned components.
     ClipForm = nullptr;
     CoordSystemDialog = nullptr;
@@ -170,28 +182,31 @@ void TMainForm::FormHide(formlib::TComponent *Sender) {
 }
 
 void TMainForm::FormDestroy(formlib::TComponent *Sender) {
-    StopRendering = 1;
-    if (RenderThread) {
-        delete RenderThread;
-        RenderThread = nullptr;
-    }
-    if (DeviceReady == 1) {
-        DeviceReady = 0;
+    StopFrames();
+    StopRenderThread();
+    if (D3D.DeviceReady == 1) {
+        D3D.DeviceReady = 0;
         DetachPainter();
         // Before the release: the DirectDraw object must come down to no references.
-        CopyFence.Release();
-        if (ReleaseEnvironment(&DirectDrawObject, &Direct3DObject, &PrimarySurface, &Device, &BackSurface) < 0)
+        D3D.CopyFence.Release();
+        if (ReleaseEnvironment(&D3D.DirectDrawObject, &D3D.Direct3DObject, &D3D.PrimarySurface, &D3D.Device,
+                               &D3D.BackSurface) < 0)
             ShowCubrixMessage("Unable to cleanup 3D Environment");
     }
-    DeviceReady = 0;
+    D3D.DeviceReady = 0;
     if (D3DXBound()) Graphics.D3DXUninitialize();
     // The window goes with the form: what its timer would have shown is shown now.
     ShowPainterMessages();
 }
 
+void TMainForm::UseScenePainter(IBarPainter *painter) {
+    SceneBuilder->SetPainter(painter);
+    Painters.Drawing = BarDrawingFor(painter, false);
+}
+
 IBarPainter *TMainForm::ActivePainter() const {
-    if (PainterArray == nullptr || ActivePainterIndex < 0 ||
-        static_cast<uint32_t>(ActivePainterIndex) >= PainterCount)
+    if (Painters.PainterArray == nullptr || Painters.ActivePainterIndex < 0 ||
+        static_cast<uint32_t>(Painters.ActivePainterIndex) >= Painters.PainterCount)
         return nullptr;
-    return PainterArray[ActivePainterIndex];
+    return Painters.PainterArray[Painters.ActivePainterIndex];
 }

@@ -1,5 +1,6 @@
-// Bar_form: the 3D view window. One instance (MainForm) holds the scene, the device, the view state,
-// the painters and the render thread. Fields are public: dialogs, the frame code and tests read them.
+// The 3D view window. One instance (MainForm) holds the scene, the device, the view state, the painters
+// and the render thread. Its state is grouped by what uses it; other folders read it, and change it only
+// through the form's operations.
 #pragma once
 #include <windows.h>
 #include <ddraw.h>
@@ -13,7 +14,9 @@
 #include "d3dx/d3dx_types.h"
 #include "formlib/formlib.h"
 #include "bar_painter.h"
-#include "scene/scene_builder.h"
+#include "scene/extended_cubrix.h"
+#include "view/idle_frames.h"
+#include "view/scene_frame.h"
 #include "view/screen_copy_fence.h"
 
 class TRenderThread;
@@ -96,54 +99,99 @@ public:
     // The values of NavMode: what the mouse does in the view at the moment.
     enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
 
-    // The form's fields, in their declared order.
-    uint8_t NavMode = 0;
-    float NavScale = 0.0f;
-    D3DMATRIX RotationMatrix{};
-    D3DMATRIX RotationStep{};
-    D3DMATRIX ZoomMatrix{};
-    D3DMATRIX ZoomStep{};
-    D3DMATRIX CoordSystemMatrix{};
-    D3DMATRIX WorldMatrix{};
-    D3DXQUATERNION DragRotation{};
-    D3DXQUATERNION DragStartRotation{};
-    int32_t ZoomAnchorX = 0;
-    int32_t MouseX = 0;
-    int32_t ZoomAnchorY = 0;
-    int32_t MouseY = 0;
-    D3DXVECTOR3 ArcballPoint{};
-    int32_t ActivePainterIndex = 0;
-    int16_t IdleCursor = 0;
-    int16_t RotateCursor = 0;
-    int16_t ZoomCursor = 0;
-    int16_t PickCursor = 0;
-    ICubrix *SceneBuilder = nullptr;
-    IDirectDraw7 *DirectDrawObject = nullptr;
-    IDirect3D7 *Direct3DObject = nullptr;
-    IDirectDrawSurface7 *PrimarySurface = nullptr;
-    IDirectDrawSurface7 *BackSurface = nullptr;
-    IDirect3DDevice7 *Device = nullptr;
-    IBarPainter **PainterArray = nullptr;
-    uint32_t PainterCount = 0;
-    TRenderThread *RenderThread = nullptr;
-    int32_t DeviceReady = 0;
-    // Read by the render thread on every pass without a lock.
-    std::atomic<int32_t> StopRendering{0};
-    int32_t FirstSetupPending = 0;
+    // The scene's painter, and the decisions that follow from which painter it is. The painter choice uses
+    // it; so does a program that draws with a painter of its own (the benchmark).
+    void UseScenePainter(IBarPainter *painter);
+    // The few writes other folders make, each through the operation that keeps the rest consistent.
+    // The rotation gathered so far and the axis mapping (the world matrix follows at ApplyWorldMatrix).
+    void SetRotation(const D3DMATRIX &rotation);
+    void SetCoordSystem(const D3DMATRIX &coordSystem);
+    // The drawing mode for the coming frames (the registry's value is read by ReadDrawingMode); a new mode
+    // draws its first frame whatever else stayed the same.
+    void SetDrawingMode(bool efficient);
+    // The render thread stopped and gone (set-up, tear-down and the destruction do it the same way).
+    void StopRenderThread();
+    // No frame draws any more, also from a frame request that is already waiting.
+    void StopFrames();
+    // Puts a surface in the place of the primary one, which the caller keeps: a wrapper that watches or
+    // fails the copies to the screen. Returns the surface it replaced.
+    IDirectDrawSurface7 *ReplacePrimarySurface(IDirectDrawSurface7 *surface);
 
-    // Beside the declared state: set while a frame draws, so a frame asked for from inside one (a painter or
-    // a driver that pumps messages) is refused; and the wait for the copy to the screen at each frame's end.
-    bool FrameInProgress = false;
-    TScreenCopyFence CopyFence;
+    // The form's state, grouped by what uses it; every field keeps its declared name.
 
-    // The painter whose AttachDevice the device that is up had, and which gets its DetachDevice: the active one,
-    // except after a fault in Paint until the device is made again. Null while no device is up.
-    IBarPainter *AttachedPainter = nullptr;
-    // Each painter's name, read once at construction (the dialog lists them); the dropped painters; the
-    // messages about them not yet shown.
-    std::vector<std::string> PainterNames;
-    std::vector<const IBarPainter *> FailedPainters;
-    std::vector<std::string> PendingPainterMessages;
+    // The matrices the world transform is composed of (world_transform.cpp, navigation.cpp).
+    struct TViewMatrices {
+        D3DMATRIX RotationMatrix{};
+        D3DMATRIX RotationStep{};
+        D3DMATRIX ZoomMatrix{};
+        D3DMATRIX ZoomStep{};
+        D3DMATRIX CoordSystemMatrix{};
+        D3DMATRIX WorldMatrix{};
+    } Matrices;
+
+    // What the mouse does, where it was and the cursor of each mode (navigation.cpp).
+    struct TNavigation {
+        uint8_t NavMode = 0;
+        float NavScale = 0.0f;
+        D3DXQUATERNION DragRotation{};
+        D3DXQUATERNION DragStartRotation{};
+        int32_t ZoomAnchorX = 0;
+        int32_t MouseX = 0;
+        int32_t ZoomAnchorY = 0;
+        int32_t MouseY = 0;
+        D3DXVECTOR3 ArcballPoint{};
+        int16_t IdleCursor = 0;
+        int16_t RotateCursor = 0;
+        int16_t ZoomCursor = 0;
+        int16_t PickCursor = 0;
+    } Navigation;
+
+    // The scene, with the form's one reference.
+    TExtendedCubrix *SceneBuilder = nullptr;
+
+    // The DirectDraw and Direct3D objects, made and released together (form_device.cpp), and the wait for
+    // the copy to the screen at each frame's end.
+    struct TDeviceObjects {
+        IDirectDraw7 *DirectDrawObject = nullptr;
+        IDirect3D7 *Direct3DObject = nullptr;
+        IDirectDrawSurface7 *PrimarySurface = nullptr;
+        IDirectDrawSurface7 *BackSurface = nullptr;
+        IDirect3DDevice7 *Device = nullptr;
+        int32_t DeviceReady = 0;
+        int32_t FirstSetupPending = 0;
+        TScreenCopyFence CopyFence;
+    } D3D;
+
+    // The painters and which of them draws (painter_activation.cpp, painter_faults.cpp).
+    struct TPainters {
+        IBarPainter **PainterArray = nullptr;
+        uint32_t PainterCount = 0;
+        int32_t ActivePainterIndex = 0;
+        // How the active painter's bars are drawn (merged, guarded), decided when it is activated.
+        TBarDrawing Drawing;
+        // The painter whose AttachDevice the device that is up had, and which gets its DetachDevice: the
+        // active one, except after a fault in Paint until the device is made again. Null while no device is up.
+        IBarPainter *AttachedPainter = nullptr;
+        // Each painter's name, read once at construction (the dialog lists them); the dropped painters; the
+        // messages about them not yet shown.
+        std::vector<std::string> PainterNames;
+        std::vector<const IBarPainter *> FailedPainters;
+        std::vector<std::string> PendingPainterMessages;
+    } Painters;
+
+    // The frames (d3d_render.cpp, render_thread.cpp, idle_frames.cpp).
+    struct TRenderState {
+        TRenderThread *RenderThread = nullptr;
+        // Read by the render thread on every pass without a lock.
+        std::atomic<int32_t> StopRendering{0};
+        // Set while a frame draws, so a frame asked for from inside one (a painter or a driver that pumps
+        // messages) is refused.
+        bool FrameInProgress = false;
+        // 1 in the efficient drawing mode; read by the render thread at every pass.
+        std::atomic<int32_t> Efficient{0};
+        // What the last frame drawn in the efficient mode showed.
+        TIdleFrames Idle;
+    } Render;
 };
 
 extern TMainForm *MainForm;

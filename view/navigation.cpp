@@ -26,34 +26,35 @@ void RotateTo(TMainForm &f, int X, int Y) {
     if (!D3DXBound()) return;
     const D3DXVECTOR3 p = f.MapToSphere(X, Y);
     D3DXVECTOR3 a;
-    Graphics.D3DXVec3Cross(&a, &f.ArcballPoint, &p);
-    const D3DXQUATERNION dq{a.x, a.y, a.z, Graphics.D3DXVec3Dot(&f.ArcballPoint, &p)};
-    Graphics.D3DXQuaternionMultiply(&f.DragRotation, &f.DragStartRotation, &dq);
+    Graphics.D3DXVec3Cross(&a, &f.Navigation.ArcballPoint, &p);
+    const D3DXQUATERNION dq{a.x, a.y, a.z, Graphics.D3DXVec3Dot(&f.Navigation.ArcballPoint, &p)};
+    Graphics.D3DXQuaternionMultiply(&f.Navigation.DragRotation, &f.Navigation.DragStartRotation, &dq);
     D3DXQUATERNION c;
-    Graphics.D3DXQuaternionConjugate(&c, &f.DragRotation);
+    Graphics.D3DXQuaternionConjugate(&c, &f.Navigation.DragRotation);
     // The transpose of the conjugate's matrix is the matrix of DragRotation itself.
-    Graphics.D3DXMatrixRotationQuaternion(&f.RotationStep, &c);
-    Graphics.D3DXMatrixTranspose(&f.RotationStep, &f.RotationStep);
+    Graphics.D3DXMatrixRotationQuaternion(&f.Matrices.RotationStep, &c);
+    Graphics.D3DXMatrixTranspose(&f.Matrices.RotationStep, &f.Matrices.RotationStep);
     // The step acts after what was gathered: the scene turns about axes fixed to the viewer.
-    Graphics.D3DXMatrixMultiply(&f.RotationMatrix, &f.RotationMatrix, &f.RotationStep);
-    Graphics.D3DXQuaternionIdentity(&f.DragStartRotation);
-    Graphics.D3DXQuaternionIdentity(&f.DragRotation);
-    f.ArcballPoint = f.MapToSphere(f.MouseX, f.MouseY);
+    Graphics.D3DXMatrixMultiply(&f.Matrices.RotationMatrix, &f.Matrices.RotationMatrix, &f.Matrices.RotationStep);
+    Graphics.D3DXQuaternionIdentity(&f.Navigation.DragStartRotation);
+    Graphics.D3DXQuaternionIdentity(&f.Navigation.DragRotation);
+    f.Navigation.ArcballPoint = f.MapToSphere(f.Navigation.MouseX, f.Navigation.MouseY);
     f.ApplyWorldMatrix();
 }
 
 // One zoom step: vertical motion since the anchor moves the scene along z, only with the right button held.
 void ZoomTo(TMainForm &f, formlib::TShiftState Shift, int X, int Y) {
     const int H = f.Height();
-    float d = H != 0 ? static_cast<float>(f.ZoomAnchorY - Y) * f.NavScale / static_cast<float>(H) : 0.0f;
+    float d = H != 0 ? static_cast<float>(f.Navigation.ZoomAnchorY - Y) * f.Navigation.NavScale / static_cast<float>(H)
+                     : 0.0f;
     if ((Shift & formlib::ssRight) && D3DXBound()) {
         if (Shift & formlib::ssAlt) d *= 10.0f;
         if (Shift & formlib::ssCtrl) d *= 100.0f;
-        Graphics.D3DXMatrixTranslation(&f.ZoomStep, 0.0f, 0.0f, d * 5.0f);
-        Graphics.D3DXMatrixMultiply(&f.ZoomMatrix, &f.ZoomMatrix, &f.ZoomStep);
+        Graphics.D3DXMatrixTranslation(&f.Matrices.ZoomStep, 0.0f, 0.0f, d * 5.0f);
+        Graphics.D3DXMatrixMultiply(&f.Matrices.ZoomMatrix, &f.Matrices.ZoomMatrix, &f.Matrices.ZoomStep);
     }
-    f.ZoomAnchorX = X;
-    f.ZoomAnchorY = Y;
+    f.Navigation.ZoomAnchorX = X;
+    f.Navigation.ZoomAnchorY = Y;
     f.ApplyWorldMatrix();
 }
 
@@ -62,7 +63,7 @@ void ZoomTo(TMainForm &f, formlib::TShiftState Shift, int X, int Y) {
 D3DXVECTOR3 TMainForm::MapToSphere(int X, int Y) {
     const int W = Width(), H = Height();
     const int M = std::max(W, H);
-    const float k = static_cast<float>(M) * NavScale * 0.5f;
+    const float k = static_cast<float>(M) * Navigation.NavScale * 0.5f;
     D3DXVECTOR3 p{0.0f, 0.0f, 1.0f};
     // A form without size has no ball: every point is its centre.
     if (!(k > 0.0f)) return p;
@@ -85,54 +86,54 @@ D3DXVECTOR3 TMainForm::MapToSphere(int X, int Y) {
 void TMainForm::SetNavMode(uint8_t Mode) {
     switch (Mode) {
     case Idle:
-        Cursor = IdleCursor;
-        if (NavMode == Rotating) {
-            DragStartRotation = DragRotation;
+        Cursor = Navigation.IdleCursor;
+        if (Navigation.NavMode == Rotating) {
+            Navigation.DragStartRotation = Navigation.DragRotation;
             ReleaseCapture();
-        } else if (NavMode == Zooming) {
+        } else if (Navigation.NavMode == Zooming) {
             ReleaseCapture();
         }
         break;
     case Rotating:
-        Cursor = RotateCursor;
+        Cursor = Navigation.RotateCursor;
         SetCapture(Handle());
         // The start is where the mouse last moved, not where the button message says.
-        ArcballPoint = MapToSphere(MouseX, MouseY);
+        Navigation.ArcballPoint = MapToSphere(Navigation.MouseX, Navigation.MouseY);
         break;
     case Zooming:
-        ZoomAnchorX = MouseX;
-        ZoomAnchorY = MouseY;
-        Cursor = ZoomCursor;
+        Navigation.ZoomAnchorX = Navigation.MouseX;
+        Navigation.ZoomAnchorY = Navigation.MouseY;
+        Cursor = Navigation.ZoomCursor;
         SetCapture(Handle());
         break;
     case Picking:
-        Cursor = PickCursor;
+        Cursor = Navigation.PickCursor;
         break;
     default:
         break;
     }
     ShowCursorNow(Handle(), Cursor);
-    NavMode = Mode;
+    Navigation.NavMode = Mode;
 }
 
 void TMainForm::FormMouseMove(formlib::TComponent *Sender, formlib::TShiftState Shift, int X, int Y) {
-    MouseX = X;
-    MouseY = Y;
-    if (NavMode == Rotating)
+    Navigation.MouseX = X;
+    Navigation.MouseY = Y;
+    if (Navigation.NavMode == Rotating)
         RotateTo(*this, X, Y);
-    else if (NavMode == Zooming)
+    else if (Navigation.NavMode == Zooming)
         ZoomTo(*this, Shift, X, Y);
 }
 
 void TMainForm::FormLButtonDown(formlib::TMessage Message) {
-    if (NavMode == Idle) SetNavMode(Rotating);
-    if (NavMode != Picking) return;
+    if (Navigation.NavMode == Idle) SetNavMode(Rotating);
+    if (Navigation.NavMode != Picking) return;
 
     const int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
     EX_PICKINFO *info = nullptr;
     // Without a device there is nothing on the screen to hit: a miss.
-    if (DeviceReady == 1 && Device && SceneBuilder)
-        SceneBuilder->Pick(Device, &info, static_cast<float>(X), static_cast<float>(Y));
+    if (D3D.DeviceReady == 1 && D3D.Device && SceneBuilder)
+        SceneBuilder->Pick(D3D.Device, &info, static_cast<float>(X), static_cast<float>(Y));
     if (SceneBuilder) SceneBuilder->SetSelected(info ? static_cast<int>(info->index) : -1);
     SetNavMode(Idle);
     if (BarDisplayer) BarDisplayer->ShowBar(info);
@@ -140,15 +141,15 @@ void TMainForm::FormLButtonDown(formlib::TMessage Message) {
 }
 
 void TMainForm::FormRButtonDown(formlib::TMessage Message) {
-    if (NavMode == Idle) SetNavMode(Zooming);
+    if (Navigation.NavMode == Idle) SetNavMode(Zooming);
 }
 
 void TMainForm::FormLButtonUp(formlib::TMessage Message) {
-    if (NavMode == Rotating) SetNavMode(Idle);
+    if (Navigation.NavMode == Rotating) SetNavMode(Idle);
 }
 
 void TMainForm::FormRButtonUp(formlib::TMessage Message) {
-    if (NavMode == Zooming) SetNavMode(Idle);
+    if (Navigation.NavMode == Zooming) SetNavMode(Idle);
 }
 
 void TMainForm::FormKeyPress(formlib::TComponent *Sender, char &Key) {
@@ -156,23 +157,23 @@ void TMainForm::FormKeyPress(formlib::TComponent *Sender, char &Key) {
         const std::string bytes = formlib::IntToStr(static_cast<long long>(HeapBytesInUse()));
         MessageBoxA(Handle(), bytes.c_str(), formlib::ApplicationTitle().c_str(), MB_OK);
     } else if (Key == 'p') {
-        if (NavMode == Idle) SetNavMode(Picking);
+        if (Navigation.NavMode == Idle) SetNavMode(Picking);
     }
 }
 
 void TMainForm::MenuTResetRotateClick(formlib::TComponent *Sender) {
-    SetIdentity(&RotationMatrix);
-    SetIdentity(&RotationStep);
+    SetIdentity(&Matrices.RotationMatrix);
+    SetIdentity(&Matrices.RotationStep);
     ApplyWorldMatrix();
     ReleaseCapture();
 }
 
 void TMainForm::MenuTResetAllTransformationsClick(formlib::TComponent *Sender) {
     // CoordSystemMatrix stays: a chosen coordinate system survives the reset.
-    SetIdentity(&RotationMatrix);
-    SetIdentity(&ZoomMatrix);
-    SetIdentity(&RotationStep);
-    SetIdentity(&ZoomStep);
+    SetIdentity(&Matrices.RotationMatrix);
+    SetIdentity(&Matrices.ZoomMatrix);
+    SetIdentity(&Matrices.RotationStep);
+    SetIdentity(&Matrices.ZoomStep);
     ApplyWorldMatrix();
     ReleaseCapture();
 }

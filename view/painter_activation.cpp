@@ -8,16 +8,17 @@
 
 void TMainForm::PaintBarClick(formlib::TComponent *Sender) {
     if (!PainterSelectForm) return;
-    PainterSelectForm->ActiveIndex = ActivePainterIndex;
+    PainterSelectForm->ActiveIndex = Painters.ActivePainterIndex;
     if (PainterSelectForm->ShowModal() != formlib::mrOk) return;
     const int32_t index = PainterSelectForm->PaintersList->ItemIndex();
     // A list that somehow lost its selection names no painter: nothing to activate.
-    if (index < 0 || static_cast<uint32_t>(index) >= PainterCount) return;
+    if (index < 0 || static_cast<uint32_t>(index) >= Painters.PainterCount) return;
     ActivatePainter(index);
 }
 
 void TMainForm::ActivatePainter(int32_t Index) {
-    IBarPainter *chosen = Index >= 0 && static_cast<uint32_t>(Index) < PainterCount ? PainterArray[Index] : nullptr;
+    IBarPainter *chosen =
+        Index >= 0 && static_cast<uint32_t>(Index) < Painters.PainterCount ? Painters.PainterArray[Index] : nullptr;
     // A painter that failed is not called again: the choice is refused, and the message says why.
     if (PainterHasFailed(chosen)) {
         ShowCubrixMessage(PainterFailedText(chosen, false).c_str());
@@ -25,13 +26,13 @@ void TMainForm::ActivatePainter(int32_t Index) {
     }
     // Set before the tear-down, which detaches the painter the device was attached to: a fault there is then
     // the old painter's alone, and the new one is still the one set up.
-    ActivePainterIndex = Index;
-    if (IBarPainter *painter = ActivePainter()) SceneBuilder->SetPainter(painter);
-    if (DeviceReady == 1) TearDownDevice();
-    DeviceReady = 0;
+    Painters.ActivePainterIndex = Index;
+    if (IBarPainter *painter = ActivePainter()) UseScenePainter(painter);
+    if (D3D.DeviceReady == 1) TearDownDevice();
+    D3D.DeviceReady = 0;
     SetUpDevice();
     // The new painter failed on its way in: the stored choice stays as it was.
-    if (ActivePainterIndex != Index) return;
+    if (Painters.ActivePainterIndex != Index) return;
     std::string name;
     if (!CallGetName(chosen, name)) {
         PainterFailed(chosen);

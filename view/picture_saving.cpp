@@ -26,7 +26,7 @@ void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     const int width = ClientWidth(), height = ClientHeight();
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
-    if (!CopyFromScreen(PrimarySurface, bitmap.Canvas(), ClientOrigin(), width, height)) ShowCubrixMessage(kNoDc);
+    if (!CopyFromScreen(D3D.PrimarySurface, bitmap.Canvas(), ClientOrigin(), width, height)) ShowCubrixMessage(kNoDc);
     // A failure to write raises; the menu command's error report shows it.
     bitmap.SaveToFile(ScreenShotSaveDialog->FileName);
 }

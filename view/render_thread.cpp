@@ -1,7 +1,6 @@
 #include "view/render_thread.h"
 
 #include "view/d3d_render.h"
-#include "view/drawing_mode.h"
 #include "view/frame_pacing.h"
 #include "view/main_form.h"
 
@@ -24,7 +23,7 @@ TRenderThread::~TRenderThread() {
 
 void TRenderThread::Execute() {
     TFramePacer pacer;
-    while (!Terminated() && Form->StopRendering == 0) {
+    while (!Terminated() && Form->Render.StopRendering == 0) {
         bool drawn = true;
         Synchronize([this, &drawn] { drawn = DrawFrame(); });
         // Put off: the user-interface thread serves what waits meanwhile, then is asked again.
@@ -33,13 +32,13 @@ void TRenderThread::Execute() {
             continue;
         }
         // The default mode draws without pause; the efficient one no faster than the display shows.
-        if (EfficientDrawing != 0) pacer.WaitForNextFrame();
+        if (Form->Render.Efficient != 0) pacer.WaitForNextFrame();
     }
 }
 
 bool TRenderThread::DrawFrame() {
     // Bounded, so a window that never stops asking to be painted cannot stop the view.
-    if (MessagesWaiting() && Form->StopRendering == 0) {
+    if (MessagesWaiting() && Form->Render.StopRendering == 0) {
         const DWORD now = GetTickCount();
         if (!puttingOff_) {
             puttingOff_ = true;

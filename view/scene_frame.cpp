@@ -2,12 +2,19 @@
 
 #include "painters/default_painter.h"
 #include "runtime/fault_guard.h"
-#include "scene/extended_cubrix.h"
 #include "view/axis_indicator.h"
 
+TBarDrawing BarDrawingFor(const IBarPainter *painter, bool lists) {
+    TBarDrawing how;
+    how.lists = lists;
+    how.mergeEqual = IsBuiltInPainter(painter);
+    how.guarded = !how.mergeEqual && painter != nullptr;
+    return how;
+}
+
 HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
-                       IDirectDrawSurface7 *back, ICubrix *scene, const D3DMATRIX &coordSystem, bool lists,
-                       bool *painterFailed) {
+                       IDirectDrawSurface7 *back, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
+                       const TBarDrawing &how, bool *painterFailed) {
     // Computed every frame so the picture follows the window when it moves.
     RECT screenRect = clientRect;
     ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.left));
@@ -18,11 +25,8 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     if (FAILED(hr)) return hr;
     hr = device->BeginScene();
     if (FAILED(hr)) return hr;
-    TExtendedCubrix *builder = static_cast<TExtendedCubrix *>(scene);
-    // Only the built-in painters are known to leave the device alone, so only their bars are merged.
-    const bool builtIn = IsBuiltInPainter(builder->painter);
-    auto drawBars = [&] { hr = lists ? builder->DrawLists(device, builtIn) : scene->Draw(device); };
-    if (builtIn || builder->painter == nullptr) {
+    auto drawBars = [&] { hr = how.lists ? scene->DrawLists(device, how.mergeEqual) : scene->Draw(device); };
+    if (!how.guarded) {
         drawBars();
     } else {
         // A plug-in's Paint runs once per bar: the whole drawing is guarded once. Left part way, the scene's

@@ -29,14 +29,14 @@ bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const 
 }
 
 D3DMATRIX *TMainForm::ComposeWorldMatrix() {
-    ComposeWorld(&WorldMatrix, &CoordSystemMatrix, &RotationMatrix, &ZoomMatrix);
-    return &WorldMatrix;
+    ComposeWorld(&Matrices.WorldMatrix, &Matrices.CoordSystemMatrix, &Matrices.RotationMatrix, &Matrices.ZoomMatrix);
+    return &Matrices.WorldMatrix;
 }
 
 void TMainForm::ApplyWorldMatrix() {
-    if (DeviceReady != 1) return;
+    if (D3D.DeviceReady != 1) return;
     // Unchecked: a device that refuses keeps the last world matrix until the next set-up.
-    Device->SetTransform(D3DTRANSFORMSTATE_WORLD, ComposeWorldMatrix());
+    D3D.Device->SetTransform(D3DTRANSFORMSTATE_WORLD, ComposeWorldMatrix());
 }
 
 void TMainForm::SetXDirection(float *v, int32_t n) {
@@ -56,3 +56,7 @@ void TMainForm::SetZDirection(float *v, int32_t n) {
     v[1] = 0.0f;
     v[2] = static_cast<float>(n);
 }
+
+void TMainForm::SetRotation(const D3DMATRIX &rotation) { Matrices.RotationMatrix = rotation; }
+
+void TMainForm::SetCoordSystem(const D3DMATRIX &coordSystem) { Matrices.CoordSystemMatrix = coordSystem; }

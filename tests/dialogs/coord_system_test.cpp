@@ -107,11 +107,11 @@ protected:
     }
 
     std::vector<Row> Rows() const {
-        const D3DMATRIX &m = form_->CoordSystemMatrix;
+        const D3DMATRIX &m = form_->Matrices.CoordSystemMatrix;
         return {{m._11, m._12, m._13}, {m._21, m._22, m._23}, {m._31, m._32, m._33}};
     }
     float Determinant() const {
-        const D3DMATRIX &m = form_->CoordSystemMatrix;
+        const D3DMATRIX &m = form_->Matrices.CoordSystemMatrix;
         return m._11 * (m._22 * m._33 - m._23 * m._32) - m._12 * (m._21 * m._33 - m._23 * m._31) +
                m._13 * (m._21 * m._32 - m._22 * m._31);
     }
@@ -256,7 +256,7 @@ TEST_F(CoordSystem, ApplyWritesTheChosenRowsAndOnlyTheirFirstThreeElements) {
         {Into, Left, Up, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, -1},
         {Up, Left, Into, {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, 1},  // a quarter turn
     };
-    D3DMATRIX &m = form_->CoordSystemMatrix;
+    D3DMATRIX &m = form_->Matrices.CoordSystemMatrix;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << c.y << c.z);
         // Marks in the elements Apply must leave alone.

@@ -200,12 +200,12 @@ void Import(TMainForm *form, const std::vector<Bar> &bars) {
 }
 
 int PainterIndex(const TMainForm *form, const std::string &name) {
-    for (uint32_t i = 0; i < form->PainterCount; ++i)
-        if (name == form->PainterArray[i]->GetName()) return static_cast<int>(i);
+    for (uint32_t i = 0; i < form->Painters.PainterCount; ++i)
+        if (name == form->Painters.PainterArray[i]->GetName()) return static_cast<int>(i);
     return -1;
 }
 
-const TExtendedCubrix *Scene(const TMainForm *form) { return static_cast<const TExtendedCubrix *>(form->SceneBuilder); }
+const TExtendedCubrix *Scene(const TMainForm *form) { return form->SceneBuilder; }
 IBarPainter *ScenePainter(const TMainForm *form) { return Scene(form)->painter; }
 
 // ---- pictures -----------------------------------------------------------------------------------------
@@ -238,7 +238,7 @@ void LiveView::ShowForm() {
     ASSERT_NE(form_, nullptr);
     form_->Show();
     host_driver::BringToFront(form_->Handle());
-    ASSERT_TRUE(live_view::PumpUntil([this] { return form_->DeviceReady == 1; })) << "no device";
+    ASSERT_TRUE(live_view::PumpUntil([this] { return form_->D3D.DeviceReady == 1; })) << "no device";
 }
 
 bool LiveView::WaitForPicture(const std::function<bool(const host_driver::ClientPicture &)> &pred,
@@ -258,11 +258,11 @@ host_driver::ClientPicture LiveView::Grab(HWND window) const {
     // Wine quirk: a screen read (BitBlt from the screen DC) in the process whose Direct3D device is still
     // working through a frame on wined3d's command thread can deadlock both in libX11. Locking the drawing
     // surface waits until that thread has done every command, so the read finds it idle.
-    if (form_ && form_->BackSurface) {
+    if (form_ && form_->D3D.BackSurface) {
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof desc;
-        if (SUCCEEDED(form_->BackSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
-            form_->BackSurface->Unlock(nullptr);
+        if (SUCCEEDED(form_->D3D.BackSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+            form_->D3D.BackSurface->Unlock(nullptr);
     }
     return host_driver::ClientPicture::Grab(window);
 }

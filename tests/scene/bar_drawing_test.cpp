@@ -54,7 +54,10 @@ const float kNormals[6][3] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 
 
 class Drawing : public ::testing::Test {
 protected:
-    void SetUp() override { cubrix = static_cast<TExtendedCubrix *>(CreateCubrix()); ASSERT_NE(cubrix, nullptr); }
+    void SetUp() override {
+        cubrix = CreateCubrix();
+        ASSERT_NE(cubrix, nullptr);
+    }
     void TearDown() override { cubrix->Release(); }
 
     void Import(const HostMatrix &m) { ASSERT_EQ(cubrix->ImportData(m.get()), 1); }

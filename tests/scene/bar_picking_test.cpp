@@ -18,7 +18,7 @@ const std::vector<std::string> kAllSteps = {
 class Picking : public ::testing::Test {
 protected:
     void SetUp() override {
-        cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
+        cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
         // Orthographic screen: bar 0 from z 5, bar 1 from z 2, both under (0.5, 0.5).
         HostMatrix m({{0, 0, 5, 1, 1, 6, 11}, {0, 0, 2, 1, 1, 3, 22}});

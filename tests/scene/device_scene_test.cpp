@@ -12,7 +12,7 @@ class DeviceScene : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_STREQ(ctx.error(), "");
-        cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
+        cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
     }
     void TearDown() override {

@@ -120,7 +120,7 @@ TEST_P(ListDrawing, SamePaintsStateAndTrianglesAsTheFans) {
     };
     Run fans, separate, merged;
     auto draw = [&](Run &run, int mode) {
-        auto *cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
+        auto *cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
         ASSERT_EQ(cubrix->ImportData(HostMatrix(std::initializer_list<std::vector<double>>{}).get()), 1);
         std::vector<double *> columns(7);

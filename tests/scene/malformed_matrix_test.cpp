@@ -18,7 +18,7 @@ struct RefusedCase {
 class MalformedMatrix : public ::testing::TestWithParam<RefusedCase> {
 protected:
     void SetUp() override {
-        cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
+        cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
         ASSERT_EQ(cubrix->ImportData(previous.get()), 1);
         cubrix->SetSelected(1);

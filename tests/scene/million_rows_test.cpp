@@ -59,7 +59,7 @@ TEST(MillionRows, ImportedDrawnOncePickedAndReleased) {
     D3dContext ctx;
     ASSERT_STREQ(ctx.error(), "");
     IBarPainter *painter = CreateDefaultPainter();
-    ICubrix *cubrix = CreateCubrix();
+    TExtendedCubrix *cubrix = CreateCubrix();
     ASSERT_NE(cubrix, nullptr);
     cubrix->SetPainter(painter);
     {
@@ -68,7 +68,7 @@ TEST(MillionRows, ImportedDrawnOncePickedAndReleased) {
         importSeconds = Seconds([&] { EXPECT_EQ(cubrix->ImportData(&grid->matrix), 1); });
         std::printf("import of %u rows: %.2f s\n", kRows, importSeconds);
     }
-    ASSERT_EQ(static_cast<TExtendedCubrix *>(cubrix)->count, kRows);
+    ASSERT_EQ(cubrix->count, kRows);
 
     NullDevice null;
     const double ours = Seconds([&] { cubrix->Draw(&null); });

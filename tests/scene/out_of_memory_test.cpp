@@ -32,7 +32,7 @@ namespace {
 class OutOfMemory : public ::testing::Test {
 protected:
     void SetUp() override {
-        cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
+        cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
         ASSERT_EQ(cubrix->ImportData(old.get()), 1);
     }

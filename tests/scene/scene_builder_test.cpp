@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 
@@ -24,7 +25,10 @@ TEST(ValueConversion, TruncatesAndKeepsLowWord) {
 
 class SceneBuilder : public ::testing::Test {
 protected:
-    void SetUp() override { cubrix = static_cast<TExtendedCubrix *>(CreateCubrix()); ASSERT_NE(cubrix, nullptr); }
+    void SetUp() override {
+        cubrix = CreateCubrix();
+        ASSERT_NE(cubrix, nullptr);
+    }
     void TearDown() override { if (cubrix != nullptr) cubrix->Release(); }
 
     // First corner and opposite corner of bar i, as built.
@@ -246,4 +250,39 @@ TEST(BinaryContract, PainterSlotOrder) {
     EXPECT_EQ(Slot(&IBarPainter::AttachDevice), 4u);
     EXPECT_EQ(Slot(&IBarPainter::Paint), 5u);
     EXPECT_EQ(Slot(&IBarPainter::DetachDevice), 6u);
+}
+
+// A picture kept of the scene is compared by its revision alone, so every change a frame shows must count,
+// and a refused box, which changes nothing, must not.
+TEST_F(SceneBuilder, RevisionCountsEveryChangeAFrameShows) {
+    HostMatrix bars({{0, 0, 0, 1, 1, 1, 5}});
+    HostMatrix sixColumns({{0, 0, 0, 1, 1, 5}}, 6);
+    int painter = 0;
+    const struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool counts;
+    } steps[] = {
+        {"import", [&] { cubrix->ImportData(bars.get()); }, true},
+        {"refused import (clears the selection)", [&] { cubrix->ImportData(sixColumns.get()); }, true},
+        {"selection", [&] { cubrix->SetSelected(0); }, true},
+        {"clipping", [&] { cubrix->SetClipping(0, 0, 0, 0.5f, 1, 1); }, true},
+        {"refused clipping box", [&] { cubrix->SetClipping(0, 0, 0, 0, 1, 1); }, false},
+        {"clipping off", [&] { cubrix->ResetClipping(); }, true},
+        {"painter", [&] { cubrix->SetPainter(reinterpret_cast<IBarPainter *>(&painter)); }, true},
+        {"no painter", [&] { cubrix->SetPainter(nullptr); }, true},
+        {"reserved", [&] { cubrix->Reserved(); }, false},
+        {"a reference",
+         [&] {
+             cubrix->AddRef();
+             cubrix->Release();
+         },
+         false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint32_t before = cubrix->Revision();
+        step.change();
+        EXPECT_EQ(cubrix->Revision() != before, step.counts);
+    }
 }

@@ -207,7 +207,7 @@ TEST_F(DeviceSetup, FrameDrawsBarsAndAxisCrossOntoTheScreen) {
     Environment env;
     ASSERT_EQ(env.Create(window.handle()), D3D_OK);
     IBarPainter *painter = CreateDefaultPainter();
-    ICubrix *scene = CreateCubrix();
+    TExtendedCubrix *scene = CreateCubrix();
     scene->SetPainter(painter);
     painter->AttachDevice(env.device);
     // A 2 × 2 box about the origin: its front face spans the middle fifth of the view.

@@ -66,11 +66,8 @@ TEST(DrawingMode, OnlyANonZeroDwordTurnsItOn) {
         SCOPED_TRACE(c.name);
         if (c.data) value.Set(c.type, c.data, c.size);
         else value.Remove();
-        EfficientDrawing = 1 - c.expected;
-        ReadDrawingMode();
-        EXPECT_EQ(EfficientDrawing, c.expected);
+        EXPECT_EQ(ReadDrawingMode(), c.expected != 0);
     }
-    EfficientDrawing = 0;
 }
 
 // Counts the bars painted, which is the bars drawn in a frame.
@@ -91,10 +88,7 @@ protected:
         StartSystemWithoutPlugins();
     }
     void SetUp() override { ASSERT_TRUE(D3DXBound()); }
-    void TearDown() override {
-        EfficientDrawing = 0;
-        form_.reset();
-    }
+    void TearDown() override { form_.reset(); }
     TMainForm &Shown() {
         form_.reset(new TMainForm(nullptr));
         form_->Show();
@@ -107,18 +101,18 @@ protected:
 // Frames are called here directly, between two message pumps, so the render thread's requests wait.
 TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
     TMainForm &form = Shown();
-    ASSERT_EQ(form.DeviceReady, 1);
-    auto *scene = static_cast<TExtendedCubrix *>(form.SceneBuilder);
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    auto *scene = form.SceneBuilder;
     const double columns[7][2] = {{0, 2}, {0, 0}, {0, 0}, {1, 3}, {1, 1}, {1, 1}, {10, 20}};
     double *pointers[7];
     for (int c = 0; c < 7; ++c) pointers[c] = const_cast<double *>(columns[c]);
     const BarMatrix matrix = {2, 7, pointers};
     ASSERT_EQ(scene->ImportData(&matrix), 1);
     CountingPainter painter;
-    IBarPainter *before = scene->SetPainter(&painter);
+    IBarPainter *before = scene->painter;
+    form.UseScenePainter(&painter);
 
-    EfficientDrawing = 1;
-    WantNextFrame();
+    form.SetDrawingMode(true);
     struct Step {
         const char *what;
         std::function<void()> change;
@@ -126,12 +120,20 @@ TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
     } steps[] = {
         {"first frame", [] {}, true},
         {"nothing changed", [] {}, false},
-        {"turned", [&] { form.RotationMatrix._11 = std::cos(0.1f); form.RotationMatrix._13 = std::sin(0.1f);
-                         form.ApplyWorldMatrix(); }, true},
+        {"turned",
+         [&] {
+             D3DMATRIX turned = form.Matrices.RotationMatrix;
+             turned._11 = std::cos(0.1f);
+             turned._13 = std::sin(0.1f);
+             form.SetRotation(turned);
+             form.ApplyWorldMatrix();
+         },
+         true},
         {"nothing changed again", [] {}, false},
         {"selected", [&] { scene->SetSelected(1); }, true},
         {"clipped", [&] { scene->SetClipping(0, 0, 0, 2, 1, 1); }, true},
-        {"a new scene asks for its frame", [] { WantNextFrame(); }, true},
+        {"the painter set again", [&] { form.UseScenePainter(&painter); }, true},
+        {"a new scene asks for its frame", [&] { form.SetDrawingMode(true); }, true},
         {"a window part to repaint", [&] { InvalidateRect(form.Handle(), nullptr, FALSE); }, true},
         {"some time without change", [] { Sleep(kIdleRedrawMs + 50); }, true},
     };
@@ -144,13 +146,13 @@ TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
         ValidateRect(form.Handle(), nullptr);
     }
     // The default mode draws every frame.
-    EfficientDrawing = 0;
+    form.SetDrawingMode(false);
     for (int i = 0; i < 2; ++i) {
         const int paints = painter.paints;
         EXPECT_EQ(RenderFrame(&form), D3D_OK);
         EXPECT_EQ(painter.paints - paints, 2);
     }
-    scene->SetPainter(before);
+    form.UseScenePainter(before);
 }
 
 }  // namespace

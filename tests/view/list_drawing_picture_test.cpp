@@ -90,7 +90,7 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
     scenes.push_back({"random clipped", RandomScene(400), true});
     ASSERT_EQ(scenes[0].bars.Rows(), 7u) << "the sample scene from the runnable folder";
 
-    auto *cubrix = static_cast<TExtendedCubrix *>(CreateCubrix());
+    auto *cubrix = CreateCubrix();
     ASSERT_NE(cubrix, nullptr);
     for (uint32_t p = 0; p < count_; ++p) {
         IBarPainter *painter = painters_[p];
@@ -106,7 +106,7 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
             std::vector<unsigned char> pictures[2];
             for (int lists = 0; lists < 2; ++lists) {
                 ASSERT_EQ(DrawSceneFrame(window.handle(), client, env.device, env.primary, env.back, cubrix, axes,
-                                         lists == 1),
+                                         BarDrawingFor(painter, lists == 1)),
                           D3D_OK);
                 pictures[lists] = ReadBack(env.back);
             }

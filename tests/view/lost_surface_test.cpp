@@ -21,13 +21,6 @@ namespace {
 using namespace live_view;
 using host_driver::ClientPicture;
 
-// The drawing mode for the scope, put back to the default after it.
-class ScopedDrawingMode {
-public:
-    explicit ScopedDrawingMode(int32_t efficient) { EfficientDrawing = efficient; }
-    ~ScopedDrawingMode() { EfficientDrawing = 0; }
-};
-
 // The caption of window as another thread gets it through a sent message; "" when the window's thread does
 // not answer within timeoutMs.
 std::string CaptionFromAnotherThread(HWND window, DWORD timeoutMs) {
@@ -70,9 +63,9 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
     } cases[] = {{"default drawing", 0}, {"efficient drawing", 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedDrawingMode mode(c.efficient);
         MsgBoxWatcher boxes;
         MakeForm();
+        form_->SetDrawingMode(c.efficient != 0);
         // A red bar left of the centre, a green one right of it.
         Import(form_, {{-3.5, -1, -1, -1.5, 1, 1, 0}, {1.5, -1, -1, 3.5, 1, 1, 1000}});
         ShowForm();
@@ -81,13 +74,13 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         })) << "the first picture";
 
         // The surface is swapped between two frames: both run on this thread.
-        IDirectDrawSurface7 *real = form_->PrimarySurface;
+        IDirectDrawSurface7 *real = form_->D3D.PrimarySurface;
         real->AddRef();
         const ULONG realHeld = real->Release();
         lost_.reset(new LostSurface(real));
-        form_->PrimarySurface = lost_.get();
+        form_->ReplacePrimarySurface(lost_.get());
         lost_->Lost = true;
-        TRenderThread *thread = form_->RenderThread;
+        TRenderThread *thread = form_->Render.RenderThread;
 
         // A new scene while lost: one red bar above the centre, which no frame can bring to the screen.
         Import(form_, {{-1, 1.5, -1, 1, 3.5, 1, 0}});
@@ -100,8 +93,8 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         // Two frames in a row: a failed frame does not count as drawn.
         EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
         EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
-        EXPECT_EQ(form_->RenderThread, thread);
-        EXPECT_EQ(form_->DeviceReady, 1) << "a lost surface does not take the device down";
+        EXPECT_EQ(form_->Render.RenderThread, thread);
+        EXPECT_EQ(form_->D3D.DeviceReady, 1) << "a lost surface does not take the device down";
         EXPECT_EQ(CaptionFromAnotherThread(form_->Handle(), 5000), kMainFormCaption) << "the window answers";
         const ClientPicture whileLost = Grab(form_->Handle());
         ASSERT_FALSE(whileLost.Empty());
@@ -113,9 +106,9 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         GetWindowRect(form_->Handle(), &outer);
         SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 60, outer.bottom - outer.top + 40,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ASSERT_TRUE(PumpUntil([&] { return form_->PrimarySurface != lost_.get() && form_->DeviceReady == 1; }))
+        ASSERT_TRUE(PumpUntil([&] { return form_->D3D.PrimarySurface != lost_.get() && form_->D3D.DeviceReady == 1; }))
             << "no new surfaces after the size message";
-        EXPECT_NE(form_->PrimarySurface, nullptr);
+        EXPECT_NE(form_->D3D.PrimarySurface, nullptr);
         EXPECT_EQ(lost_->Count(), 0u) << "the lost surface is let go by everyone who held it";
         EXPECT_EQ(lost_->RealCountAfterRelease, static_cast<long>(realHeld) - 1)
             << "the real surface behind it got its reference back once";

@@ -84,7 +84,7 @@ bool IsIdentity(const D3DMATRIX &m) {
 
 bool SameMatrix(const D3DMATRIX &a, const D3DMATRIX &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-IBarPainter *ScenePainter(TMainForm &form) { return static_cast<TExtendedCubrix *>(form.SceneBuilder)->painter; }
+IBarPainter *ScenePainter(TMainForm &form) { return form.SceneBuilder->painter; }
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -102,18 +102,8 @@ protected:
         ForgetActivePainter();
         EXPECT_EQ(boxes_.Texts(), expectedBoxes_);
     }
-    // Destroys the form. One destroyed without a ready device keeps its DirectDraw and Direct3D objects (the
-    // library never destroys its form); they are given back first, so the program does not end with them
-    // alive: Wine's graphics stack has been seen to free twice at the exit of such a process.
-    void Destroy() {
-        if (form_ && form_->DeviceReady == 0) {
-            if (form_->Direct3DObject) form_->Direct3DObject->Release();
-            if (form_->DirectDrawObject) form_->DirectDrawObject->Release();
-            form_->Direct3DObject = nullptr;
-            form_->DirectDrawObject = nullptr;
-        }
-        form_.reset();
-    }
+    // Destroys the form; one without a ready device gives back the DirectDraw objects it kept.
+    void Destroy() { form_.reset(); }
     TMainForm &Make() {
         form_.reset(new TMainForm(nullptr));
         return *form_;
@@ -139,27 +129,27 @@ protected:
 TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
     TMainForm &form = Make();
     EXPECT_EQ(MainFormConstructed, 1);
-    for (const D3DMATRIX *m : {&form.RotationMatrix, &form.RotationStep, &form.ZoomMatrix, &form.ZoomStep,
-                               &form.CoordSystemMatrix, &form.WorldMatrix})
+    for (const D3DMATRIX *m : {&form.Matrices.RotationMatrix, &form.Matrices.RotationStep, &form.Matrices.ZoomMatrix,
+                               &form.Matrices.ZoomStep, &form.Matrices.CoordSystemMatrix, &form.Matrices.WorldMatrix})
         EXPECT_TRUE(IsIdentity(*m));
-    for (const D3DXQUATERNION *q : {&form.DragRotation, &form.DragStartRotation}) {
+    for (const D3DXQUATERNION *q : {&form.Navigation.DragRotation, &form.Navigation.DragStartRotation}) {
         EXPECT_EQ(q->x, 0.0f);
         EXPECT_EQ(q->w, 1.0f);
     }
-    EXPECT_EQ(form.NavMode, 0);
-    EXPECT_EQ(form.NavScale, 1.0f);
-    EXPECT_EQ(form.IdleCursor, -2);
-    EXPECT_EQ(form.RotateCursor, 100);
-    EXPECT_EQ(form.ZoomCursor, 101);
-    EXPECT_EQ(form.PickCursor, 102);
-    EXPECT_EQ(form.FirstSetupPending, 1);
-    EXPECT_EQ(form.DeviceReady, 0);
-    EXPECT_EQ(form.StopRendering, 0);
-    EXPECT_EQ(form.RenderThread, nullptr);
-    EXPECT_EQ(form.DirectDrawObject, nullptr);
-    EXPECT_EQ(form.Device, nullptr);
+    EXPECT_EQ(form.Navigation.NavMode, 0);
+    EXPECT_EQ(form.Navigation.NavScale, 1.0f);
+    EXPECT_EQ(form.Navigation.IdleCursor, -2);
+    EXPECT_EQ(form.Navigation.RotateCursor, 100);
+    EXPECT_EQ(form.Navigation.ZoomCursor, 101);
+    EXPECT_EQ(form.Navigation.PickCursor, 102);
+    EXPECT_EQ(form.D3D.FirstSetupPending, 1);
+    EXPECT_EQ(form.D3D.DeviceReady, 0);
+    EXPECT_EQ(form.Render.StopRendering, 0);
+    EXPECT_EQ(form.Render.RenderThread, nullptr);
+    EXPECT_EQ(form.D3D.DirectDrawObject, nullptr);
+    EXPECT_EQ(form.D3D.Device, nullptr);
     ASSERT_NE(form.SceneBuilder, nullptr);
-    EXPECT_EQ(form.PainterCount, 5u);
+    EXPECT_EQ(form.Painters.PainterCount, 5u);
     // The four secondary windows belong to the form.
     const formlib::TComponent *windows[] = {ClipForm, CoordSystemDialog, PainterSelectForm, BarDisplayer};
     for (const formlib::TComponent *w : windows) {
@@ -197,8 +187,8 @@ TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {
         c.store();
         const std::string before = StoredActivePainter();
         TMainForm &form = Make();
-        EXPECT_EQ(form.ActivePainterIndex, c.index);
-        EXPECT_EQ(ScenePainter(form), form.PainterArray[c.index]);
+        EXPECT_EQ(form.Painters.ActivePainterIndex, c.index);
+        EXPECT_EQ(ScenePainter(form), form.Painters.PainterArray[c.index]);
         EXPECT_EQ(StoredActivePainter(), before) << "the choice is not written back";
         form_.reset();
     }
@@ -217,46 +207,48 @@ TEST_F(MainFormTest, MessageMapKeepsSizeFromTheFormLibraryAndPassesMouseMoves) {
 
 TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
     TMainForm &form = Shown();
-    ASSERT_EQ(form.DeviceReady, 1);
-    ASSERT_NE(form.RenderThread, nullptr);
-    EXPECT_EQ(form.FirstSetupPending, 0);
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_NE(form.Render.RenderThread, nullptr);
+    EXPECT_EQ(form.D3D.FirstSetupPending, 0);
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
     D3DVIEWPORT7 viewport = {};
-    form.Device->GetViewport(&viewport);
+    form.D3D.Device->GetViewport(&viewport);
     EXPECT_EQ(static_cast<int>(viewport.dwWidth), form.ClientWidth());
     EXPECT_EQ(static_cast<int>(viewport.dwHeight), form.ClientHeight());
 
     Size(form, SIZE_MINIMIZED);
-    EXPECT_EQ(form.DeviceReady, 0);
-    EXPECT_EQ(form.RenderThread, nullptr);
-    EXPECT_EQ(form.Device, nullptr);
-    EXPECT_EQ(form.PrimarySurface, nullptr);
-    EXPECT_NE(form.DirectDrawObject, nullptr) << "kept for the restoration";
+    EXPECT_EQ(form.D3D.DeviceReady, 0);
+    EXPECT_EQ(form.Render.RenderThread, nullptr);
+    EXPECT_EQ(form.D3D.Device, nullptr);
+    EXPECT_EQ(form.D3D.PrimarySurface, nullptr);
+    EXPECT_NE(form.D3D.DirectDrawObject, nullptr) << "kept for the restoration";
     EXPECT_EQ(RenderFrame(&form), E_FAIL);
 
     // A change while the device is down stays in the matrices and reaches the next device.
-    const D3DMATRIX before = form.WorldMatrix;
-    form.CoordSystemMatrix._11 = -1.0f;
+    const D3DMATRIX before = form.Matrices.WorldMatrix;
+    D3DMATRIX mirrored = form.Matrices.CoordSystemMatrix;
+    mirrored._11 = -1.0f;
+    form.SetCoordSystem(mirrored);
     form.ApplyWorldMatrix();
-    EXPECT_TRUE(SameMatrix(form.WorldMatrix, before));
+    EXPECT_TRUE(SameMatrix(form.Matrices.WorldMatrix, before));
 
     Size(form, SIZE_RESTORED);
-    ASSERT_EQ(form.DeviceReady, 1);
-    EXPECT_NE(form.RenderThread, nullptr);
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    EXPECT_NE(form.Render.RenderThread, nullptr);
     D3DMATRIX world = {};
-    form.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form.D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     EXPECT_EQ(world._11, -1.0f);
-    EXPECT_TRUE(SameMatrix(world, form.WorldMatrix));
+    EXPECT_TRUE(SameMatrix(world, form.Matrices.WorldMatrix));
 }
 
 TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
     StoreActivePainter("First painter");
     TMainForm &form = Shown();
-    ASSERT_EQ(form.ActivePainterIndex, 1);
+    ASSERT_EQ(form.Painters.ActivePainterIndex, 1);
     ASSERT_EQ(gFirst.events.size(), 1u);
     EXPECT_TRUE(gFirst.events[0].attach);
-    EXPECT_EQ(gFirst.events[0].device, form.Device);
-    IDirect3DDevice7 *device = form.Device;
+    EXPECT_EQ(gFirst.events[0].device, form.D3D.Device);
+    IDirect3DDevice7 *device = form.D3D.Device;
     Size(form, SIZE_MINIMIZED);
     ASSERT_EQ(gFirst.events.size(), 2u);
     EXPECT_FALSE(gFirst.events[1].attach);
@@ -268,8 +260,8 @@ TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
 TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
     StoreActivePainter("First painter");
     TMainForm &form = Shown();
-    ASSERT_EQ(form.DeviceReady, 1);
-    IDirect3DDevice7 *device = form.Device;
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    IDirect3DDevice7 *device = form.D3D.Device;
     form_.reset();
     ASSERT_EQ(gFirst.events.size(), 2u);
     EXPECT_FALSE(gFirst.events[1].attach);
@@ -280,14 +272,14 @@ TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
 TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
     StoreActivePainter("no such painter");  // the product key must exist: the choice is written without creating it
     TMainForm &form = Shown();
-    ASSERT_EQ(form.DeviceReady, 1);
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
     form.ActivatePainter(2);
-    EXPECT_EQ(form.ActivePainterIndex, 2);
+    EXPECT_EQ(form.Painters.ActivePainterIndex, 2);
     EXPECT_EQ(ScenePainter(form), &gSecond);
-    EXPECT_EQ(form.DeviceReady, 1);
+    EXPECT_EQ(form.D3D.DeviceReady, 1);
     ASSERT_EQ(gSecond.events.size(), 1u);
     EXPECT_TRUE(gSecond.events[0].attach);
-    EXPECT_EQ(gSecond.events[0].device, form.Device);
+    EXPECT_EQ(gSecond.events[0].device, form.D3D.Device);
     EXPECT_EQ(StoredActivePainter(), "Second painter");
     // The same painter again goes through it all: detach, attach, write.
     StoreActivePainter("overwritten");
@@ -305,7 +297,7 @@ TEST_F(MainFormTest, HidingTheFormHidesTheInformationWindow) {
     form.Hide();
     TestWindow::Pump();
     EXPECT_FALSE(IsWindowVisible(BarDisplayer->Handle()));
-    EXPECT_EQ(form.DeviceReady, 1) << "the device stays while hidden";
+    EXPECT_EQ(form.D3D.DeviceReady, 1) << "the device stays while hidden";
 }
 
 TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
@@ -314,13 +306,13 @@ TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
     TMainForm &form = Shown();
     Graphics = saved;
     ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
-    EXPECT_EQ(form.DeviceReady, 0);
-    EXPECT_EQ(form.FirstSetupPending, 0);
-    EXPECT_NE(form.RenderThread, nullptr) << "the thread runs also after a failed set-up";
+    EXPECT_EQ(form.D3D.DeviceReady, 0);
+    EXPECT_EQ(form.D3D.FirstSetupPending, 0);
+    EXPECT_NE(form.Render.RenderThread, nullptr) << "the thread runs also after a failed set-up";
     EXPECT_EQ(RenderFrame(&form), E_FAIL);
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
-    EXPECT_EQ(form.DeviceReady, 0);
+    EXPECT_EQ(form.D3D.DeviceReady, 0);
     expectedBoxes_ = {"TMainaForm::TMainForm:Unable to initialize 3D Environment", "Failed to restore device"};
 }
 
@@ -330,17 +322,17 @@ TEST_F(MainFormTest, EightBitDisplayFailsTheSetUpAndReleasesWhatItMade) {
     if (!std::getenv("CUBRIX_VIEW_ON_DEPTH8")) GTEST_SKIP() << "runs as view_main_form_depth8_test";
     TMainForm &form = Shown();
     ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
-    EXPECT_EQ(form.DeviceReady, 0);
-    EXPECT_NE(form.DirectDrawObject, nullptr);
-    EXPECT_NE(form.Direct3DObject, nullptr);
-    EXPECT_EQ(form.PrimarySurface, nullptr);
-    EXPECT_EQ(form.BackSurface, nullptr);
-    EXPECT_EQ(form.Device, nullptr);
+    EXPECT_EQ(form.D3D.DeviceReady, 0);
+    EXPECT_NE(form.D3D.DirectDrawObject, nullptr);
+    EXPECT_NE(form.D3D.Direct3DObject, nullptr);
+    EXPECT_EQ(form.D3D.PrimarySurface, nullptr);
+    EXPECT_EQ(form.D3D.BackSurface, nullptr);
+    EXPECT_EQ(form.D3D.Device, nullptr);
     EXPECT_EQ(RenderFrame(&form), E_FAIL);
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
-    EXPECT_EQ(form.PrimarySurface, nullptr);
-    EXPECT_EQ(form.BackSurface, nullptr);
+    EXPECT_EQ(form.D3D.PrimarySurface, nullptr);
+    EXPECT_EQ(form.D3D.BackSurface, nullptr);
     expectedBoxes_ = {"TMainaForm::TMainForm:Unable to initialize 3D Environment", "Failed to restore device"};
 }
 

@@ -110,58 +110,58 @@ TEST_F(Navigation, MapToSphereUsesTheOuterSizeAndPutsFarPointsOnTheRim) {
 TEST_F(Navigation, MoveWithoutChangeTurnsNothing) {
     Move(0, 120, 90);
     LeftDown(120, 90);
-    ASSERT_EQ(form_->NavMode, TMainForm::Rotating);
+    ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Rotating);
     Move(formlib::ssLeft, 120, 90);
     Move(formlib::ssLeft, 120, 90);
-    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 1e-6f);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 1e-6f);
 }
 
 TEST_F(Navigation, OppositeRimPointsTurnNothing) {
     Move(0, CentreX() + 10000, CentreY());
     LeftDown(0, 0);
     Move(formlib::ssLeft, CentreX() - 10000, CentreY());
-    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 1e-5f);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 1e-5f);
 }
 
 TEST_F(Navigation, QuarterCircleAlongTheRimIsAHalfTurnAboutTheViewingAxis) {
     DragAlongCircle(5000, 0, 90, 90);
-    ExpectMatrixNear(form_->RotationMatrix, Rows({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-3f);
-    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, Rows({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-3f);
+    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
 }
 
 TEST_F(Navigation, EighthCircleIsAQuarterTurnAndTheWayBackTurnsTheOtherWay) {
     DragAlongCircle(5000, 0, 45, 15);
-    const D3DMATRIX forth = form_->RotationMatrix;
+    const D3DMATRIX forth = form_->Matrices.RotationMatrix;
     EXPECT_NEAR(forth._11, 0.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(forth._12), 1.0f, 1e-3f);
     EXPECT_NEAR(forth._33, 1.0f, 1e-5f);
     DragAlongCircle(5000, 45, 0, 15);
-    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 1e-3f);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 1e-3f);
 
     MakeForm();
     hwnd_ = form_->Handle();
     DragAlongCircle(5000, 45, 0, 15);
-    EXPECT_NEAR(form_->RotationMatrix._12, -forth._12, 1e-3f);
+    EXPECT_NEAR(form_->Matrices.RotationMatrix._12, -forth._12, 1e-3f);
 }
 
 TEST_F(Navigation, StepTurnsAfterTheGatheredRotation) {
     // A half turn about the viewing axis, then a small drag to the left from the centre: the turn about the
     // screen's vertical axis acts after it, so it stays about the viewer's axis.
     DragAlongCircle(5000, 0, 90, 90);
-    const D3DMATRIX before = form_->RotationMatrix;
+    const D3DMATRIX before = form_->Matrices.RotationMatrix;
     Move(0, CentreX(), CentreY());
     LeftDown(0, 0);
     Move(formlib::ssLeft, CentreX() - 40, CentreY());
     LeftUp();
     // R · S with S the step alone (measured on a fresh form).
-    const D3DMATRIX gathered = form_->RotationMatrix;
+    const D3DMATRIX gathered = form_->Matrices.RotationMatrix;
     MakeForm();
     hwnd_ = form_->Handle();
     Move(0, CentreX(), CentreY());
     LeftDown(0, 0);
     Move(formlib::ssLeft, CentreX() - 40, CentreY());
     LeftUp();
-    const D3DMATRIX step = form_->RotationMatrix;
+    const D3DMATRIX step = form_->Matrices.RotationMatrix;
     D3DMATRIX expected{};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -191,12 +191,12 @@ TEST_F(Navigation, VerticalRightDragsMoveAlongZAltAndCtrlMultiply) {
         hwnd_ = form_->Handle();
         Move(0, 100, 200);
         RightDown();
-        ASSERT_EQ(form_->NavMode, TMainForm::Zooming);
+        ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Zooming);
         Move(c.shift, 100, 160);  // 40 pixels up: away from the viewer
         D3DMATRIX expected = IdentityMatrix();
         expected._43 = c.factor * 40.0f / h;
-        ExpectMatrixNear(form_->ZoomMatrix, expected, std::fabs(expected._43) * 1e-5f + 1e-7f);
-        EXPECT_EQ(form_->ZoomAnchorY, 160);
+        ExpectMatrixNear(form_->Matrices.ZoomMatrix, expected, std::fabs(expected._43) * 1e-5f + 1e-7f);
+        EXPECT_EQ(form_->Navigation.ZoomAnchorY, 160);
     }
 }
 
@@ -204,8 +204,8 @@ TEST_F(Navigation, HorizontalRightDragsDoNotZoom) {
     Move(0, 100, 200);
     RightDown();
     for (int x = 110; x <= 400; x += 10) Move(formlib::ssRight, x, 200);
-    ExpectMatrixNear(form_->ZoomMatrix, IdentityMatrix(), 0.0f);
-    EXPECT_EQ(form_->ZoomAnchorX, 400);
+    ExpectMatrixNear(form_->Matrices.ZoomMatrix, IdentityMatrix(), 0.0f);
+    EXPECT_EQ(form_->Navigation.ZoomAnchorX, 400);
 }
 
 TEST_F(Navigation, ZoomAnchorFollowsAlsoWithoutTheButton) {
@@ -213,35 +213,36 @@ TEST_F(Navigation, ZoomAnchorFollowsAlsoWithoutTheButton) {
     RightDown();
     Move(0, 100, 120);               // recorded, not applied
     Move(formlib::ssRight, 100, 120);  // no change from the anchor
-    ExpectMatrixNear(form_->ZoomMatrix, IdentityMatrix(), 0.0f);
+    ExpectMatrixNear(form_->Matrices.ZoomMatrix, IdentityMatrix(), 0.0f);
     Move(formlib::ssRight, 100, 140);  // 20 down: towards the viewer
-    EXPECT_NEAR(form_->ZoomMatrix._43, -5.0f * 20 / form_->Height(), 1e-6f);
+    EXPECT_NEAR(form_->Matrices.ZoomMatrix._43, -5.0f * 20 / form_->Height(), 1e-6f);
 }
 
 // ---- resets ---------------------------------------------------------------------------------------------
 
 TEST_F(Navigation, ResetsKeepTheCoordinateSystem) {
     const D3DMATRIX c = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    form_->CoordSystemMatrix = c;
+    form_->SetCoordSystem(c);
     DragAlongCircle(5000, 0, 45, 15);
     Move(0, 100, 200);
     RightDown();
     Move(formlib::ssRight, 100, 100);
     RightUp();
-    const D3DMATRIX zoom = form_->ZoomMatrix;
+    const D3DMATRIX zoom = form_->Matrices.ZoomMatrix;
     ASSERT_NE(zoom._43, 0.0f);
 
     form_->MenuTResetRotate->Click();
-    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->RotationStep, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->ZoomMatrix, zoom, 0.0f);
-    ExpectMatrixNear(form_->CoordSystemMatrix, c, 0.0f);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 0.0f);
+    ExpectMatrixNear(form_->Matrices.RotationStep, IdentityMatrix(), 0.0f);
+    ExpectMatrixNear(form_->Matrices.ZoomMatrix, zoom, 0.0f);
+    ExpectMatrixNear(form_->Matrices.CoordSystemMatrix, c, 0.0f);
 
     DragAlongCircle(5000, 0, 45, 15);
     form_->MenuTResetAllTransformations->Click();
-    for (const D3DMATRIX *m : {&form_->RotationMatrix, &form_->ZoomMatrix, &form_->RotationStep, &form_->ZoomStep})
+    for (const D3DMATRIX *m : {&form_->Matrices.RotationMatrix, &form_->Matrices.ZoomMatrix,
+                               &form_->Matrices.RotationStep, &form_->Matrices.ZoomStep})
         ExpectMatrixNear(*m, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->CoordSystemMatrix, c, 0.0f);
+    ExpectMatrixNear(form_->Matrices.CoordSystemMatrix, c, 0.0f);
 }
 
 TEST_F(Navigation, ResetDuringADragReleasesTheMouseAndKeepsRotating) {
@@ -251,20 +252,20 @@ TEST_F(Navigation, ResetDuringADragReleasesTheMouseAndKeepsRotating) {
         LeftDown(100, 100);
         ASSERT_EQ(GetCapture(), hwnd_);
         reset->Click();
-        EXPECT_EQ(form_->NavMode, TMainForm::Rotating);
+        EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Rotating);
         EXPECT_NE(GetCapture(), hwnd_);
         // The drag goes on from the reset state.
         Move(formlib::ssLeft, 130, 100);
-        EXPECT_GT(std::fabs(form_->RotationMatrix._13), 0.01f);
+        EXPECT_GT(std::fabs(form_->Matrices.RotationMatrix._13), 0.01f);
         LeftUp();
-        EXPECT_EQ(form_->NavMode, TMainForm::Idle);
+        EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
     }
 }
 
 TEST_F(Navigation, WithoutD3DXMovesRecordAndResetsStillRestore) {
     const D3DMATRIX c = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    form_->CoordSystemMatrix = c;
-    form_->RotationMatrix = c;  // something for the reset to undo
+    form_->SetCoordSystem(c);
+    form_->SetRotation(c);  // something for the reset to undo
     // The binding comes back however the test ends.
     struct Restore {
         GraphicsBinding saved = Graphics;
@@ -277,14 +278,14 @@ TEST_F(Navigation, WithoutD3DXMovesRecordAndResetsStillRestore) {
     Move(0, 100, 200);
     RightDown();
     Move(formlib::ssRight, 100, 100);
-    EXPECT_EQ(form_->ZoomAnchorY, 100);
+    EXPECT_EQ(form_->Navigation.ZoomAnchorY, 100);
     RightUp();
-    ExpectMatrixNear(form_->RotationMatrix, c, 0.0f);
-    ExpectMatrixNear(form_->ZoomMatrix, IdentityMatrix(), 0.0f);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, c, 0.0f);
+    ExpectMatrixNear(form_->Matrices.ZoomMatrix, IdentityMatrix(), 0.0f);
     form_->MenuTResetAllTransformations->Click();
-    ExpectMatrixNear(form_->RotationMatrix, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->CoordSystemMatrix, c, 0.0f);
-    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 0.0f);
+    ExpectMatrixNear(form_->Matrices.CoordSystemMatrix, c, 0.0f);
+    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
 }
 
 // ---- the mode machine -----------------------------------------------------------------------------------
@@ -324,7 +325,8 @@ TEST_F(Navigation, ModeTable) {
         {"P while picking", TMainForm::Picking, Input::TypeUpperP, TMainForm::Picking},
         {"a left drag while picking turns nothing", TMainForm::Picking, Input::LeftMove, TMainForm::Picking},
     };
-    const int16_t cursors[] = {form_->IdleCursor, form_->RotateCursor, form_->ZoomCursor, form_->PickCursor};
+    const int16_t cursors[] = {form_->Navigation.IdleCursor, form_->Navigation.RotateCursor,
+                               form_->Navigation.ZoomCursor, form_->Navigation.PickCursor};
     EXPECT_EQ(cursors[0], formlib::crArrow);
     EXPECT_EQ(cursors[1], 100);
     for (const ModeCase &c : cases) {
@@ -337,8 +339,8 @@ TEST_F(Navigation, ModeTable) {
         case TMainForm::Zooming: RightDown(); break;
         case TMainForm::Picking: Type('p'); break;
         }
-        ASSERT_EQ(form_->NavMode, c.start);
-        const D3DMATRIX rotation = form_->RotationMatrix, zoom = form_->ZoomMatrix;
+        ASSERT_EQ(form_->Navigation.NavMode, c.start);
+        const D3DMATRIX rotation = form_->Matrices.RotationMatrix, zoom = form_->Matrices.ZoomMatrix;
         switch (c.input) {
         case Input::LeftDown: LeftDown(5, 5); break;
         case Input::LeftUp: LeftUp(); break;
@@ -348,13 +350,13 @@ TEST_F(Navigation, ModeTable) {
         case Input::TypeUpperP: Type('P'); break;
         case Input::LeftMove: Move(formlib::ssLeft | formlib::ssRight, 400, 10); break;
         }
-        EXPECT_EQ(form_->NavMode, c.expected);
+        EXPECT_EQ(form_->Navigation.NavMode, c.expected);
         EXPECT_EQ(form_->Cursor, cursors[c.expected]);
         const bool captured = c.expected == TMainForm::Rotating || c.expected == TMainForm::Zooming;
         EXPECT_EQ(GetCapture() == hwnd_, captured);
         if (c.input == Input::LeftMove) {
-            ExpectMatrixNear(form_->RotationMatrix, rotation, 0.0f);
-            ExpectMatrixNear(form_->ZoomMatrix, zoom, 0.0f);
+            ExpectMatrixNear(form_->Matrices.RotationMatrix, rotation, 0.0f);
+            ExpectMatrixNear(form_->Matrices.ZoomMatrix, zoom, 0.0f);
         }
     }
 }
@@ -363,13 +365,13 @@ TEST_F(Navigation, RotationStartsWhereTheMouseLastMovedNotAtThePress) {
     Move(0, 10, CentreY());
     LeftDown(CentreX(), CentreY());
     const D3DXVECTOR3 expected = form_->MapToSphere(10, CentreY());
-    EXPECT_EQ(form_->ArcballPoint.x, expected.x);
-    EXPECT_EQ(form_->ArcballPoint.z, expected.z);
-    EXPECT_GT(form_->ArcballPoint.x, 0.5f);
+    EXPECT_EQ(form_->Navigation.ArcballPoint.x, expected.x);
+    EXPECT_EQ(form_->Navigation.ArcballPoint.z, expected.z);
+    EXPECT_GT(form_->Navigation.ArcballPoint.x, 0.5f);
 }
 
 TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
-    ASSERT_EQ(form_->DeviceReady, 0);
+    ASSERT_EQ(form_->D3D.DeviceReady, 0);
     live_view::Import(form_, {{-1, -1, -1, 1, 1, 1, 5}});
     form_->SceneBuilder->SetSelected(0);
     const EX_PICKINFO earlier{1, 2, 3, 4, 5, 6, 7, 8};
@@ -379,7 +381,7 @@ TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
     EXPECT_EQ(live_view::Scene(form_)->selected, -1);
     EXPECT_EQ(BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(BarDisplayer->indvalue), "8");
-    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
+    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
 }
 
 // ---- on a real device -----------------------------------------------------------------------------------
@@ -390,10 +392,10 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     RECT client;
     GetClientRect(hwnd_, &client);
     Type('p');
-    ASSERT_EQ(form_->NavMode, TMainForm::Picking);
+    ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Picking);
     LeftDown(client.right / 2, client.bottom / 2);
-    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
-    EXPECT_EQ(form_->Cursor, form_->IdleCursor);
+    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
+    EXPECT_EQ(form_->Cursor, form_->Navigation.IdleCursor);
     EXPECT_EQ(live_view::Scene(form_)->selected, 1);
     EXPECT_EQ(BarDisplayer->HasBar, 1);
     const std::vector<std::string> texts = {Text(BarDisplayer->minXvalue), Text(BarDisplayer->minYvalue),
@@ -408,19 +410,19 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     EXPECT_EQ(live_view::Scene(form_)->selected, -1);
     EXPECT_EQ(BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(BarDisplayer->indvalue), "1");
-    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
+    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
 }
 
 TEST_F(Navigation, ResetAllLeavesTheDeviceWithTheCoordinateSystemAlone) {
     const D3DMATRIX c = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    form_->CoordSystemMatrix = c;
+    form_->SetCoordSystem(c);
     ShowForm();
     DragAlongCircle(5000, 0, 45, 15);
     D3DMATRIX world{};
-    form_->Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     EXPECT_GT(std::fabs(world._11 - c._11) + std::fabs(world._12 - c._12), 0.5f) << "the drag reached the device";
     form_->MenuTResetAllTransformations->Click();
-    form_->Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     ExpectMatrixNear(world, c, 1e-6f);
 }
 
@@ -453,7 +455,7 @@ TEST(HeapCounter, CountsWhatIsAllocatedUntilItIsFreed) {
 
 TEST_F(Navigation, MShowsTheAllocatedBytesAsAPlainNumberAndChangesNothing) {
     Move(0, 100, 100);
-    const D3DMATRIX rotation = form_->RotationMatrix;
+    const D3DMATRIX rotation = form_->Matrices.RotationMatrix;
     std::vector<std::string> texts;
     {
         MsgBoxWatcher boxes(formlib::ApplicationTitle());
@@ -466,8 +468,8 @@ TEST_F(Navigation, MShowsTheAllocatedBytesAsAPlainNumberAndChangesNothing) {
     ASSERT_FALSE(texts[0].empty());
     EXPECT_EQ(texts[0].find_first_not_of("0123456789"), std::string::npos) << texts[0];
     EXPECT_GT(std::stoull(texts[0]), 0u);
-    EXPECT_EQ(form_->NavMode, TMainForm::Idle);
-    ExpectMatrixNear(form_->RotationMatrix, rotation, 0.0f);
+    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
+    ExpectMatrixNear(form_->Matrices.RotationMatrix, rotation, 0.0f);
 }
 
 }  // namespace

@@ -332,7 +332,7 @@ TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
     }
 
     // The view goes on drawing and the next save works.
-    EXPECT_EQ(form_->DeviceReady, 1);
+    EXPECT_EQ(form_->D3D.DeviceReady, 1);
     const std::string next = folder_ + "after.bmp";
     SaveAs(next);
     EXPECT_TRUE(ReadBitmap(next).valid);
@@ -340,7 +340,7 @@ TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
 
 TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPictureSaved) {
     ShowWindow(form_->Handle(), SW_MINIMIZE);
-    ASSERT_TRUE(PumpUntil([this] { return form_->PrimarySurface == nullptr && form_->DeviceReady == 0; }));
+    ASSERT_TRUE(PumpUntil([this] { return form_->D3D.PrimarySurface == nullptr && form_->D3D.DeviceReady == 0; }));
     MsgBoxWatcher boxes;
     const std::string path = folder_ + "minimised.bmp";
     SaveAs(path);
@@ -356,7 +356,7 @@ TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPicture
             if (!host_driver::ColourNear(file.At(x, y), Colour{255, 255, 255}, 8)) ++notWhite;
     EXPECT_EQ(notWhite, 0);
     ShowWindow(form_->Handle(), SW_RESTORE);
-    EXPECT_TRUE(PumpUntil([this] { return form_->DeviceReady == 1; })) << "the view comes back";
+    EXPECT_TRUE(PumpUntil([this] { return form_->D3D.DeviceReady == 1; })) << "the view comes back";
 }
 
 }  // namespace

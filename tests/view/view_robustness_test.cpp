@@ -234,8 +234,10 @@ protected:
         gFaulting.FaultIn(FaultingPainter::None, false);
     }
 
-    TMainForm &Shown() {
+    // efficient: the drawing mode from the first frame on.
+    TMainForm &Shown(bool efficient = false) {
         form_.reset(new TMainForm(nullptr));
+        form_->SetDrawingMode(efficient);
         form_->Show();
         TestWindow::Pump();
         return *form_;
@@ -271,12 +273,12 @@ TEST_F(ViewRobustness, APainterKeepingTheDeviceIsReportedAtTearDownAndAtCleanUp)
         gKeeper.keepsDevices = true;
         MsgBoxWatcher boxes;
         TMainForm &form = Shown();
-        ASSERT_EQ(form.DeviceReady, 1);
-        ASSERT_EQ(form.PainterArray[form.ActivePainterIndex], &gKeeper);
+        ASSERT_EQ(form.D3D.DeviceReady, 1);
+        ASSERT_EQ(form.Painters.PainterArray[form.Painters.ActivePainterIndex], &gKeeper);
         if (c.resize) {
             Size(form, SIZE_RESTORED);
             ASSERT_TRUE(boxes.WaitForCount(2, 10000));
-            EXPECT_EQ(form.DeviceReady, 0);
+            EXPECT_EQ(form.D3D.DeviceReady, 0);
         }
         form_.reset();
         ASSERT_TRUE(boxes.WaitForCount(c.messages.size(), 10000));
@@ -298,7 +300,7 @@ TEST_F(ViewRobustness, FailingD3DXInitialisationIsReportedAndTheViewStillDraws) 
     OneBar(*form_);
     form_->Show();
     TestWindow::Pump();
-    ASSERT_EQ(form_->DeviceReady, 1);
+    ASSERT_EQ(form_->D3D.DeviceReady, 1);
     const long before = gCounter.frames;
     const DWORD start = GetTickCount();
     MSG msg;
@@ -318,10 +320,9 @@ bool WaitForFrameRequest() {
 TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop) {
     StoredPainter stored("Frame counter");
     TMainForm &form = Shown();
-    ASSERT_EQ(form.DeviceReady, 1);
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
     OneBar(form);
-    delete form.RenderThread;
-    form.RenderThread = nullptr;
+    form.StopRenderThread();
 
     const int kCycles = 1000;
     int pendingAtStop = 0;
@@ -345,7 +346,7 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
     // After StopRendering a pending request no longer draws.
     TRenderThread *last = new TRenderThread(&form);
     ASSERT_TRUE(WaitForFrameRequest());
-    form.StopRendering = 1;
+    form.StopFrames();
     const long before = gCounter.frames;
     delete last;
     EXPECT_EQ(gCounter.frames, before);
@@ -357,15 +358,15 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
 TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) {
     StoredPainter stored("Message pumper");
     TMainForm &form = Shown();
-    ASSERT_EQ(form.DeviceReady, 1);
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
     ASSERT_EQ(form.ActivePainter(), &gPumper);
     OneBar(form);
     ASSERT_TRUE(PumpUntil([] { return gPumper.paints > 10; }, 10000)) << "frames run";
 
     int pumper = -1, counter = -1;
-    for (uint32_t i = 0; i < form.PainterCount; ++i) {
-        if (form.PainterArray[i] == &gPumper) pumper = static_cast<int>(i);
-        if (form.PainterArray[i] == &gCounter) counter = static_cast<int>(i);
+    for (uint32_t i = 0; i < form.Painters.PainterCount; ++i) {
+        if (form.Painters.PainterArray[i] == &gPumper) pumper = static_cast<int>(i);
+        if (form.Painters.PainterArray[i] == &gCounter) counter = static_cast<int>(i);
     }
     ASSERT_GE(pumper, 0);
     ASSERT_GE(counter, 0);
@@ -456,18 +457,18 @@ TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
 // ---- painters whose code faults ---------------------------------------------------------------------------
 
 int IndexOf(const TMainForm &form, const IBarPainter *painter) {
-    for (uint32_t i = 0; i < form.PainterCount; ++i)
-        if (form.PainterArray[i] == painter) return static_cast<int>(i);
+    for (uint32_t i = 0; i < form.Painters.PainterCount; ++i)
+        if (form.Painters.PainterArray[i] == painter) return static_cast<int>(i);
     return -1;
 }
 
 // The form after a painter was dropped: the default painter active in the form and the scene, the device
 // made for it and ready, no frame left open, and frames that reach the screen.
 void ExpectDefaultPainterDrawing(TMainForm &form) {
-    EXPECT_EQ(form.ActivePainterIndex, 0);
-    EXPECT_EQ(static_cast<TExtendedCubrix *>(form.SceneBuilder)->painter, form.PainterArray[0]);
-    EXPECT_EQ(form.DeviceReady, 1);
-    EXPECT_FALSE(form.FrameInProgress);
+    EXPECT_EQ(form.Painters.ActivePainterIndex, 0);
+    EXPECT_EQ(form.SceneBuilder->painter, form.Painters.PainterArray[0]);
+    EXPECT_EQ(form.D3D.DeviceReady, 1);
+    EXPECT_FALSE(form.Render.FrameInProgress);
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
 }
 
@@ -478,16 +479,6 @@ struct OperationFault {
     bool efficient;  // frames in the efficient drawing mode (triangle lists)
 };
 
-// The drawing mode for the scope, put back afterwards.
-class ScopedDrawingMode {
-public:
-    explicit ScopedDrawingMode(bool efficient) : saved_(EfficientDrawing) { EfficientDrawing = efficient ? 1 : 0; }
-    ~ScopedDrawingMode() { EfficientDrawing = saved_; }
-
-private:
-    int32_t saved_;
-};
-
 class PainterFault : public ViewRobustness, public ::testing::WithParamInterface<OperationFault> {};
 
 // The painter is the stored choice: a fault in its AttachDevice (at the first set-up) or in its Paint (in the
@@ -496,10 +487,9 @@ class PainterFault : public ViewRobustness, public ::testing::WithParamInterface
 TEST_P(PainterFault, InAttachOrPaintDropsThePainterForTheDefaultOne) {
     const OperationFault &c = GetParam();
     StoredPainter stored("Faulting painter");
-    ScopedDrawingMode mode(c.efficient);
     gFaulting.FaultIn(c.where, c.throws);
     MsgBoxWatcher boxes;
-    TMainForm &form = Shown();
+    TMainForm &form = Shown(c.efficient);
     OneBar(form);
     ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
     PumpingPainter::Pump(200);
@@ -539,7 +529,7 @@ TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOn
     form.ActivatePainter(counter);
     ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
     EXPECT_EQ(form.ActivePainter(), &gCounter);
-    EXPECT_EQ(form.DeviceReady, 1);
+    EXPECT_EQ(form.D3D.DeviceReady, 1);
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
     EXPECT_EQ(StoredChoice(), "Frame counter");
 
@@ -579,12 +569,12 @@ TEST_F(ViewRobustness, APainterWhoseNameFaultsAtStartIsNamedByItsLibraryAndNotCh
     ASSERT_TRUE(boxes.WaitForCount(1, 10000));
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{"Painter \"view_robustness_test.exe\" failed and is not used any more"});
-    EXPECT_EQ(form.ActivePainterIndex, 0);
+    EXPECT_EQ(form.Painters.ActivePainterIndex, 0);
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
     form.ActivatePainter(IndexOf(form, &gFaulting));
     ASSERT_TRUE(boxes.WaitForCount(2, 10000));
     EXPECT_EQ(boxes.Texts()[1], boxes.Texts()[0]) << "refused when chosen";
-    EXPECT_EQ(form.ActivePainterIndex, 0);
+    EXPECT_EQ(form.Painters.ActivePainterIndex, 0);
 }
 
 }  // namespace
