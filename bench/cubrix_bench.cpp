@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bar_scenes.h"
+#include "module/system_start.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/default_painter.h"
@@ -608,11 +609,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::fprintf(gOut, "[\n");
-    BindDirectDraw();
-    WorkingDirectory = RunnableFolder();
-    CursorsFolder = WorkingDirectory + "Cursors\\";
-    PaintersFolder = WorkingDirectory + "Painters\\";
-    BindD3DX();
+    StartSystemIn(RunnableFolder());
     if (!DirectDrawBound() || !D3DXBound()) {
         std::fprintf(stderr, "cubrix_bench: DirectDraw or %sd3dx.dll missing\n", WorkingDirectory.c_str());
         return 2;
@@ -637,7 +634,6 @@ int main(int argc, char **argv) {
         }
     }
     {
-        CreatePainterRegistry(PaintersFolder);
         TMainForm *form = new TMainForm(nullptr);
         form->Show();
         for (uint32_t bars : s.smoke ? std::vector<uint32_t>{7} : std::vector<uint32_t>{7, 1000, 10000})

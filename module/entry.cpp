@@ -5,9 +5,8 @@
 
 #include "formlib/formlib.h"
 #include "cubrix.h"
-#include "runtime/folders.h"
-#include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
+#include "module/system_start.h"
 #include "view/drawing_mode.h"
 #include "view/main_form.h"
 
@@ -30,10 +29,7 @@ void PinModule() {
 // Each step runs guarded: a step that throws is reported and the next one still runs.
 void ProcessAttach() {
     PinModule();
-    formlib::Guarded(ReadFolders);
-    formlib::Guarded(BindDirectDraw);
-    formlib::Guarded(BindD3DX);
-    formlib::Guarded([] { CreatePainterRegistry(PaintersFolder); });
+    StartSystem();
     formlib::Guarded([] {
         MainForm = new TMainForm(nullptr);
         MainFormThread = GetCurrentThreadId();

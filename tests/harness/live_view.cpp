@@ -5,6 +5,7 @@
 #include "tests/harness/window_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
+#include "module/system_start.h"
 #include "painters/painter_registry.h"
 
 namespace live_view {
@@ -73,17 +74,10 @@ bool StartSystem(std::string *why) {
         else if (!CopyFileA(twin.c_str(), (folder + "Painters\\twin_painters.dll").c_str(), FALSE))
             reason = "cannot copy " + twin;
         if (reason.empty()) {
-            WorkingDirectory = folder;
-            CursorsFolder = folder + "Cursors\\";
-            PaintersFolder = folder + "Painters\\";
-            BindDirectDraw();
-            BindD3DX();
+            StartSystemIn(folder);
             if (!DirectDrawBound() || !D3DXBound()) reason = "DirectDraw or D3DX could not be bound";
         }
-        if (reason.empty()) {
-            CreatePainterRegistry(PaintersFolder);
-            ok = true;
-        }
+        ok = reason.empty();
     }
     if (why) *why = reason;
     return ok;

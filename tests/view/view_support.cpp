@@ -1,6 +1,6 @@
 #include "tests/view/view_support.h"
 
-#include "painters/painter_registry.h"
+#include "module/system_start.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "view/d3d_init.h"
@@ -14,11 +14,7 @@ bool BindRunnableD3DX() {
 }
 
 void StartSystemWithoutPlugins() {
-    if (!DirectDrawBound()) BindDirectDraw();
-    BindRunnableD3DX();
-    CursorsFolder = WorkingDirectory + "\\Cursors\\";
-    PaintersFolder = TestProgramFolder() + "no such folder\\";
-    CreatePainterRegistry(PaintersFolder);
+    StartSystemIn(TestProgramFolder() + "..\\runnable\\", TestProgramFolder() + "no such folder\\");
 }
 
 HRESULT Environment::Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }
