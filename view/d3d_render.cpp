@@ -2,7 +2,6 @@
 
 #include "formlib/formlib.h"
 #include "runtime/message.h"
-#include "view/axis_indicator.h"
 #include "view/drawing_mode.h"
 #include "view/idle_frames.h"
 #include "view/main_form.h"
@@ -38,5 +37,3 @@ HRESULT RenderFrame(TMainForm *form) {
     form->CopyFence.Wait();
     return hr;
 }
-
-HRESULT DrawAxisIndicator(TMainForm *form) { return DrawAxisCross(form->Device, form->CoordSystemMatrix); }
