@@ -1,4 +1,4 @@
-// formlib: a small stand-in for the VCL on Win32, only as large as cubrix's five forms need.
+// The form library: a small stand-in for the VCL on Win32, only as large as cubrix's five forms need.
 // Everything runs on the thread that made the first form (the user-interface thread), except TThread's body.
 #pragma once
 #include <windows.h>
