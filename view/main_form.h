@@ -1,4 +1,4 @@
-// The 3D view window. One instance (MainForm) holds the scene, the device, the view state,
+// Bar_form: the 3D view window. One instance (MainForm) holds the scene, the device, the view state,
 // the painters and the render thread. Fields are public: dialogs, the frame code and tests read them.
 #pragma once
 #include <windows.h>
