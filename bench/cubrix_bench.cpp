@@ -1,6 +1,6 @@
-// cubrix_bench: what the view costs on the real device, against the same device calls in a bare loop and
+// The benchmark: what the view costs on the real device, against the same device calls in a bare loop and
 // the device's own limit; picking, import, start-up, the render loop's rate and CPU. Writes JSON records
-// that scripts/bench_report.py turns into the report.
+// that bench/report.py turns into the report.
 //   cubrix_bench [--smoke] [--out FILE]     (run from anywhere; finds ..\runnable\ beside its own folder)
 //   cubrix_bench --startup-child            (one start-up measurement, run by the benchmark itself)
 #include <windows.h>

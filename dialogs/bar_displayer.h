@@ -1,4 +1,4 @@
-// Glbardisplayer: the always-on-top window describing the picked bar, with an OpenGL picture of its box.
+// The always-on-top window describing the picked bar, with an OpenGL picture of its box.
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-// Clipping: the dialog that hides bars outside a box.
+// The clipping dialog: it hides bars outside a box.
 #pragma once
 #include "formlib/formlib.h"
 #include "scene/scene_builder.h"

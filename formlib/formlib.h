@@ -1,4 +1,4 @@
-// formlib: a small stand-in for the VCL on Win32, only as large as cubrix's five forms need.
+// The form library: a small stand-in for the VCL on Win32, only as large as cubrix's five forms need.
 // Everything runs on the thread that made the first form (the user-interface thread), except TThread's body.
 #pragma once
 #include <windows.h>
@@ -452,32 +452,18 @@ public:
     bool OpenKeyReadOnly(const std::string &key);
     bool OpenKey(const std::string &key, bool canCreate);
     void CloseKey();
-    bool ValueExists(const std::string &name);
     // Keys are paths from RootKey (a leading backslash is allowed). OpenKey: read and write access, without
     // creating unless canCreate. ReadString: "" when no key is open or the value does not exist; throws
     // ERegistryException "Invalid data type for '<name>'" when the value is not a string.
     std::string ReadString(const std::string &name);
     // Throws ERegistryException "Failed to set data for '<name>'" when no key is open or the write fails.
     void WriteString(const std::string &name, const std::string &value);
-    DWORD DataType(const std::string &name);  // REG_NONE when missing
     TRegistry(const TRegistry &) = delete;
     TRegistry &operator=(const TRegistry &) = delete;
 
 private:
     HKEY current_ = nullptr;
 };
-
-enum : int { faReadOnly = 1, faHidden = 2, faSysFile = 4, faVolumeID = 8, faDirectory = 16, faArchive = 32 };
-struct TSearchRec {
-    std::string Name;
-    int Attr = 0;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    int mask = 0;
-};
-// Entries that carry hidden, system, directory or volume attributes match only when the mask holds them.
-int FindFirst(const std::string &pattern, int attr, TSearchRec &rec);  // 0 when found
-int FindNext(TSearchRec &rec);
-void FindClose(TSearchRec &rec);
 
 // A thread whose body calls Synchronize to run work on the user-interface thread.
 // The thread is made suspended and, unless createSuspended, started as soon as the user-interface thread

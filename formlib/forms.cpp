@@ -29,6 +29,119 @@ TNotifyEvent Notify(const TPublishedMethods &published, const char *name, const 
     return m.notify;
 }
 
+// Sizes of a description, from its pixels per inch to the screen's.
+struct Scale {
+    explicit Scale(const FormDesc &desc)
+        : screen(ScreenPixelsPerInch()), designed(desc.pixelsPerInch > 0 ? desc.pixelsPerInch : screen) {}
+    int operator()(int v) const { return MulDiv(v, screen, designed); }
+    int screen, designed;
+};
+
+HFONT MakeFont(const FormDesc &desc, const Scale &scale) {
+    return CreateFontA(scale(desc.fontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       desc.fontName ? desc.fontName : "MS Sans Serif");
+}
+
+// A control of the description's kind in container, with what only that kind has; nullptr for the kinds
+// that are no controls.
+TControl *MakeControl(TForm &form, TWinControl *container, const ComponentDesc &c, const Scale &scale) {
+    switch (c.kind) {
+    case Kind::Label: {
+        auto *label = new TLabel(&form, container);
+        label->AutoSize = c.width == 0;
+        return label;
+    }
+    case Kind::Button: {
+        auto *button = new TButton(&form, container);
+        button->ModalResult = c.modalResult;
+        button->Default = c.isDefault;
+        button->Cancel = c.isCancel;
+        return button;
+    }
+    case Kind::Edit: return new TEdit(&form, container);
+    case Kind::CheckBox: return new TCheckBox(&form, container);
+    case Kind::GroupBox: return new TGroupBox(&form, container);
+    case Kind::Panel: {
+        auto *panel = new TPanel(&form, container);
+        panel->Alignment = c.align;
+        return panel;
+    }
+    case Kind::ListBox: {
+        auto *list = new TListBox(&form, container);
+        list->ItemHeight = c.itemHeight > 0 ? scale(c.itemHeight) : 0;
+        return list;
+    }
+    case Kind::Image: {
+        auto *image = new TImage(&form, container);
+        image->Transparent = c.transparent;
+        return image;
+    }
+    default: return nullptr;
+    }
+}
+
+// The menus and the save dialog: components without a window of their own.
+void MakeNonControl(TForm &form, TComponent *parent, const ComponentDesc &c, const TPublishedMethods &published,
+                    const char *formName) {
+    switch (c.kind) {
+    case Kind::MainMenu: new TMainMenu(&form); break;
+    case Kind::MenuItem: {
+        auto *item = new TMenuItem(&form);
+        item->Caption = c.caption ? c.caption : "";
+        item->ShortCut = c.shortCut;
+        item->OnClick = Notify(published, c.onClick, formName);
+        if (auto *menu = dynamic_cast<TMainMenu *>(parent))
+            menu->Items.push_back(item);
+        else if (auto *owner = dynamic_cast<TMenuItem *>(parent))
+            owner->Items.push_back(item);
+        else
+            throw Exception(std::string("Menu item '") + c.name + "' needs a menu or an item as parent");
+        break;
+    }
+    case Kind::SaveDialog: {
+        auto *dialog = new TSaveDialog(&form);
+        dialog->DefaultExt = c.defaultExt ? c.defaultExt : "";
+        dialog->Filter = c.filter ? c.filter : "";
+        break;
+    }
+    default: break;
+    }
+}
+
+// Makes the described component, owned by the form and named; the control, for the caller to place, or
+// nullptr when it is none.
+TControl *MakeComponent(TForm &form, const ComponentDesc &c, const TPublishedMethods &published,
+                        const char *formName, const Scale &scale) {
+    TComponent *parent = c.parent ? form.FindComponent(c.parent) : nullptr;
+    if (c.parent && !parent) throw Exception(std::string("Parent '") + c.parent + "' of '" + c.name + "' not found");
+    TWinControl *container = parent ? dynamic_cast<TWinControl *>(parent) : &form;
+    TControl *control = MakeControl(form, container, c, scale);
+    if (!control) MakeNonControl(form, parent, c, published, formName);
+    form.Components().back()->SetName(c.name ? c.name : "");
+    if (control && !container)
+        throw Exception(std::string("Parent '") + c.parent + "' of '" + c.name + "' holds no controls");
+    return control;
+}
+
+// The form's own events, bound by the names the description gives.
+void BindFormEvents(TForm &form, const FormDesc &desc, const TPublishedMethods &published) {
+    form.OnCreate = Notify(published, desc.onCreate, desc.name);
+    form.OnDestroy = Notify(published, desc.onDestroy, desc.name);
+    form.OnShow = Notify(published, desc.onShow, desc.name);
+    form.OnHide = Notify(published, desc.onHide, desc.name);
+    form.OnPaint = Notify(published, desc.onPaint, desc.name);
+    form.OnResize = Notify(published, desc.onResize, desc.name);
+    if (desc.onKeyPress) {
+        form.OnKeyPress = Published(published, desc.onKeyPress, desc.name).keyPress;
+        if (!form.OnKeyPress) throw Exception(std::string("Method '") + desc.onKeyPress + "' has the wrong kind");
+    }
+    if (desc.onMouseMove) {
+        form.OnMouseMove = Published(published, desc.onMouseMove, desc.name).mouseMove;
+        if (!form.OnMouseMove) throw Exception(std::string("Method '") + desc.onMouseMove + "' has the wrong kind");
+    }
+}
+
 TShiftState MouseShift(WPARAM keys) {
     TShiftState shift = 0;
     if (keys & MK_SHIFT) shift |= ssShift;
@@ -83,106 +196,23 @@ void TForm::AfterConstruction() {
 }
 
 void TForm::Build(const FormDesc &desc, const TPublishedMethods &published) {
-    const int ppi = ScreenPixelsPerInch();
-    const int designed = desc.pixelsPerInch > 0 ? desc.pixelsPerInch : ppi;
-    auto scale = [&](int v) { return MulDiv(v, ppi, designed); };
-
+    const Scale scale(desc);
     SetName(desc.name ? desc.name : "");
     caption_ = desc.caption ? desc.caption : "";
-    font_ = CreateFontA(scale(desc.fontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        desc.fontName ? desc.fontName : "MS Sans Serif");
-
+    font_ = MakeFont(desc, scale);
     for (int i = 0; i < desc.componentCount; ++i) {
         const ComponentDesc &c = desc.components[i];
-        TComponent *parent = c.parent ? FindComponent(c.parent) : nullptr;
-        if (c.parent && !parent) throw Exception(std::string("Parent '") + c.parent + "' of '" + c.name + "' not found");
-        TWinControl *container = parent ? dynamic_cast<TWinControl *>(parent) : this;
-        TControl *control = nullptr;
-        switch (c.kind) {
-        case Kind::Label: {
-            auto *label = new TLabel(this, container);
-            label->AutoSize = c.width == 0;
-            control = label;
-            break;
+        if (TControl *control = MakeComponent(*this, c, published, desc.name, scale)) {
+            control->bounds_ = RECT{scale(c.left), scale(c.top), scale(c.left + c.width), scale(c.top + c.height)};
+            control->caption_ = c.caption ? c.caption : "";
+            control->TabOrder = c.tabOrder;
+            control->enabled_ = c.enabled;
+            control->visible_ = c.visible;
+            control->OnClick = Notify(published, c.onClick, desc.name);
         }
-        case Kind::Button: {
-            auto *button = new TButton(this, container);
-            button->ModalResult = c.modalResult;
-            button->Default = c.isDefault;
-            button->Cancel = c.isCancel;
-            control = button;
-            break;
-        }
-        case Kind::Edit: control = new TEdit(this, container); break;
-        case Kind::CheckBox: control = new TCheckBox(this, container); break;
-        case Kind::GroupBox: control = new TGroupBox(this, container); break;
-        case Kind::Panel: {
-            auto *panel = new TPanel(this, container);
-            panel->Alignment = c.align;
-            control = panel;
-            break;
-        }
-        case Kind::ListBox: {
-            auto *list = new TListBox(this, container);
-            list->ItemHeight = c.itemHeight > 0 ? scale(c.itemHeight) : 0;
-            control = list;
-            break;
-        }
-        case Kind::Image: {
-            auto *image = new TImage(this, container);
-            image->Transparent = c.transparent;
-            control = image;
-            break;
-        }
-        case Kind::MainMenu: new TMainMenu(this); break;
-        case Kind::MenuItem: {
-            auto *item = new TMenuItem(this);
-            item->Caption = c.caption ? c.caption : "";
-            item->ShortCut = c.shortCut;
-            item->OnClick = Notify(published, c.onClick, desc.name);
-            if (auto *menu = dynamic_cast<TMainMenu *>(parent))
-                menu->Items.push_back(item);
-            else if (auto *owner = dynamic_cast<TMenuItem *>(parent))
-                owner->Items.push_back(item);
-            else
-                throw Exception(std::string("Menu item '") + c.name + "' needs a menu or an item as parent");
-            break;
-        }
-        case Kind::SaveDialog: {
-            auto *dialog = new TSaveDialog(this);
-            dialog->DefaultExt = c.defaultExt ? c.defaultExt : "";
-            dialog->Filter = c.filter ? c.filter : "";
-            break;
-        }
-        }
-        TComponent *made = Components().back();
-        made->SetName(c.name ? c.name : "");
-        if (!control) continue;
-        if (!container) throw Exception(std::string("Parent '") + c.parent + "' of '" + c.name + "' holds no controls");
-        control->bounds_ = RECT{scale(c.left), scale(c.top), scale(c.left + c.width), scale(c.top + c.height)};
-        control->caption_ = c.caption ? c.caption : "";
-        control->TabOrder = c.tabOrder;
-        control->enabled_ = c.enabled;
-        control->visible_ = c.visible;
-        control->OnClick = Notify(published, c.onClick, desc.name);
     }
     if (desc.menu) menu_ = &Get<TMainMenu>(desc.menu);
-
-    OnCreate = Notify(published, desc.onCreate, desc.name);
-    OnDestroy = Notify(published, desc.onDestroy, desc.name);
-    OnShow = Notify(published, desc.onShow, desc.name);
-    OnHide = Notify(published, desc.onHide, desc.name);
-    OnPaint = Notify(published, desc.onPaint, desc.name);
-    OnResize = Notify(published, desc.onResize, desc.name);
-    if (desc.onKeyPress) {
-        OnKeyPress = Published(published, desc.onKeyPress, desc.name).keyPress;
-        if (!OnKeyPress) throw Exception(std::string("Method '") + desc.onKeyPress + "' has the wrong kind");
-    }
-    if (desc.onMouseMove) {
-        OnMouseMove = Published(published, desc.onMouseMove, desc.name).mouseMove;
-        if (!OnMouseMove) throw Exception(std::string("Method '") + desc.onMouseMove + "' has the wrong kind");
-    }
+    BindFormEvents(*this, desc, published);
 
     // The outer rectangle at the designed place; a client size is grown by the frame of the border.
     RECT r{scale(desc.left), scale(desc.top), scale(desc.left + desc.width), scale(desc.top + desc.height)};

@@ -30,17 +30,6 @@ void TRegistry::CloseKey() {
     current_ = nullptr;
 }
 
-DWORD TRegistry::DataType(const std::string &name) {
-    DWORD type = REG_NONE;
-    if (!current_ || RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
-        return REG_NONE;
-    return type;
-}
-
-bool TRegistry::ValueExists(const std::string &name) {
-    return current_ && RegQueryValueExA(current_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
 std::string TRegistry::ReadString(const std::string &name) {
     DWORD type = REG_NONE, size = 0;
     if (!current_ || RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)

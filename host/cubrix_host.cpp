@@ -1,4 +1,4 @@
-// cubrix_host: loads cubrix.dll from its own folder and shows bars read from CSV files (or a sample).
+// The host program: loads cubrix.dll from its own folder and shows bars read from CSV files (or a sample).
 #include <windows.h>
 
 #include <cerrno>
@@ -256,82 +256,110 @@ int ShowCall(zorShowBarFormProc show, Call &call) {
     return show(&matrix);
 }
 
-int Run(int argc, char **argv) {
+// What the command line asks for.
+struct Options {
     std::vector<Call> calls;
     int repeat = 1;
     std::string screenshot;
     bool efficient = false;
+};
+
+// Adds the call that argv[i] names (with the argument after it, for those that take one); false, with the
+// exit code, when the argument ends the program.
+bool AddCall(int argc, char **argv, int &i, std::vector<Call> &calls, int &exitCode) {
+    const std::string arg = argv[i];
+    exitCode = 1;
+    if (arg == "--sample") {
+        calls.push_back({"sample", SampleTable()});
+    } else if (arg == "--empty") {
+        calls.push_back({"empty", BarTable()});
+    } else if (arg == "--cols6") {
+        Call call{"six columns", SampleTable(), kBarColumns - 1};
+        calls.push_back(call);
+    } else if (arg == "--null-columns") {
+        Call call{"null column array", SampleTable()};
+        call.nullColumn = kBarColumns;
+        calls.push_back(call);
+    } else if (arg == "--null-column") {
+        Call call{"null column", SampleTable()};
+        if (!ParseColumn(argc, argv, i, call.nullColumn)) return false;
+        calls.push_back(call);
+    } else if (arg == "--odd-values") {
+        calls.push_back({"odd values", OddTable()});
+    } else if (arg == "--grid") {
+        int count = 0;
+        if (!ParseCount(argc, argv, i, count)) return false;
+        Call call{"grid"};
+        if (!FitsInMemory("a grid of " + std::to_string(count) + " bars",
+                          [&] { call.table = GridTable(static_cast<unsigned>(count)); }))
+            return false;
+        calls.push_back(std::move(call));
+    } else if (arg.size() > 1 && arg[0] == '-') {
+        std::fprintf(stderr, "cubrix_host: unknown option %s (see --help)\n", arg.c_str());
+        return false;
+    } else {
+        Call call;
+        bool readable = false;
+        if (!FitsInMemory(arg, [&] { readable = ReadCsvCall(arg, call); })) return false;
+        if (!readable) {
+            exitCode = 2;
+            return false;
+        }
+        calls.push_back(std::move(call));
+    }
+    return true;
+}
+
+// The arguments in order; false, with the exit code, when the program ends with them (--help, --register,
+// a mistake). No call given: the sample.
+bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h" || arg == "/?") {
             std::fputs(kUsage, stdout);
-            return 0;
+            exitCode = 0;
+            return false;
         } else if (arg == "--register") {
-            return Register() ? 0 : 1;
+            exitCode = Register() ? 0 : 1;
+            return false;
         } else if (arg == "--repeat") {
-            if (!ParseCount(argc, argv, i, repeat)) return 1;
+            if (!ParseCount(argc, argv, i, options.repeat)) {
+                exitCode = 1;
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "cubrix_host: --screenshot needs a file name\n");
-                return 1;
+                exitCode = 1;
+                return false;
             }
-            screenshot = argv[++i];
+            options.screenshot = argv[++i];
         } else if (arg == "--efficient") {
-            efficient = true;
-        } else if (arg == "--sample") {
-            calls.push_back({"sample", SampleTable()});
-        } else if (arg == "--empty") {
-            calls.push_back({"empty", BarTable()});
-        } else if (arg == "--cols6") {
-            Call call{"six columns", SampleTable(), kBarColumns - 1};
-            calls.push_back(call);
-        } else if (arg == "--null-columns") {
-            Call call{"null column array", SampleTable()};
-            call.nullColumn = kBarColumns;
-            calls.push_back(call);
-        } else if (arg == "--null-column") {
-            Call call{"null column", SampleTable()};
-            if (!ParseColumn(argc, argv, i, call.nullColumn)) return 1;
-            calls.push_back(call);
-        } else if (arg == "--odd-values") {
-            calls.push_back({"odd values", OddTable()});
-        } else if (arg == "--grid") {
-            int count = 0;
-            if (!ParseCount(argc, argv, i, count)) return 1;
-            Call call{"grid"};
-            if (!FitsInMemory("a grid of " + std::to_string(count) + " bars",
-                              [&] { call.table = GridTable(static_cast<unsigned>(count)); }))
-                return 1;
-            calls.push_back(std::move(call));
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "cubrix_host: unknown option %s (see --help)\n", arg.c_str());
-            return 1;
-        } else {
-            Call call;
-            bool readable = false;
-            if (!FitsInMemory(arg, [&] { readable = ReadCsvCall(arg, call); })) return 1;
-            if (!readable) return 2;
-            calls.push_back(std::move(call));
+            options.efficient = true;
+        } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
+            return false;
         }
     }
-    if (calls.empty()) calls.push_back({"sample", SampleTable()});
+    if (options.calls.empty()) options.calls.push_back({"sample", SampleTable()});
+    return true;
+}
 
+// The export of the library beside this program; nullptr, said on stderr, when it cannot be had.
+zorShowBarFormProc LoadExport() {
     const std::string library = OwnFolder() + CUBRIX_LIBRARY_NAME;
     HMODULE module = LoadLibraryA(library.c_str());
     if (!module) {
         std::fprintf(stderr, "cubrix_host: cannot load %s (error %lu)\n", library.c_str(), GetLastError());
-        return 3;
+        return nullptr;
     }
     auto show = reinterpret_cast<zorShowBarFormProc>(
         reinterpret_cast<void *>(GetProcAddress(module, CUBRIX_EXPORT_NAME)));
-    if (!show) {
-        std::fprintf(stderr, "cubrix_host: %s has no %s\n", library.c_str(), CUBRIX_EXPORT_NAME);
-        return 3;
-    }
+    if (!show) std::fprintf(stderr, "cubrix_host: %s has no %s\n", library.c_str(), CUBRIX_EXPORT_NAME);
+    return show;
+}
 
-    std::unique_ptr<EfficientDrawingOn> drawingMode;
-    if (efficient) drawingMode.reset(new EfficientDrawingOn);
-    if (!screenshot.empty()) StartScreenshot(screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
+// The list of calls, repeat times, each modal result printed as soon as its view is closed.
+void ShowCalls(zorShowBarFormProc show, std::vector<Call> &calls, int repeat) {
     for (int r = 0; r < repeat; ++r) {
         for (auto &call : calls) {
             const int result = ShowCall(show, call);
@@ -340,6 +368,19 @@ int Run(int argc, char **argv) {
             PumpPendingMessages();
         }
     }
+}
+
+int Run(int argc, char **argv) {
+    Options options;
+    int exitCode = 0;
+    if (!ParseArguments(argc, argv, options, exitCode)) return exitCode;
+    const zorShowBarFormProc show = LoadExport();
+    if (!show) return 3;
+
+    std::unique_ptr<EfficientDrawingOn> drawingMode;
+    if (options.efficient) drawingMode.reset(new EfficientDrawingOn);
+    if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
+    ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.
     return 0;
 }

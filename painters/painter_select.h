@@ -1,4 +1,4 @@
-// Painter_select: the dialog in which the user chooses the active painter.
+// The dialog in which the user chooses the active painter.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-// D3d_init: making and releasing the DirectDraw/Direct3D objects, the surfaces and the device.
+// Making and releasing the DirectDraw/Direct3D objects, the surfaces and the device.
 // Every function returns 0 or the negative code of the first failing step; places are the caller's fields,
 // filled when made and cleared when released.
 #pragma once

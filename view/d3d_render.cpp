@@ -2,7 +2,6 @@
 
 #include "formlib/formlib.h"
 #include "runtime/message.h"
-#include "view/axis_indicator.h"
 #include "view/main_form.h"
 #include "view/scene_frame.h"
 
@@ -40,5 +39,3 @@ HRESULT RenderFrame(TMainForm *form) {
     form->D3D.CopyFence.Wait();
     return hr;
 }
-
-HRESULT DrawAxisIndicator(TMainForm *form) { return DrawAxisCross(form->D3D.Device, form->Matrices.CoordSystemMatrix); }

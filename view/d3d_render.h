@@ -1,4 +1,4 @@
-// D3d_render: the main form's frame and axis indicator.
+// Drawing the main form's frame.
 #pragma once
 #include <windows.h>
 
@@ -6,4 +6,3 @@ class TMainForm;
 
 // E_FAIL without drawing while the device is not ready or the form is being destroyed.
 HRESULT RenderFrame(TMainForm *form);
-HRESULT DrawAxisIndicator(TMainForm *form);

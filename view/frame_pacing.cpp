@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 namespace {
+// Frames per second to pace to: the display's refresh rate, 60 when the display does not tell.
 int DisplayRate() {
     DEVMODEA mode = {};
     mode.dmSize = sizeof mode;
@@ -13,11 +14,11 @@ int DisplayRate() {
 }
 }  // namespace
 
-TFramePacer::TFramePacer() : rate_(DisplayRate()) {
+TFramePacer::TFramePacer() {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     frequency_ = f.QuadPart;
-    period_ = frequency_ / rate_;
+    period_ = frequency_ / DisplayRate();
 }
 
 TFramePacer::~TFramePacer() {

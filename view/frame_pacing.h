@@ -12,11 +12,8 @@ public:
     // Sleeps until one refresh period after the previous frame's slot; a late frame starts a new schedule
     // instead of being caught up.
     void WaitForNextFrame();
-    // Frames per second it paces to: the display's refresh rate, 60 when the display does not tell.
-    int Rate() const { return rate_; }
 
 private:
-    int rate_;
     LONGLONG frequency_ = 0;
     LONGLONG period_ = 0;
     LONGLONG next_ = 0;

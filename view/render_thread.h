@@ -1,4 +1,4 @@
-// Render_thread: paces the view, asking the user-interface thread for one frame after another.
+// The render thread: it paces the view, asking the user-interface thread for one frame after another.
 #pragma once
 #include <windows.h>
 

@@ -1,7 +1,5 @@
-// The registry component and the file search, on a key and a folder of their own.
+// The registry component, on a key of its own.
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "formlib/formlib.h"
 
@@ -11,6 +9,13 @@ namespace {
 class RegistryTest : public testing::Test {
 protected:
     std::string key = "Software\\cubrix-tests\\formlib-" + std::to_string(GetCurrentProcessId());
+    // The type the value is stored with, read past the component; REG_NONE when it is not there.
+    DWORD StoredType(const char *name) const {
+        DWORD type = REG_NONE;
+        if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_ANY, &type, nullptr, nullptr) != ERROR_SUCCESS)
+            return REG_NONE;
+        return type;
+    }
     void TearDown() override {
         RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\cubrix-tests");  // only when no other run left a key
@@ -39,10 +44,9 @@ TEST_F(RegistryTest, StringRoundTripAndMissingValues) {
     EXPECT_EQ("Rainbow painter", reg.ReadString("ActivePainter"));
     EXPECT_EQ("", reg.ReadString("Empty"));
     EXPECT_EQ("", reg.ReadString("NoSuchValue"));
-    EXPECT_TRUE(reg.ValueExists("Empty"));
-    EXPECT_FALSE(reg.ValueExists("NoSuchValue"));
-    EXPECT_EQ(static_cast<DWORD>(REG_SZ), reg.DataType("ActivePainter"));
-    EXPECT_EQ(static_cast<DWORD>(REG_NONE), reg.DataType("NoSuchValue"));
+    // Strings are stored as such, an empty one too.
+    EXPECT_EQ(static_cast<DWORD>(REG_SZ), StoredType("ActivePainter"));
+    EXPECT_EQ(static_cast<DWORD>(REG_SZ), StoredType("Empty"));
     reg.CloseKey();
     EXPECT_EQ("", reg.ReadString("ActivePainter"));
 }
@@ -70,65 +74,4 @@ TEST_F(RegistryTest, FailedWritesRaiseTheirMessage) {
     TRegistry readOnly;
     ASSERT_TRUE(readOnly.OpenKeyReadOnly(key));
     EXPECT_THROW(readOnly.WriteString("ActivePainter", "x"), ERegistryException);
-}
-
-namespace {
-class FileSearchTest : public testing::Test {
-protected:
-    std::string dir;
-    void SetUp() override {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        dir = std::string(temp) + "formlib-search-" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(dir.c_str(), nullptr);
-        Make("plain.dll", FILE_ATTRIBUTE_NORMAL);
-        Make("hidden.dll", FILE_ATTRIBUTE_HIDDEN);
-        Make("system.dll", FILE_ATTRIBUTE_SYSTEM);
-        Make("readonly.dll", FILE_ATTRIBUTE_READONLY);
-        Make("notes.txt", FILE_ATTRIBUTE_NORMAL);
-        CreateDirectoryA((dir + "folder.dll").c_str(), nullptr);
-    }
-    void TearDown() override {
-        for (const char *name : {"plain.dll", "hidden.dll", "system.dll", "readonly.dll", "notes.txt"}) {
-            SetFileAttributesA((dir + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA((dir + name).c_str());
-        }
-        RemoveDirectoryA((dir + "folder.dll").c_str());
-        RemoveDirectoryA(dir.c_str());
-    }
-    void Make(const char *name, DWORD attributes) {
-        HANDLE h = CreateFileA((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, h);
-        CloseHandle(h);
-        SetFileAttributesA((dir + name).c_str(), attributes);
-    }
-    std::set<std::string> Search(const std::string &pattern, int mask) {
-        std::set<std::string> found;
-        TSearchRec rec;
-        for (int rc = FindFirst(dir + pattern, mask, rec); rc == 0; rc = FindNext(rec)) found.insert(rec.Name);
-        FindClose(rec);
-        EXPECT_EQ(INVALID_HANDLE_VALUE, rec.handle);
-        return found;
-    }
-};
-}  // namespace
-
-TEST_F(FileSearchTest, SpecialEntriesMatchOnlyWhenTheMaskHoldsThem) {
-    const std::set<std::string> files = {"plain.dll", "hidden.dll", "system.dll", "readonly.dll"};
-    EXPECT_EQ(files, Search("*.dll", 0x27));
-    EXPECT_EQ((std::set<std::string>{"plain.dll", "readonly.dll"}), Search("*.dll", 0));
-    EXPECT_EQ((std::set<std::string>{"plain.dll", "readonly.dll", "hidden.dll"}), Search("*.dll", faHidden));
-    std::set<std::string> withFolders = files;
-    withFolders.insert("folder.dll");
-    EXPECT_EQ(withFolders, Search("*.dll", 0x27 | faDirectory));
-}
-
-TEST_F(FileSearchTest, NothingFoundReportsAnErrorAndHoldsNoHandle) {
-    TSearchRec rec;
-    EXPECT_NE(0, FindFirst(dir + "*.exe", 0x27, rec));
-    EXPECT_EQ(INVALID_HANDLE_VALUE, rec.handle);
-    EXPECT_NE(0, FindFirst(dir + "missing\\*.dll", 0x27, rec));
-    // Only a folder matches the pattern, and folders are not asked for.
-    EXPECT_NE(0, FindFirst(dir + "folder*", 0x27, rec));
-    EXPECT_EQ(INVALID_HANDLE_VALUE, rec.handle);
 }
