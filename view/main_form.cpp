@@ -13,6 +13,7 @@
 #include "painters/painter_calls.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
+#include "view/cursor_slots.h"
 #include "view/d3d_init.h"
 #include "view/render_thread.h"
 #include "view/world_transform.h"
@@ -114,9 +115,9 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     RenderThread = nullptr;
     NavMode = Idle;
     IdleCursor = formlib::crArrow;
-    RotateCursor = 100;
-    ZoomCursor = 101;
-    PickCursor = 102;
+    RotateCursor = crRotate;
+    ZoomCursor = crZoom;
+    PickCursor = crPick;
     NavScale = 1.0f;
 
     ClipForm = new TClipForm(this, SceneBuilder);
@@ -160,7 +161,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
     const struct {
         const char *file;
         int slot;
-    } cursors[] = {{"rotate.cur", 100}, {"zoom.cur", 101}, {"pick.cur", 102}};
+    } cursors[] = {{"rotate.cur", crRotate}, {"zoom.cur", crZoom}, {"pick.cur", crPick}};
     for (const auto &c : cursors)
         formlib::Screen().SetCursor(c.slot, LoadCursorFromFileW(FullPath(CursorsFolder + c.file).c_str()));
 }

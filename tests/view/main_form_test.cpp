@@ -18,6 +18,7 @@
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "scene/extended_cubrix.h"
+#include "view/cursor_slots.h"
 #include "view/d3d_render.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
@@ -175,7 +176,7 @@ TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
     EXPECT_EQ(form.CoordSystem->ShortCut, 49235);
     EXPECT_EQ(form.ScreenShotSaveDialog->DefaultExt, "bmp");
     // OnCreate loaded the three cursors of the runnable folder into their slots.
-    for (int slot : {100, 101, 102}) EXPECT_NE(formlib::Screen().Cursor(slot), nullptr) << slot;
+    for (int slot : {crRotate, crZoom, crPick}) EXPECT_NE(formlib::Screen().Cursor(slot), nullptr) << slot;
 }
 
 TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {
