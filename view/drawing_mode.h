@@ -4,11 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
-// The value's name under HKCU\SOFTWARE\Kellmark\Cubrix; REG_DWORD, 0 or absent = off.
-extern const char kEfficientDrawingValue[];
-
 // 1 when on. Written on the user-interface thread, read by the render thread at every pass.
 extern std::atomic<int32_t> EfficientDrawing;
 
-// Reads the value into EfficientDrawing; a value of another type or size counts as off.
+// Reads CUBRIX_EFFICIENT_DRAWING_VALUE into EfficientDrawing; 0, absent or a value of another type or size
+// counts as off.
 void ReadDrawingMode();

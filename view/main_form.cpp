@@ -53,7 +53,7 @@ std::string StoredPainterName() {
     std::string name;
     if (registry.OpenKeyReadOnly(RegistryKey)) {
         try {
-            name = registry.ReadString("ActivePainter");
+            name = registry.ReadString(CUBRIX_ACTIVE_PAINTER_VALUE);
         } catch (const formlib::ERegistryException &) {
             name.clear();
         }
