@@ -477,7 +477,7 @@ std::atomic<double> gFirstFrame{0};
 DWORD WINAPI WatchFirstFrame(void *) {
     const double end = Now() + 30;
     while (Now() < end) {
-        HWND view = FindWindowA(nullptr, "Cubrix 2000");
+        HWND view = FindWindowA(nullptr, CUBRIX_VIEW_CAPTION);
         if (view) {
             RECT r;
             GetClientRect(view, &r);

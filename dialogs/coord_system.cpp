@@ -21,20 +21,27 @@ formlib::TPublishedMethods PublishedMethods(Dialog *d) {
 
 // Where a sketch line ends, in halves of the image's width and height: 0 edge, 1 middle, 2 far edge.
 struct Direction {
+    DirectionCode code;
     formlib::TButton *Dialog::*button;
     formlib::TButton *Dialog::*opposite;
     int endX, endY;
 };
 
 // Indexed by direction code.
-const Direction kDirections[] = {
-    {&Dialog::UpDirection, &Dialog::DownDirection, 1, 0},
-    {&Dialog::RUDirection, &Dialog::LDDirection, 2, 0},
-    {&Dialog::RightDirection, &Dialog::LeftDirection, 2, 1},
-    {&Dialog::DownDirection, &Dialog::UpDirection, 1, 2},
-    {&Dialog::LDDirection, &Dialog::RUDirection, 0, 2},
-    {&Dialog::LeftDirection, &Dialog::RightDirection, 0, 1},
+constexpr Direction kDirections[] = {
+    {dirUp, &Dialog::UpDirection, &Dialog::DownDirection, 1, 0},
+    {dirInto, &Dialog::RUDirection, &Dialog::LDDirection, 2, 0},
+    {dirRight, &Dialog::RightDirection, &Dialog::LeftDirection, 2, 1},
+    {dirDown, &Dialog::DownDirection, &Dialog::UpDirection, 1, 2},
+    {dirOutOf, &Dialog::LDDirection, &Dialog::RUDirection, 0, 2},
+    {dirLeft, &Dialog::LeftDirection, &Dialog::RightDirection, 0, 1},
 };
+static_assert(sizeof kDirections / sizeof kDirections[0] == kDirectionCount, "one entry per code");
+static_assert([] {
+    for (int32_t code = 0; code < kDirectionCount; ++code)
+        if (kDirections[code].code != code) return false;
+    return true;
+}(), "each entry at its code");
 
 int Along(int halves, int size) { return halves == 0 ? 0 : halves == 1 ? size / 2 : size; }
 
@@ -66,12 +73,12 @@ void TCoordSystemDialog::FormShow(formlib::TComponent *Sender) {
     Step = 1;
 }
 
-void TCoordSystemDialog::UpDirectionClick(formlib::TComponent *Sender) { DirectionClick(0); }
-void TCoordSystemDialog::RUDirectionClick(formlib::TComponent *Sender) { DirectionClick(1); }
-void TCoordSystemDialog::RightDirectionClick(formlib::TComponent *Sender) { DirectionClick(2); }
-void TCoordSystemDialog::DownDirectionClick(formlib::TComponent *Sender) { DirectionClick(3); }
-void TCoordSystemDialog::LDDirectionClick(formlib::TComponent *Sender) { DirectionClick(4); }
-void TCoordSystemDialog::LeftDirectionClick(formlib::TComponent *Sender) { DirectionClick(5); }
+void TCoordSystemDialog::UpDirectionClick(formlib::TComponent *Sender) { DirectionClick(dirUp); }
+void TCoordSystemDialog::RUDirectionClick(formlib::TComponent *Sender) { DirectionClick(dirInto); }
+void TCoordSystemDialog::RightDirectionClick(formlib::TComponent *Sender) { DirectionClick(dirRight); }
+void TCoordSystemDialog::DownDirectionClick(formlib::TComponent *Sender) { DirectionClick(dirDown); }
+void TCoordSystemDialog::LDDirectionClick(formlib::TComponent *Sender) { DirectionClick(dirOutOf); }
+void TCoordSystemDialog::LeftDirectionClick(formlib::TComponent *Sender) { DirectionClick(dirLeft); }
 
 void TCoordSystemDialog::DirectionClick(int32_t code) {
     const Direction &d = kDirections[code];

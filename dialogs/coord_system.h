@@ -4,6 +4,10 @@
 
 #include "formlib/formlib.h"
 
+// The screen direction a data axis takes, as XDirection, YDirection and ZDirection hold it.
+enum DirectionCode : int32_t { dirUp = 0, dirInto = 1, dirRight = 2, dirDown = 3, dirOutOf = 4, dirLeft = 5 };
+constexpr int32_t kDirectionCount = 6;
+
 class TCoordSystemDialog : public formlib::TForm {
 public:
     explicit TCoordSystemDialog(formlib::TComponent *Owner);
@@ -28,8 +32,8 @@ public:
     void LDDirectionClick(formlib::TComponent *Sender);
     void RUDirectionClick(formlib::TComponent *Sender);
 
-    // Direction codes: 0 up, 1 into the screen, 2 right, 3 down, 4 out of the screen, 5 left.
-    // Step is the axis the next click assigns (1 X, 2 Y, 3 Z; 4 when done). Read by the main form.
+    // The three axes' direction codes (DirectionCode). Step is the axis the next click assigns (1 X, 2 Y,
+    // 3 Z; 4 when done). Read by the main form.
     int32_t Step = 0;
     int32_t XDirection = 0;
     int32_t YDirection = 0;

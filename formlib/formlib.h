@@ -458,6 +458,12 @@ public:
     std::string ReadString(const std::string &name);
     // Throws ERegistryException "Failed to set data for '<name>'" when no key is open or the write fails.
     void WriteString(const std::string &name, const std::string &value);
+    // For readers that must not raise: false, with the outputs untouched, when no key is open or the value is
+    // missing or of another type. ReadText takes REG_SZ and REG_EXPAND_SZ (expandable tells which) in UTF-16, so
+    // a text in any language comes through exactly; only running out of memory raises (std::bad_alloc).
+    bool ReadText(const std::string &name, std::wstring &value, bool &expandable);
+    // ReadDword takes a REG_DWORD of four bytes; any other size counts as another type.
+    bool ReadDword(const std::string &name, DWORD &value) noexcept;
     TRegistry(const TRegistry &) = delete;
     TRegistry &operator=(const TRegistry &) = delete;
 

@@ -1,6 +1,8 @@
 // The registry component: one open key under a root key.
 #include "formlib/formlib.h"
 
+#include <cwchar>
+
 namespace formlib {
 
 namespace {
@@ -45,6 +47,39 @@ std::string TRegistry::ReadString(const std::string &name) {
     size_t end = value.find('\0');
     if (end != std::string::npos) value.resize(end);
     return value;
+}
+
+bool TRegistry::ReadText(const std::string &name, std::wstring &value, bool &expandable) {
+    if (!current_) return false;
+    // Value names are ANSI here as everywhere in this component; only the data needs the wide functions.
+    const int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+    if (n <= 0) return false;
+    std::wstring wideName(n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wideName[0], n);
+    DWORD type = REG_NONE, size = 0;
+    if (RegQueryValueExW(current_, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD got = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(current_, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(&text[0]), &got) !=
+        ERROR_SUCCESS)
+        return false;
+    // The stored size counts the terminator when there is one.
+    text.resize(wcsnlen(text.c_str(), got / sizeof(wchar_t)));
+    value.swap(text);
+    expandable = type == REG_EXPAND_SZ;
+    return true;
+}
+
+bool TRegistry::ReadDword(const std::string &name, DWORD &value) noexcept {
+    DWORD number = 0, type = REG_NONE, size = sizeof number;
+    if (!current_ ||
+        RegQueryValueExA(current_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(&number), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof number)
+        return false;
+    value = number;
+    return true;
 }
 
 void TRegistry::WriteString(const std::string &name, const std::string &value) {

@@ -1,9 +1,10 @@
 // The five form descriptions (the forms' resources).
 #pragma once
+#include "cubrix.h"
 #include "formlib/form_desc.h"
 
 // The view's caption, by which hosts and tests find its window.
-constexpr const char kMainFormCaption[] = "Cubrix 2000";
+constexpr const char kMainFormCaption[] = CUBRIX_VIEW_CAPTION;
 
 extern const formlib::FormDesc MainFormDesc;
 extern const formlib::FormDesc ClipFormDesc;

@@ -35,9 +35,9 @@ const char kUsage[] =
     "options:\n"
     "  --repeat N      make the list of calls N times\n"
     "  --efficient     turn the library's efficient drawing mode on for these calls (the registry value\n"
-    "                  HKCU\\SOFTWARE\\Kellmark\\Cubrix EfficientDrawing; the previous state is put back)\n"
+    "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_EFFICIENT_DRAWING_VALUE "; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
-    "  --register      write HKCU\\SOFTWARE\\Kellmark\\Cubrix\\Folders WorkingDirectory = this program's\n"
+    "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
     "                  folder, and exit\n"
     "  --help          this text\n"
     "\n"
@@ -177,10 +177,10 @@ bool Register() {
                                    static_cast<DWORD>(folder.size() + 1));
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot write WorkingDirectory\n");
+        std::fprintf(stderr, "cubrix_host: cannot write " CUBRIX_WORKING_DIRECTORY_VALUE "\n");
         return false;
     }
-    std::printf("WorkingDirectory = %s\n", folder.c_str());
+    std::printf(CUBRIX_WORKING_DIRECTORY_VALUE " = %s\n", folder.c_str());
     return true;
 }
 

@@ -30,14 +30,21 @@ int32_t __stdcall zorShowBarForm(BarMatrix *matrix);
 #define CUBRIX_LIBRARY_NAME "cubrix.dll"
 /* The view window's caption. */
 #define CUBRIX_VIEW_CAPTION "Cubrix 2000"
+/* The product's key under HKEY_CURRENT_USER; its settings and its folder set live under it. */
+#define CUBRIX_PRODUCT_KEY "SOFTWARE\\Kellmark\\Cubrix"
 /* Where the library finds its files: HKEY_CURRENT_USER\<key>, string value <value>, a folder ending with a
    backslash that holds d3dx.dll, Cursors\ and Painters\. Read once when the library is loaded. */
-#define CUBRIX_FOLDERS_KEY "SOFTWARE\\Kellmark\\Cubrix\\Folders"
+#define CUBRIX_FOLDERS_SUBKEY "Folders"
+#define CUBRIX_FOLDERS_KEY CUBRIX_PRODUCT_KEY "\\" CUBRIX_FOLDERS_SUBKEY
 #define CUBRIX_WORKING_DIRECTORY_VALUE "WorkingDirectory"
-/* The efficient drawing mode: HKEY_CURRENT_USER\<key>, REG_DWORD <value>; 0 or absent = off. Read at every
-   call of the export: the same picture, drawn with fewer device calls, at most one frame per display refresh. */
-#define CUBRIX_PRODUCT_KEY "SOFTWARE\\Kellmark\\Cubrix"
+/* The efficient drawing mode: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at
+   every call of the export: the same picture, drawn with fewer device calls, at most one frame per display
+   refresh. */
 #define CUBRIX_EFFICIENT_DRAWING_VALUE "EfficientDrawing"
+/* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
+#define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
+/* The wide form of any of these texts, for the wide registry functions: CUBRIX_WIDE(CUBRIX_FOLDERS_KEY). */
+#define CUBRIX_WIDE(text) L"" text
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "formlib/formlib.h"
 #include "runtime/message.h"
 
 // In table order: at unload they are released in the reverse order.
@@ -59,30 +60,6 @@ std::wstring FullPathOf(const std::wstring &path) {
     }
 }
 
-// Closes the key however the read ends, an out-of-memory one too.
-struct OpenedKey {
-    HKEY handle = nullptr;
-    ~OpenedKey() {
-        if (handle) RegCloseKey(handle);
-    }
-};
-
-// A value of another type than a string is taken as no value at all: nothing of ours writes one.
-std::wstring ReadWorkingDirectory(HKEY key, bool &expandable) {
-    DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExW(key, L"WorkingDirectory", nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return L"";
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return L"";
-    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD got = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key, L"WorkingDirectory", nullptr, &type, reinterpret_cast<BYTE *>(&value[0]), &got) !=
-        ERROR_SUCCESS)
-        return L"";
-    // The stored size counts the terminator when there is one.
-    value.resize(wcsnlen(value.c_str(), got / sizeof(wchar_t)));
-    expandable = type == REG_EXPAND_SZ;
-    return value;
-}
-
 // The first %NAME% of value whose variable is not set, else empty: it would stay in the folder as it is.
 std::wstring UnsetVariable(const std::wstring &value) {
     size_t open = value.find(L'%');
@@ -125,7 +102,9 @@ std::wstring WithoutPrefix(const std::wstring &path) {
 std::wstring ResolveFolder(std::wstring value, bool expandable, std::wstring &problem) {
     if (expandable) {
         const std::wstring unset = UnsetVariable(value);
-        if (!unset.empty()) problem = L"WorkingDirectory names the environment variable %" + unset + L"%, which is not set";
+        if (!unset.empty())
+            problem = CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE) L" names the environment variable %" + unset +
+                      L"%, which is not set";
         value = Expanded(value);
     }
     if (value.empty()) return value;
@@ -134,7 +113,7 @@ std::wstring ResolveFolder(std::wstring value, bool expandable, std::wstring &pr
     const std::wstring plain = WithoutPrefix(value);
     std::wstring full = FullPathOf(plain);
     if (full.empty()) {
-        if (problem.empty()) problem = L"WorkingDirectory is not a folder path";
+        if (problem.empty()) problem = CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE) L" is not a folder path";
         return plain;
     }
     if (full.back() != L'\\') full += L'\\';
@@ -148,8 +127,9 @@ std::wstring ResolveFolder(std::wstring value, bool expandable, std::wstring &pr
             return shorter;
         }
         if (problem.empty())
-            problem = L"WorkingDirectory is too long: its files would have paths of more than " +
-                      std::to_wstring(kLongestPath) + L" characters";
+            problem = CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE)
+                L" is too long: its files would have paths of more than " + std::to_wstring(kLongestPath) +
+                L" characters";
     }
     return full;
 }
@@ -163,10 +143,10 @@ void ReadFolders() {
         std::wstring value;
         bool expandable = false;
         {
-            OpenedKey key;
-            if (RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(RegistryKey + "\\Folders").c_str(), 0, KEY_READ,
-                              &key.handle) == ERROR_SUCCESS)
-                value = ReadWorkingDirectory(key.handle, expandable);
+            // A value of another type than a string is taken as no value at all: nothing of ours writes one.
+            formlib::TRegistry registry;
+            if (registry.OpenKeyReadOnly(RegistryKey + "\\" CUBRIX_FOLDERS_SUBKEY))
+                registry.ReadText(CUBRIX_WORKING_DIRECTORY_VALUE, value, expandable);
             else
                 ShowCubrixMessage(kFoldersMessage);
         }

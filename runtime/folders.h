@@ -4,9 +4,11 @@
 #pragma once
 #include <string>
 
+#include "cubrix.h"
+
 // The product's key under HKEY_CURRENT_USER, and the key of its folder set.
-constexpr const char kProductKey[] = "SOFTWARE\\Kellmark\\Cubrix";
-constexpr const char kFoldersKey[] = "SOFTWARE\\Kellmark\\Cubrix\\Folders";
+constexpr const char kProductKey[] = CUBRIX_PRODUCT_KEY;
+constexpr const char kFoldersKey[] = CUBRIX_FOLDERS_KEY;
 // The folder set's message; a value that names no usable folder adds a second line with the reason.
 constexpr const char kFoldersMessage[] = "Cubrix FOLDERS registry is missing or corrupted";
 
@@ -15,10 +17,10 @@ extern std::string WorkingDirectory;  // the registry value as one full path end
 extern std::string CursorsFolder;     // WorkingDirectory + "Cursors\"
 extern std::string PaintersFolder;    // WorkingDirectory + "Painters\"
 
-// Fills the folder set from HKCU\<RegistryKey>\Folders; a missing key is reported and leaves it relative.
-// The value may take any form Windows accepts (forward slashes, relative to the current directory,
-// %VARIABLES% in an expandable string, a \\?\ prefix, a UNC path); it is resolved here, once, to one full
-// path, in its short form when the long one leaves too little room for the library's files.
+// Fills the folder set from HKCU\<RegistryKey>\<CUBRIX_FOLDERS_SUBKEY>; a missing key is reported and leaves
+// it relative. The value may take any form Windows accepts (forward slashes, relative to the current
+// directory, %VARIABLES% in an expandable string, a \\?\ prefix, a UNC path); it is resolved here, once, to
+// one full path, in its short form when the long one leaves too little room for the library's files.
 void ReadFolders();
 
 // The full path (UTF-16, for the wide file functions) of a folder text, or of a folder text followed by a

@@ -1,21 +1,5 @@
 #include "scene/extended_cubrix.h"
-
-namespace {
-struct Face {
-    WORD indices[4];
-    D3DVECTOR normal;
-};
-
-// Clockwise from outside in Direct3D's left-handed space, so the default culling keeps the outer sides.
-const Face kFaces[6] = {
-    {{0, 3, 2, 1}, {{0.0f}, {0.0f}, {-1.0f}}},
-    {{1, 2, 6, 5}, {{1.0f}, {0.0f}, {0.0f}}},
-    {{5, 6, 7, 4}, {{0.0f}, {0.0f}, {1.0f}}},
-    {{4, 7, 3, 0}, {{-1.0f}, {0.0f}, {0.0f}}},
-    {{3, 7, 6, 2}, {{0.0f}, {1.0f}, {0.0f}}},
-    {{4, 0, 1, 5}, {{0.0f}, {-1.0f}, {0.0f}}},
-};
-}  // namespace
+#include "scene/box_faces.h"
 
 bool TExtendedCubrix::IsVisible(const EX_BARINFO &bar) const {
     // Strict both ways: a bar that only touches the box is hidden.
@@ -35,15 +19,15 @@ HRESULT __stdcall TExtendedCubrix::Draw(IDirect3DDevice7 *device) {
         device->SetMaterial(&material);
         device->SetTexture(0, texture);
         if (clipping == 1 && !IsVisible(bar)) continue;
-        for (const Face &face : kFaces) {
+        for (const BoxFace &face : kBoxFaces) {
             // Corners are shared by three faces, so each face puts its own flat normal back first.
-            for (WORD k : face.indices) {
+            for (WORD k : face.corners) {
                 bar.vertices[k].nx = face.normal.x;
                 bar.vertices[k].ny = face.normal.y;
                 bar.vertices[k].nz = face.normal.z;
             }
             device->DrawIndexedPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_VERTEX, bar.vertices, 8,
-                                         const_cast<WORD *>(face.indices), 4, 0);
+                                         const_cast<WORD *>(face.corners), 4, 0);
         }
     }
     return 0;

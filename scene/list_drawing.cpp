@@ -1,18 +1,10 @@
 #include "scene/list_drawing.h"
+#include "scene/box_faces.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
-// The six faces as Draw fans them: corners in fan order and the outward normal.
-struct Face {
-    int corners[4];
-    float nx, ny, nz;
-};
-const Face kFaces[6] = {
-    {{0, 3, 2, 1}, 0, 0, -1}, {{1, 2, 6, 5}, 1, 0, 0},  {{5, 6, 7, 4}, 0, 0, 1},
-    {{4, 7, 3, 0}, -1, 0, 0}, {{3, 7, 6, 2}, 0, 1, 0},  {{4, 0, 1, 5}, 0, -1, 0},
-};
 constexpr DWORD kVerticesPerBar = 24;
 constexpr DWORD kIndicesPerBar = 36;
 
@@ -30,12 +22,12 @@ void WriteIndices(WORD *out, WORD base) {
 
 // Each face gets its own four corners with its flat normal, so no vertex is shared between faces.
 void WriteVertices(D3DVERTEX *out, const EX_BARINFO &bar) {
-    for (const Face &face : kFaces)
-        for (int k : face.corners) {
+    for (const BoxFace &face : kBoxFaces)
+        for (WORD k : face.corners) {
             *out = bar.vertices[k];
-            out->nx = face.nx;
-            out->ny = face.ny;
-            out->nz = face.nz;
+            out->nx = face.normal.x;
+            out->ny = face.normal.y;
+            out->nz = face.normal.z;
             ++out;
         }
 }

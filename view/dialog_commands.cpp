@@ -5,23 +5,29 @@
 
 namespace {
 
-// The data axis a screen direction takes, and its sign; indexed by the dialog's direction code
-// (0 up, 1 into the screen, 2 right, 3 down, 4 out of the screen, 5 left).
+// The data axis a screen direction of the dialog takes, and its sign; no axis for an unknown code.
 struct ScreenDirection {
     void (*fill)(float *row, int32_t n);
     int32_t sign;
 };
-const ScreenDirection kScreenDirections[] = {
-    {&TMainForm::SetYDirection, +1}, {&TMainForm::SetZDirection, +1}, {&TMainForm::SetXDirection, +1},
-    {&TMainForm::SetYDirection, -1}, {&TMainForm::SetZDirection, -1}, {&TMainForm::SetXDirection, -1},
-};
-constexpr int32_t kDirectionCount = static_cast<int32_t>(sizeof kScreenDirections / sizeof kScreenDirections[0]);
+ScreenDirection ScreenDirectionOf(int32_t code) {
+    switch (code) {
+    case dirUp: return {&TMainForm::SetYDirection, +1};
+    case dirInto: return {&TMainForm::SetZDirection, +1};
+    case dirRight: return {&TMainForm::SetXDirection, +1};
+    case dirDown: return {&TMainForm::SetYDirection, -1};
+    case dirOutOf: return {&TMainForm::SetZDirection, -1};
+    case dirLeft: return {&TMainForm::SetXDirection, -1};
+    default: return {nullptr, 0};
+    }
+}
 
 // Writes the three elements of one row of the matrix; its fourth stays as it is.
 void WriteRow(float &e1, float &e2, float &e3, int32_t code) {
-    if (code < 0 || code >= kDirectionCount) return;
+    const ScreenDirection direction = ScreenDirectionOf(code);
+    if (!direction.fill) return;
     float row[3] = {e1, e2, e3};
-    kScreenDirections[code].fill(row, kScreenDirections[code].sign);
+    direction.fill(row, direction.sign);
     e1 = row[0];
     e2 = row[1];
     e3 = row[2];

@@ -2,22 +2,15 @@
 
 #include <windows.h>
 
+#include "cubrix.h"
+#include "formlib/formlib.h"
 #include "runtime/folders.h"
 #include "view/main_form.h"
 
-const char kEfficientDrawingValue[] = "EfficientDrawing";
 bool ReadDrawingMode() {
     DWORD value = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, RegistryKey.c_str(), 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        DWORD type = 0;
-        DWORD size = sizeof value;
-        if (RegQueryValueExA(key, kEfficientDrawingValue, nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) !=
-                ERROR_SUCCESS ||
-            type != REG_DWORD || size != sizeof value)
-            value = 0;
-        RegCloseKey(key);
-    }
+    formlib::TRegistry registry;
+    if (registry.OpenKeyReadOnly(RegistryKey)) registry.ReadDword(CUBRIX_EFFICIENT_DRAWING_VALUE, value);
     return value != 0;
 }
 

@@ -2,9 +2,6 @@
 // bar with one triangle list (the same picture) and the render loop draws no more frames than the display shows.
 #pragma once
 
-// The value's name under HKCU\SOFTWARE\Kellmark\Cubrix; REG_DWORD, 0 or absent = off.
-extern const char kEfficientDrawingValue[];
-
-// Whether the value is on; a value of another type or size counts as off. The form takes it with
-// SetDrawingMode.
+// Whether CUBRIX_EFFICIENT_DRAWING_VALUE is on; 0, absent or a value of another type or size counts as off.
+// The form takes it with SetDrawingMode.
 bool ReadDrawingMode();

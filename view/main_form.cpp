@@ -13,6 +13,7 @@
 #include "painters/painter_calls.h"
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
+#include "view/cursor_slots.h"
 #include "view/d3d_init.h"
 #include "view/render_thread.h"
 #include "view/world_transform.h"
@@ -52,7 +53,7 @@ std::string StoredPainterName() {
     std::string name;
     if (registry.OpenKeyReadOnly(RegistryKey)) {
         try {
-            name = registry.ReadString("ActivePainter");
+            name = registry.ReadString(CUBRIX_ACTIVE_PAINTER_VALUE);
         } catch (const formlib::ERegistryException &) {
             name.clear();
         }
@@ -116,9 +117,9 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     Render.RenderThread = nullptr;
     Navigation.NavMode = Idle;
     Navigation.IdleCursor = formlib::crArrow;
-    Navigation.RotateCursor = 100;
-    Navigation.ZoomCursor = 101;
-    Navigation.PickCursor = 102;
+    Navigation.RotateCursor = crRotate;
+    Navigation.ZoomCursor = crZoom;
+    Navigation.PickCursor = crPick;
     Navigation.NavScale = 1.0f;
 
     ClipForm = new TClipForm(this, SceneBuilder);
@@ -172,7 +173,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
     const struct {
         const char *file;
         int slot;
-    } cursors[] = {{"rotate.cur", 100}, {"zoom.cur", 101}, {"pick.cur", 102}};
+    } cursors[] = {{"rotate.cur", crRotate}, {"zoom.cur", crZoom}, {"pick.cur", crPick}};
     for (const auto &c : cursors)
         formlib::Screen().SetCursor(c.slot, LoadCursorFromFileW(FullPath(CursorsFolder + c.file).c_str()));
 }

@@ -43,5 +43,5 @@ void TMainForm::ActivatePainter(int32_t Index) {
     formlib::TRegistry registry;
     registry.RootKey = HKEY_CURRENT_USER;
     registry.OpenKey(RegistryKey, false);
-    registry.WriteString("ActivePainter", name);
+    registry.WriteString(CUBRIX_ACTIVE_PAINTER_VALUE, name);
 }

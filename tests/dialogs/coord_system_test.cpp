@@ -14,7 +14,9 @@ namespace {
 using namespace live_view;
 using host_driver::ClientPicture;
 
-enum Code { Up = 0, Into = 1, Right = 2, Down = 3, OutOf = 4, Left = 5 };
+enum Code { Up = dirUp, Into = dirInto, Right = dirRight, Down = dirDown, OutOf = dirOutOf, Left = dirLeft };
+static_assert(Up == 0 && Into == 1 && Right == 2 && Down == 3 && OutOf == 4 && Left == 5 && kDirectionCount == 6,
+              "the dialog's direction codes keep their numbers");
 
 formlib::TButton *ButtonOf(TCoordSystemDialog *d, int code) {
     formlib::TButton *const buttons[] = {d->UpDirection, d->RUDirection,  d->RightDirection,

@@ -275,7 +275,7 @@ TEST_F(RobustnessE2E, WorkingDirectoryInAnotherFormServesAllTheLibrarysFiles) {
     const std::wstring value = L"%CUBRIX_E2E_FILES%/\u03b1\u03c1\u03c7\u03b5\u03af\u03b1";
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-    RegSetValueExW(key, L"WorkingDirectory", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+    RegSetValueExW(key, CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 
@@ -335,7 +335,7 @@ TEST_P(BadConfiguration, ShowsItsMessageAndTheViewStillWorks) {
     if (c.change == ConfigCase::NoValue) {
         HKEY key;
         ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-        RegDeleteValueA(key, "WorkingDirectory");
+        RegDeleteValueA(key, CUBRIX_WORKING_DIRECTORY_VALUE);
         RegCloseKey(key);
     }
     std::string program = folder_ + "cubrix_host.exe";

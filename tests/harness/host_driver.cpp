@@ -15,7 +15,6 @@ namespace host_driver {
 
 namespace {
 
-constexpr const char kWorkingDirectoryValue[] = "WorkingDirectory";
 constexpr const char kDialogClass[] = "#32770";
 constexpr int kMessageTextId = 0xFFFF;
 // Input events are handed to the desktop one at a time, with room for the target to take each.
@@ -610,7 +609,7 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string &folder) {
         hadKey_ = true;
         char buffer[MAX_PATH * 2] = {};
         DWORD size = sizeof buffer - 1, type = 0;
-        if (RegQueryValueExA(key, kWorkingDirectoryValue, nullptr, &type, reinterpret_cast<BYTE *>(buffer),
+        if (RegQueryValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type, reinterpret_cast<BYTE *>(buffer),
                              &size) == ERROR_SUCCESS &&
             type == REG_SZ) {
             hadValue_ = true;
@@ -620,7 +619,7 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string &folder) {
     }
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
         ERROR_SUCCESS) {
-        RegSetValueExA(key, kWorkingDirectoryValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder.c_str()),
+        RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder.c_str()),
                        static_cast<DWORD>(folder.size() + 1));
         RegCloseKey(key);
     }
@@ -634,10 +633,10 @@ ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
     if (hadValue_)
-        RegSetValueExA(key, kWorkingDirectoryValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(previous_.c_str()),
+        RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(previous_.c_str()),
                        static_cast<DWORD>(previous_.size() + 1));
     else
-        RegDeleteValueA(key, kWorkingDirectoryValue);
+        RegDeleteValueA(key, CUBRIX_WORKING_DIRECTORY_VALUE);
     RegCloseKey(key);
 }
 

@@ -189,7 +189,7 @@ private:
 };
 
 // ---- the product registry value the host's library reads ----------------------------------------------
-// Sets HKCU\SOFTWARE\Kellmark\Cubrix\Folders WorkingDirectory for the scope and puts back what was there
+// Sets HKCU\<CUBRIX_FOLDERS_KEY> <CUBRIX_WORKING_DIRECTORY_VALUE> for the scope and puts back what was there
 // (or removes it) afterwards.
 class ScopedWorkingDirectory {
 public:

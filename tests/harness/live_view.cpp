@@ -12,7 +12,7 @@ namespace live_view {
 
 namespace {
 
-const char kValue[] = "ActivePainter";
+const char kValue[] = CUBRIX_ACTIVE_PAINTER_VALUE;
 const UINT kRunAction = WM_APP + 17;
 
 std::string ProgramBaseName() {

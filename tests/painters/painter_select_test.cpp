@@ -287,7 +287,7 @@ TEST_F(PainterSelect, MissingProductKeyIsReportedAndTheChosenPainterStaysActive)
     MakeForm();
     ShowBars();
     const std::string productKey = RegistryKey;
-    RegistryKey = "SOFTWARE\\Kellmark\\No such product";
+    RegistryKey = productKey + "\\No such product";
     MsgBoxWatcher reports(formlib::ApplicationTitle());
 
     const int scale = PainterIndex(form_, kScaleName);

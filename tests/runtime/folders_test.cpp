@@ -28,9 +28,9 @@ public:
         HKEY h;
         if (foldersExisted_ && RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_READ, &h) == ERROR_SUCCESS) {
             DWORD size = 0;
-            if (RegQueryValueExA(h, "WorkingDirectory", nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+            if (RegQueryValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
                 data_.resize(size);
-                RegQueryValueExA(h, "WorkingDirectory", nullptr, &type_, data_.data(), &size);
+                RegQueryValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type_, data_.data(), &size);
                 hadValue_ = true;
             }
             RegCloseKey(h);
@@ -47,9 +47,9 @@ public:
             ERROR_SUCCESS)
             return;
         if (hadValue_)
-            RegSetValueExA(h, "WorkingDirectory", 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
+            RegSetValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
         else
-            RegDeleteValueA(h, "WorkingDirectory");
+            RegDeleteValueA(h, CUBRIX_WORKING_DIRECTORY_VALUE);
         RegCloseKey(h);
     }
 
@@ -150,12 +150,12 @@ void PrepareKey(const FoldersCase &c) {
               ERROR_SUCCESS);
     if (c.stored == Stored::String || c.stored == Stored::Expandable) {
         const std::wstring value = Filled(c.value);
-        RegSetValueExW(h, L"WorkingDirectory", 0, c.stored == Stored::String ? REG_SZ : REG_EXPAND_SZ,
+        RegSetValueExW(h, CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE), 0, c.stored == Stored::String ? REG_SZ : REG_EXPAND_SZ,
                        reinterpret_cast<const BYTE *>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     } else if (c.stored == Stored::Number) {
         const DWORD number = 42;
-        RegSetValueExA(h, "WorkingDirectory", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number),
+        RegSetValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number),
                        sizeof number);
     }
     RegCloseKey(h);
@@ -220,8 +220,8 @@ TEST_P(ReadFoldersTest, ResolvesTheValueToOneFullPathAndLoadsD3DXFromIt) {
     EXPECT_EQ(Wide(WorkingDirectory, CP_UTF8), expected);
     EXPECT_EQ(CursorsFolder, WorkingDirectory + "Cursors\\");
     EXPECT_EQ(PaintersFolder, WorkingDirectory + "Painters\\");
-    EXPECT_EQ(RegistryKey, "SOFTWARE\\Kellmark\\Cubrix");
-    EXPECT_EQ(std::string(kFoldersKey), RegistryKey + "\\Folders");
+    EXPECT_EQ(RegistryKey, CUBRIX_PRODUCT_KEY);
+    EXPECT_EQ(std::string(kFoldersKey), RegistryKey + "\\" CUBRIX_FOLDERS_SUBKEY);
     if (c.d3dx == D3DX::Loads) {
         ASSERT_NE(Graphics.d3dxLibrary, nullptr);
         wchar_t loaded[MAX_PATH * 2] = {};
@@ -285,6 +285,22 @@ INSTANTIATE_TEST_SUITE_P(
         FoldersCase{"NumberValue", Stored::Number, L"", L"", D3DX::NotTried, kNoMessage},
         FoldersCase{"MissingKey", Stored::NoKey, L"", L"", D3DX::NotTried, {kFolders}}),
     [](const ::testing::TestParamInfo<FoldersCase> &info) { return std::string(info.param.name); });
+
+// The names hosts and users see, as the guides give them; the library and the tests take them from the
+// public header, where the folders key and the wide forms are built from the others.
+TEST(PublicNames, AreTheDocumentedTexts) {
+    EXPECT_STREQ(CUBRIX_PRODUCT_KEY, "SOFTWARE\\Kellmark\\Cubrix");
+    EXPECT_STREQ(CUBRIX_FOLDERS_SUBKEY, "Folders");
+    EXPECT_STREQ(CUBRIX_FOLDERS_KEY, "SOFTWARE\\Kellmark\\Cubrix\\Folders");
+    EXPECT_STREQ(CUBRIX_WORKING_DIRECTORY_VALUE, "WorkingDirectory");
+    EXPECT_STREQ(CUBRIX_EFFICIENT_DRAWING_VALUE, "EfficientDrawing");
+    EXPECT_STREQ(CUBRIX_ACTIVE_PAINTER_VALUE, "ActivePainter");
+    EXPECT_STREQ(CUBRIX_VIEW_CAPTION, "Cubrix 2000");
+    EXPECT_STREQ(CUBRIX_WIDE(CUBRIX_FOLDERS_KEY), L"SOFTWARE\\Kellmark\\Cubrix\\Folders");
+    EXPECT_STREQ(CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE) L" is", L"WorkingDirectory is");
+    EXPECT_STREQ(kProductKey, CUBRIX_PRODUCT_KEY);
+    EXPECT_STREQ(kFoldersKey, CUBRIX_FOLDERS_KEY);
+}
 
 // Without a working directory the folders stay relative and d3dx.dll is looked for at the root of the
 // current drive; each file is still opened by its full path from the current directory.

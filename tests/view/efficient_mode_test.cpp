@@ -26,17 +26,17 @@ public:
     ScopedValue() {
         RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
         size_ = sizeof data_;
-        had_ = RegQueryValueExA(key_, kEfficientDrawingValue, nullptr, &type_, data_, &size_) == ERROR_SUCCESS;
+        had_ = RegQueryValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, nullptr, &type_, data_, &size_) == ERROR_SUCCESS;
     }
     ~ScopedValue() {
-        if (had_) RegSetValueExA(key_, kEfficientDrawingValue, 0, type_, data_, size_);
-        else RegDeleteValueA(key_, kEfficientDrawingValue);
+        if (had_) RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, type_, data_, size_);
+        else RegDeleteValueA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE);
         RegCloseKey(key_);
     }
     void Set(DWORD type, const void *data, DWORD size) {
-        RegSetValueExA(key_, kEfficientDrawingValue, 0, type, static_cast<const BYTE *>(data), size);
+        RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, type, static_cast<const BYTE *>(data), size);
     }
-    void Remove() { RegDeleteValueA(key_, kEfficientDrawingValue); }
+    void Remove() { RegDeleteValueA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE); }
 
 private:
     HKEY key_ = nullptr;

@@ -18,6 +18,7 @@
 #include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "scene/extended_cubrix.h"
+#include "view/cursor_slots.h"
 #include "view/d3d_render.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
@@ -46,21 +47,21 @@ NamedPainter gFirst("First painter"), gSecond("Second painter"), gTwinA("Twin"),
 void StoreActivePainter(const char *text) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
-    RegSetValueExA(key, "ActivePainter", 0, REG_SZ, reinterpret_cast<const BYTE *>(text), lstrlenA(text) + 1);
+    RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), lstrlenA(text) + 1);
     RegCloseKey(key);
 }
 
 void StoreActivePainterNumber(DWORD number) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
-    RegSetValueExA(key, "ActivePainter", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number);
+    RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number);
     RegCloseKey(key);
 }
 
 void ForgetActivePainter() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != 0) return;
-    RegDeleteValueA(key, "ActivePainter");
+    RegDeleteValueA(key, CUBRIX_ACTIVE_PAINTER_VALUE);
     RegCloseKey(key);
 }
 
@@ -69,7 +70,7 @@ std::string StoredActivePainter() {
     DWORD size = sizeof text, type = 0;
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != 0) return "<no key>";
-    const LONG r = RegQueryValueExA(key, "ActivePainter", nullptr, &type, reinterpret_cast<BYTE *>(text), &size);
+    const LONG r = RegQueryValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, nullptr, &type, reinterpret_cast<BYTE *>(text), &size);
     RegCloseKey(key);
     if (r != 0) return "<no value>";
     return type == REG_SZ ? std::string(text) : "<not a string>";
@@ -165,7 +166,7 @@ TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
     EXPECT_EQ(form.CoordSystem->ShortCut, 49235);
     EXPECT_EQ(form.ScreenShotSaveDialog->DefaultExt, "bmp");
     // OnCreate loaded the three cursors of the runnable folder into their slots.
-    for (int slot : {100, 101, 102}) EXPECT_NE(formlib::Screen().Cursor(slot), nullptr) << slot;
+    for (int slot : {crRotate, crZoom, crPick}) EXPECT_NE(formlib::Screen().Cursor(slot), nullptr) << slot;
 }
 
 TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {

@@ -14,6 +14,7 @@
 #include "tests/harness/msgbox_watcher.h"
 #include "runtime/graphics_binding.h"
 #include "runtime/heap_counter.h"
+#include "view/cursor_slots.h"
 
 namespace {
 
@@ -328,7 +329,7 @@ TEST_F(Navigation, ModeTable) {
     const int16_t cursors[] = {form_->Navigation.IdleCursor, form_->Navigation.RotateCursor,
                                form_->Navigation.ZoomCursor, form_->Navigation.PickCursor};
     EXPECT_EQ(cursors[0], formlib::crArrow);
-    EXPECT_EQ(cursors[1], 100);
+    EXPECT_EQ(cursors[1], crRotate);
     for (const ModeCase &c : cases) {
         SCOPED_TRACE(c.name);
         form_->SetNavMode(TMainForm::Idle);

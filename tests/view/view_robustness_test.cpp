@@ -178,7 +178,7 @@ std::string StoredChoice() {
     DWORD size = sizeof value - 1;
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
-    if (RegQueryValueExA(key, "ActivePainter", nullptr, nullptr, reinterpret_cast<BYTE *>(value), &size) !=
+    if (RegQueryValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, nullptr, nullptr, reinterpret_cast<BYTE *>(value), &size) !=
         ERROR_SUCCESS)
         value[0] = 0;
     RegCloseKey(key);
@@ -194,18 +194,18 @@ public:
                             nullptr) != ERROR_SUCCESS)
             return;
         DWORD size = sizeof previous_;
-        had_ = RegQueryValueExA(key, "ActivePainter", nullptr, &type_, previous_, &size) == ERROR_SUCCESS;
+        had_ = RegQueryValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, nullptr, &type_, previous_, &size) == ERROR_SUCCESS;
         size_ = size;
-        RegSetValueExA(key, "ActivePainter", 0, REG_SZ, reinterpret_cast<const BYTE *>(name), lstrlenA(name) + 1);
+        RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(name), lstrlenA(name) + 1);
         RegCloseKey(key);
     }
     ~StoredPainter() {
         HKEY key;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
         if (had_)
-            RegSetValueExA(key, "ActivePainter", 0, type_, previous_, size_);
+            RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, type_, previous_, size_);
         else
-            RegDeleteValueA(key, "ActivePainter");
+            RegDeleteValueA(key, CUBRIX_ACTIVE_PAINTER_VALUE);
         RegCloseKey(key);
     }
 
