@@ -8,7 +8,6 @@
 # USES: folders only its sources include, linked PRIVATE. The first target given for a folder is the
 # library others link to use that folder. include/ is the public headers, named by file name alone.
 
-
 function(cubrix_layer folder)
   cmake_parse_arguments(L "" "" "SHOWS;USES" ${ARGN})
   get_property(library GLOBAL PROPERTY CUBRIX_LAYER_LIBRARY_${folder})
@@ -91,8 +90,8 @@ cubrix_layer(include   cubrix_api)
 cubrix_layer(d3dx      d3dx_types)
 cubrix_layer(d3dx      d3dx                                                        USES d3dx)
 cubrix_layer(formlib   formlib)
-# The graphics binding's entry points are typed with d3dx's math types, so its header shows them; the
-# folder set reads the registry through formlib's TRegistry.
+# The graphics binding's entry points are typed with d3dx's math types, so its header shows them (and a
+# user of runtime reaches them too); the folder set reads the registry through formlib's TRegistry.
 cubrix_layer(runtime   runtime                          SHOWS d3dx                 USES formlib)
 cubrix_layer(scene     scene                            SHOWS include)
 cubrix_layer(forms     forms                            SHOWS formlib)
