@@ -38,7 +38,10 @@ const char kUsage[] =
     "                  HKCU\\SOFTWARE\\Kellmark\\Cubrix EfficientDrawing; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\SOFTWARE\\Kellmark\\Cubrix\\Folders WorkingDirectory = this program's\n"
-    "                  folder, and exit\n"
+    "                  folder, turn the efficient drawing mode on for this user (EfficientDrawing = 1\n"
+    "                  under HKCU\\SOFTWARE\\Kellmark\\Cubrix), and exit\n"
+    "  --register --continuous\n"
+    "                  the same, but with the continuous drawing (EfficientDrawing = 0)\n"
     "  --help          this text\n"
     "\n"
     "CSV: one bar a line, seven numbers separated by commas: minX,minY,minZ,maxX,maxY,maxZ,value\n"
@@ -164,7 +167,7 @@ BarTable SampleTable() {
     return table;
 }
 
-bool Register() {
+bool Register(bool continuous) {
     const std::string folder = OwnFolder();
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
@@ -181,6 +184,21 @@ bool Register() {
         return false;
     }
     std::printf("WorkingDirectory = %s\n", folder.c_str());
+    // The efficient mode is this installation's choice; the library's own default (no value) is off.
+    const DWORD efficient = continuous ? 0 : 1;
+    LONG written = RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                   nullptr);
+    if (written == ERROR_SUCCESS) {
+        written = RegSetValueExA(key, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE *>(&efficient), sizeof efficient);
+        RegCloseKey(key);
+    }
+    if (written != ERROR_SUCCESS) {
+        std::fprintf(stderr, "cubrix_host: cannot write %s under HKCU\\%s\n", CUBRIX_EFFICIENT_DRAWING_VALUE,
+                     CUBRIX_PRODUCT_KEY);
+        return false;
+    }
+    std::printf("%s = %lu\n", CUBRIX_EFFICIENT_DRAWING_VALUE, static_cast<unsigned long>(efficient));
     return true;
 }
 
@@ -267,7 +285,12 @@ int Run(int argc, char **argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--register") {
-            return Register() ? 0 : 1;
+            const bool continuous = i + 1 < argc && std::string(argv[i + 1]) == "--continuous";
+            if (i + 1 + (continuous ? 1 : 0) != argc) {
+                std::fprintf(stderr, "cubrix_host: --register takes only --continuous after it\n");
+                return 1;
+            }
+            return Register(continuous) ? 0 : 1;
         } else if (arg == "--repeat") {
             if (!ParseCount(argc, argv, i, repeat)) return 1;
         } else if (arg == "--screenshot") {
