@@ -38,7 +38,8 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
         drawBars();
     } else {
         // A plug-in's Paint runs once per bar: the whole drawing is guarded once. Left part way, the scene's
-        // state is whole all the same (Draw keeps nothing of a bar's but in locals); the frame fails.
+        // state is whole all the same (Draw keeps nothing of a bar's but in locals, and the cache counts as
+        // not made until its last Paint has returned); the frame fails.
         TFault fault;
         if (!RunGuarded(drawBars, &fault)) {
             hr = E_FAIL;
