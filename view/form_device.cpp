@@ -27,8 +27,10 @@ void TMainForm::SetUpDevice() {
     }
     IBarPainter *painter = ActivePainter();
     Painters.AttachedPainter = painter;
-    // What the painter gives may belong to the device: the lists take it again from this device on.
+    // What the painter gives may belong to the device: the lists take it again from this device on. A new
+    // device may sit where the old one was: its first frame is drawn whatever else stayed the same.
     Render.Lists.Forget();
+    Render.Idle.WantNext();
     if (!CallAttachDevice(painter, D3D.Device)) {
         // What the painter did to the device before it failed stays there: the default painter gets a new one.
         PainterFailed(painter);

@@ -83,6 +83,15 @@ public:
     }
 };
 
+// The view turned about its vertical axis, as a drag does.
+void Turn(TMainForm &form, float angle) {
+    D3DMATRIX turned = form.Matrices.RotationMatrix;
+    turned._11 = std::cos(angle);
+    turned._13 = std::sin(angle);
+    form.SetRotation(turned);
+    form.ApplyWorldMatrix();
+}
+
 class EfficientFrames : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -138,13 +147,7 @@ TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
         {"first frame", [] {}, true},
         {"nothing changed", [] {}, false},
         {"turned",
-         [&] {
-             D3DMATRIX turned = form.Matrices.RotationMatrix;
-             turned._11 = std::cos(0.1f);
-             turned._13 = std::sin(0.1f);
-             form.SetRotation(turned);
-             form.ApplyWorldMatrix();
-         },
+         [&] { Turn(form, 0.1f); },
          true},
         {"nothing changed again", [] {}, false},
         {"selected", [&] { scene->SetSelected(1); }, true},
@@ -208,13 +211,7 @@ TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
         {"first frame", [] {}, true, 2},
         {"some time without change", [] { Sleep(kIdleRedrawMs + 50); }, false, 0},
         {"turned",
-         [&] {
-             D3DMATRIX turned = form.Matrices.RotationMatrix;
-             turned._11 = std::cos(0.2f);
-             turned._13 = std::sin(0.2f);
-             form.SetRotation(turned);
-             form.ApplyWorldMatrix();
-         },
+         [&] { Turn(form, 0.2f); },
          true, 0},
         {"selected", [&] { form.SceneBuilder->SetSelected(1); }, true, 2},
         {"the device made anew",
