@@ -286,9 +286,10 @@ void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, B
     D3DMATERIAL7 grey = TimingPainter::Grey();
     LimitList limit(scene);
     const int reps = s.Reps(n);
+    TBarListCache cache;
     auto frame = [&](bool lists) {
         DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes,
-                       BarDrawingFor(scene.painter, lists));
+                       BarDrawingFor(scene.painter, lists), nullptr, &cache);
     };
     // The view's frame ends with a wait until the driver has copied it to the screen (under Wine).
     TScreenCopyFence fence;

@@ -38,7 +38,10 @@ const char kUsage[] =
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_EFFICIENT_DRAWING_VALUE "; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
-    "                  folder, and exit\n"
+    "                  folder, turn the efficient drawing mode on for this user\n"
+    "                  (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 1 under HKCU\\" CUBRIX_PRODUCT_KEY "), and exit\n"
+    "  --register --continuous\n"
+    "                  the same, but with the continuous drawing (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 0)\n"
     "  --help          this text\n"
     "\n"
     "CSV: one bar a line, seven numbers separated by commas: minX,minY,minZ,maxX,maxY,maxZ,value\n"
@@ -164,7 +167,7 @@ BarTable SampleTable() {
     return table;
 }
 
-bool Register() {
+bool Register(bool continuous) {
     const std::string folder = OwnFolder();
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
@@ -181,6 +184,21 @@ bool Register() {
         return false;
     }
     std::printf(CUBRIX_WORKING_DIRECTORY_VALUE " = %s\n", folder.c_str());
+    // The efficient mode is this installation's choice; the library's own default (no value) is off.
+    const DWORD efficient = continuous ? 0 : 1;
+    LONG written = RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                   nullptr);
+    if (written == ERROR_SUCCESS) {
+        written = RegSetValueExA(key, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE *>(&efficient), sizeof efficient);
+        RegCloseKey(key);
+    }
+    if (written != ERROR_SUCCESS) {
+        std::fprintf(stderr, "cubrix_host: cannot write %s under HKCU\\%s\n", CUBRIX_EFFICIENT_DRAWING_VALUE,
+                     CUBRIX_PRODUCT_KEY);
+        return false;
+    }
+    std::printf("%s = %lu\n", CUBRIX_EFFICIENT_DRAWING_VALUE, static_cast<unsigned long>(efficient));
     return true;
 }
 
@@ -320,7 +338,13 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             exitCode = 0;
             return false;
         } else if (arg == "--register") {
-            exitCode = Register() ? 0 : 1;
+            const bool continuous = i + 1 < argc && std::string(argv[i + 1]) == "--continuous";
+            if (i + 1 + (continuous ? 1 : 0) != argc) {
+                std::fprintf(stderr, "cubrix_host: --register takes only --continuous after it\n");
+                exitCode = 1;
+                return false;
+            }
+            exitCode = Register(continuous) ? 0 : 1;
             return false;
         } else if (arg == "--repeat") {
             if (!ParseCount(argc, argv, i, options.repeat)) {

@@ -48,6 +48,19 @@ bool CallDetachDevice(IBarPainter *painter, IDirect3DDevice7 *device) {
     return Call(painter, [&] { painter->DetachDevice(device); });
 }
 
+bool CallQueryPure(IBarPainter *painter, bool &pure) {
+    pure = false;
+    IUnknown *answer = nullptr;
+    HRESULT hr = E_NOINTERFACE;
+    // The answer is released inside the guard too: its Release is the plug-in's code.
+    const bool returned = Call(painter, [&] {
+        hr = painter->QueryInterface(IID_IPureBarPainter, reinterpret_cast<void **>(&answer));
+        if (SUCCEEDED(hr) && answer) answer->Release();
+    });
+    pure = returned && SUCCEEDED(hr) && answer != nullptr;
+    return returned;
+}
+
 std::string PainterLibraryName(IBarPainter *painter) {
     if (!painter) return std::string();
     // A painter made on the heap is not inside its library; its interface table is.

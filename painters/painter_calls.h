@@ -10,6 +10,9 @@
 bool CallGetName(IBarPainter *painter, std::string &name);
 bool CallAttachDevice(IBarPainter *painter, IDirect3DDevice7 *device);
 bool CallDetachDevice(IBarPainter *painter, IDirect3DDevice7 *device);
+// Whether the painter answers IID_IPureBarPainter (what it hands back is released at once); pure is false
+// for a painter that does not, and for one that faults.
+bool CallQueryPure(IBarPainter *painter, bool &pure);
 // The file name (without its folder) of the library that holds the painter or its code, "" when unknown:
 // what names a painter whose own name cannot be had.
 std::string PainterLibraryName(IBarPainter *painter);

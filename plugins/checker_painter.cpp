@@ -11,7 +11,7 @@ void ReleaseAndClear(T *&p) {
     p = nullptr;
 }
 
-class CheckerPainter : public PluginPainter {
+class CheckerPainter : public PurePluginPainter {
 public:
     const char *__stdcall GetName() override { return "Checkered texture"; }
 

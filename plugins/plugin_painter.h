@@ -15,6 +15,19 @@ private:
     LONG refCount_ = 1;
 };
 
+// A painter whose Paint writes only the material and the texture, from the value and the selected flag alone:
+// it says so, and cubrix draws its bars in a few large calls.
+class PurePluginPainter : public PluginPainter {
+public:
+    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override {
+        if (!ppv) return E_POINTER;
+        if (!IsEqualGUID(riid, IID_IPureBarPainter)) return E_NOINTERFACE;
+        AddRef();
+        *ppv = static_cast<IUnknown *>(this);
+        return S_OK;
+    }
+};
+
 // Opens the block by name and hands each painter to the address it holds; nothing when there is no block.
 inline void RegisterWithCubrix(IBarPainter *const *painters, int count) {
     HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, CUBRIX_PAINTER_MAPPING_NAME);

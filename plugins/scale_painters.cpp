@@ -14,7 +14,7 @@ void FillCommon(D3DMATERIAL7 &m, int selected) {
     m.power = 20.0f;
 }
 
-class ScalePainter : public PluginPainter {
+class ScalePainter : public PurePluginPainter {
 public:
     const char *__stdcall GetName() override { return "Blue-white-red scale"; }
     int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
@@ -33,7 +33,7 @@ public:
     }
 };
 
-class BandedPainter : public PluginPainter {
+class BandedPainter : public PurePluginPainter {
 public:
     const char *__stdcall GetName() override { return "Banded palette"; }
     int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,

@@ -41,12 +41,14 @@ public:
     // Changes with every import, clipping change, selection change and painter change: whoever keeps a
     // picture of the scene compares this instead of the fields.
     uint32_t Revision() const { return revision; }
+    // Whether a bar is inside the clipping box (from its stored bounds); the drawings ask it only while
+    // clipping is 1.
+    bool IsVisible(const EX_BARINFO &bar) const;
 
 private:
     uint32_t revision;
     void Changed() { ++revision; }
     void FreeBars();
-    bool IsVisible(const EX_BARINFO &bar) const;
 };
 
 // The fields follow the vtable pointer back to back, as other code built against this layout expects.

@@ -4,14 +4,10 @@
 #include <cstring>
 #include <new>
 
-namespace {
-constexpr DWORD kVerticesPerBar = 24;
-constexpr DWORD kIndicesPerBar = 36;
-
 // A fan a, b, c, d is the triangles (b, c, a) and (c, d, a), in this corner order: the order in which Mesa's
 // rasteriser takes a fan's triangles apart (each from its second corner). Attributes are interpolated from a
 // triangle's first corner, so any other order differs from the fans in the last bit of a few pixels.
-void WriteIndices(WORD *out, WORD base) {
+void WriteListIndices(WORD *out, WORD base) {
     for (WORD f = 0; f < 6; ++f) {
         const WORD a = static_cast<WORD>(base + 4 * f);
         const WORD tri[6] = {static_cast<WORD>(a + 1), static_cast<WORD>(a + 2), a,
@@ -21,7 +17,7 @@ void WriteIndices(WORD *out, WORD base) {
 }
 
 // Each face gets its own four corners with its flat normal, so no vertex is shared between faces.
-void WriteVertices(D3DVERTEX *out, const EX_BARINFO &bar) {
+void WriteListVertices(D3DVERTEX *out, const EX_BARINFO &bar) {
     for (const BoxFace &face : kBoxFaces)
         for (WORD k : face.corners) {
             *out = bar.vertices[k];
@@ -32,11 +28,13 @@ void WriteVertices(D3DVERTEX *out, const EX_BARINFO &bar) {
         }
 }
 
+namespace {
+
 // One bar's list, built on the stack: what a plug-in painter's bars and the fallback use.
 struct BarList {
     D3DVERTEX vertices[kVerticesPerBar];
     WORD indices[kIndicesPerBar];
-    BarList() { WriteIndices(indices, 0); }
+    BarList() { WriteListIndices(indices, 0); }
 };
 
 // The run of equal bars waiting for its one call. Made once and kept: drawing allocates nothing per frame.
@@ -45,7 +43,7 @@ struct RunBuffer {
     WORD indices[kBarsPerList * kIndicesPerBar];
     RunBuffer() {
         for (uint32_t i = 0; i < kBarsPerList; ++i)
-            WriteIndices(indices + i * kIndicesPerBar, static_cast<WORD>(i * kVerticesPerBar));
+            WriteListIndices(indices + i * kIndicesPerBar, static_cast<WORD>(i * kVerticesPerBar));
     }
 };
 
@@ -87,7 +85,7 @@ HRESULT TExtendedCubrix::DrawLists(IDirect3DDevice7 *device, bool mergeEqual) {
         device->SetTexture(0, texture);
         if (clipping == 1 && !IsVisible(bar)) continue;
         if (run == nullptr) {
-            WriteVertices(single.vertices, bar);
+            WriteListVertices(single.vertices, bar);
             DrawList(device, single.vertices, single.indices, 1);
             continue;
         }
@@ -96,7 +94,7 @@ HRESULT TExtendedCubrix::DrawLists(IDirect3DDevice7 *device, bool mergeEqual) {
             runMaterial = material;
             runTexture = texture;
         }
-        WriteVertices(run->vertices + runBars * kVerticesPerBar, bar);
+        WriteListVertices(run->vertices + runBars * kVerticesPerBar, bar);
         ++runBars;
     }
     if (run != nullptr) flush();

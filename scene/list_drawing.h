@@ -9,3 +9,11 @@
 
 // Bars one merged call takes at most: 24 vertices each stay within 16-bit indices.
 constexpr uint32_t kBarsPerList = 1024;
+
+// A bar in a list: each face its own four corners with its flat normal, two triangles per face.
+constexpr DWORD kVerticesPerBar = 24;
+constexpr DWORD kIndicesPerBar = 36;
+// The 36 indices of the bar whose first vertex is base, in the corner order of the rasteriser's fans.
+void WriteListIndices(WORD *out, WORD base);
+// The bar's 24 vertices, faces in Draw's order.
+void WriteListVertices(D3DVERTEX *out, const EX_BARINFO &bar);

@@ -24,18 +24,22 @@ HRESULT RenderFrame(TMainForm *form) {
     if (form->Painters.AttachedPainter != form->ActivePainter()) return E_FAIL;
     FrameMark mark(form->Render.FrameInProgress);
     const bool efficient = form->Render.Efficient != 0;
-    // The screen still shows the last frame drawn, which is this one.
-    if (efficient && !form->Render.Idle.Wanted(FrameInputsOf(*form), GetUpdateRect(form->Handle(), nullptr, FALSE)))
-        return D3D_OK;
     TBarDrawing how = form->Painters.Drawing;
     how.lists = efficient;
+    // The screen still shows the last frame drawn, which is this one. A pure painter's picture changes only
+    // with the inputs; another painter's is drawn again now and then.
+    if (efficient &&
+        !form->Render.Idle.Wanted(FrameInputsOf(*form), GetUpdateRect(form->Handle(), nullptr, FALSE), !how.pure))
+        return D3D_OK;
+    const DWORD started = GetTickCount();
     bool painterFailed = false;
     const HRESULT hr =
         DrawSceneFrame(form->Handle(), clientRect, form->D3D.Device, form->D3D.PrimarySurface, form->D3D.BackSurface,
-                       form->SceneBuilder, form->Matrices.CoordSystemMatrix, how, &painterFailed);
+                       form->SceneBuilder, form->Matrices.CoordSystemMatrix, how, &painterFailed, &form->Render.Lists);
     if (painterFailed) form->PainterFailed(form->ActivePainter());
     // A frame that did not reach the screen is not the last one drawn: the next one tries again.
     if (FAILED(hr)) form->Render.Idle.WantNext();
     form->D3D.CopyFence.Wait();
+    if (efficient) form->Render.Idle.FrameTook(GetTickCount() - started);
     return hr;
 }

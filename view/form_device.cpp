@@ -27,6 +27,10 @@ void TMainForm::SetUpDevice() {
     }
     IBarPainter *painter = ActivePainter();
     Painters.AttachedPainter = painter;
+    // What the painter gives may belong to the device: the lists take it again from this device on. A new
+    // device may sit where the old one was: its first frame is drawn whatever else stayed the same.
+    Render.Lists.Forget();
+    Render.Idle.WantNext();
     if (!CallAttachDevice(painter, D3D.Device)) {
         // What the painter did to the device before it failed stays there: the default painter gets a new one.
         PainterFailed(painter);
@@ -45,6 +49,7 @@ void TMainForm::TearDownDevice() {
     // Cleared first: a painter or a message box that pumps messages here must not get a frame drawn.
     D3D.DeviceReady = 0;
     DetachPainter();
+    Render.Lists.Forget();
     D3D.CopyFence.Release();
     if (ReleaseSurfacesAndDevice(&D3D.PrimarySurface, &D3D.BackSurface, &D3D.Device) < 0)
         ShowCubrixMessage("Failed to destroy device");

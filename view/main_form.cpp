@@ -202,7 +202,9 @@ void TMainForm::FormDestroy(formlib::TComponent *Sender) {
 
 void TMainForm::UseScenePainter(IBarPainter *painter) {
     SceneBuilder->SetPainter(painter);
-    Painters.Drawing = BarDrawingFor(painter, false);
+    bool faulted = false;
+    Painters.Drawing = BarDrawingFor(painter, false, &faulted);
+    if (faulted) PainterFailed(painter);
 }
 
 IBarPainter *TMainForm::ActivePainter() const {

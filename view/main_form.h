@@ -99,8 +99,9 @@ public:
     // The values of NavMode: what the mouse does in the view at the moment.
     enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
 
-    // The scene's painter, and the decisions that follow from which painter it is. The painter choice uses
-    // it; so does a program that draws with a painter of its own (the benchmark).
+    // The scene's painter, and the decisions that follow from which painter it is (a plug-in's QueryInterface
+    // is asked here, once; a fault in it drops the painter). The painter choice uses it; so does a program
+    // that draws with a painter of its own (the benchmark).
     void UseScenePainter(IBarPainter *painter);
     // The few writes other folders make, each through the operation that keeps the rest consistent.
     // The rotation gathered so far and the axis mapping (the world matrix follows at ApplyWorldMatrix).
@@ -191,6 +192,8 @@ public:
         std::atomic<int32_t> Efficient{0};
         // What the last frame drawn in the efficient mode showed.
         TIdleFrames Idle;
+        // The efficient mode's lists of a pure painter's bars, kept from frame to frame for the device up.
+        TBarListCache Lists;
     } Render;
 };
 

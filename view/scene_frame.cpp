@@ -1,20 +1,24 @@
 #include "view/scene_frame.h"
 
 #include "painters/default_painter.h"
+#include "painters/painter_calls.h"
 #include "runtime/fault_guard.h"
 #include "view/axis_indicator.h"
 
-TBarDrawing BarDrawingFor(const IBarPainter *painter, bool lists) {
+TBarDrawing BarDrawingFor(IBarPainter *painter, bool lists, bool *faulted) {
     TBarDrawing how;
     how.lists = lists;
-    how.mergeEqual = IsBuiltInPainter(painter);
-    how.guarded = !how.mergeEqual && painter != nullptr;
+    const bool builtIn = IsBuiltInPainter(painter);
+    how.guarded = !builtIn && painter != nullptr;
+    bool pure = builtIn;
+    if (how.guarded && !CallQueryPure(painter, pure) && faulted) *faulted = true;
+    how.mergeEqual = how.pure = pure;
     return how;
 }
 
 HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
                        IDirectDrawSurface7 *back, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
-                       const TBarDrawing &how, bool *painterFailed) {
+                       const TBarDrawing &how, bool *painterFailed, TBarListCache *cache) {
     // Computed every frame so the picture follows the window when it moves.
     RECT screenRect = clientRect;
     ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.left));
@@ -25,12 +29,17 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     if (FAILED(hr)) return hr;
     hr = device->BeginScene();
     if (FAILED(hr)) return hr;
-    auto drawBars = [&] { hr = how.lists ? scene->DrawLists(device, how.mergeEqual) : scene->Draw(device); };
+    auto drawBars = [&] {
+        if (!how.lists) hr = scene->Draw(device);
+        else if (how.pure && cache) hr = cache->Draw(*scene, device);
+        else hr = scene->DrawLists(device, how.mergeEqual);
+    };
     if (!how.guarded) {
         drawBars();
     } else {
         // A plug-in's Paint runs once per bar: the whole drawing is guarded once. Left part way, the scene's
-        // state is whole all the same (Draw keeps nothing of a bar's but in locals); the frame fails.
+        // state is whole all the same (Draw keeps nothing of a bar's but in locals, and the cache counts as
+        // not made until its last Paint has returned); the frame fails.
         TFault fault;
         if (!RunGuarded(drawBars, &fault)) {
             hr = E_FAIL;

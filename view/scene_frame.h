@@ -5,6 +5,7 @@
 #include <d3d.h>
 
 #include "scene/extended_cubrix.h"
+#include "scene/list_cache.h"
 
 // How a frame draws the bars; the form decides it when a painter is activated.
 struct TBarDrawing {
@@ -14,15 +15,23 @@ struct TBarDrawing {
     bool mergeEqual = false;
     // The painter's calls are guarded against faults in its code: for every painter but the built-in ones.
     bool guarded = false;
+    // Paint is pure (built in, or the painter answers IID_IPureBarPainter): the lists are drawn from what a
+    // TBarListCache keeps, and a frame like the last one needs no redraw of its own.
+    bool pure = false;
 };
 
-// How bars are drawn with painter: only the built-in painters are known to leave the device alone, so only
-// their equal bars are merged, and only other painters' calls are guarded. Null is no painter's code at all.
-TBarDrawing BarDrawingFor(const IBarPainter *painter, bool lists);
+// How bars are drawn with painter: the built-in painters and those that answer IID_IPureBarPainter are known
+// to leave the device alone, so only their equal bars are merged and only they are drawn from the cache, and
+// only the built-in painters' calls go unguarded. Null is no painter's code at all. Asks a plug-in painter's
+// QueryInterface, under the fault guard: *faulted (where given) says it faulted, and the painter then counts
+// as not pure.
+TBarDrawing BarDrawingFor(IBarPainter *painter, bool lists, bool *faulted = nullptr);
 
 // window: where the client area is on the screen; clientRect: (0, 0, width, height) of it.
 // 0 when the frame reached the screen, else the code of the first failing step.
 // A fault in a guarded painter's code fails the frame (its scene ended, nothing copied) and sets *painterFailed.
+// cache: where a pure painter's lists are kept; without one they are drawn as DrawLists draws them.
 HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
                        IDirectDrawSurface7 *back, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
-                       const TBarDrawing &how = TBarDrawing(), bool *painterFailed = nullptr);
+                       const TBarDrawing &how = TBarDrawing(), bool *painterFailed = nullptr,
+                       TBarListCache *cache = nullptr);

@@ -49,10 +49,21 @@ while read -r file fixed product original; do
 done <"$work/versions.txt"
 echo "version resources:" && cat "$work/versions.txt"
 
+# The drawing mode the registration chooses, as the registry holds it: continuous when asked, else efficient.
+efficient_value() {
+  wine reg query 'HKCU\Software\Kellmark\Cubrix' /v EfficientDrawing </dev/null 2>&1 | tr -d '\r' |
+    sed -n 's/^ *EfficientDrawing *REG_DWORD *//p'
+}
+wine cubrix_host.exe --register --continuous </dev/null 2>&1 | tr -d '\r' >"$work/register.txt"
+[ "${PIPESTATUS[0]}" = 0 ] && grep -q '^EfficientDrawing = 0$' "$work/register.txt" ||
+  fail "--register --continuous: $(cat "$work/register.txt")"
+[ "$(efficient_value)" = 0x0 ] || fail "--register --continuous left EfficientDrawing $(efficient_value)"
 wine cubrix_host.exe --register </dev/null 2>&1 | tr -d '\r' >"$work/register.txt"
 [ "${PIPESTATUS[0]}" = 0 ] || fail "--register: $(cat "$work/register.txt")"
 grep -q '^WorkingDirectory = .*cubrix-'"$version"'\\$' "$work/register.txt" ||
   fail "--register wrote: $(cat "$work/register.txt")"
+grep -q '^EfficientDrawing = 1$' "$work/register.txt" || fail "--register wrote: $(cat "$work/register.txt")"
+[ "$(efficient_value)" = 0x1 ] || fail "--register left EfficientDrawing $(efficient_value)"
 
 rm -f shot.bmp
 timeout 240 wine cubrix_host.exe --screenshot shot.bmp sample_bars.csv </dev/null 2>&1 | tr -d '\r' >"$work/show.txt"

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tests/harness/stub_painter.h"
+#include "tests/view/lost_surface.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
@@ -82,6 +83,15 @@ public:
     }
 };
 
+// The view turned about its vertical axis, as a drag does.
+void Turn(TMainForm &form, float angle) {
+    D3DMATRIX turned = form.Matrices.RotationMatrix;
+    turned._11 = std::cos(angle);
+    turned._13 = std::sin(angle);
+    form.SetRotation(turned);
+    form.ApplyWorldMatrix();
+}
+
 class EfficientFrames : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -95,6 +105,22 @@ protected:
         TestWindow::Pump();
         return *form_;
     }
+    // The form's copies to the screen counted: one for each frame drawn.
+    LostSurface &CountCopies(TMainForm &form) {
+        copies_.reset(new LostSurface(form.ReplacePrimarySurface(nullptr)));
+        form.ReplacePrimarySurface(copies_.get());
+        return *copies_;
+    }
+    // Two bars, imported into the form's scene.
+    void ImportTwoBars(TMainForm &form) {
+        static const double columns[7][2] = {{0, 2}, {0, 0}, {0, 0}, {1, 3}, {1, 1}, {1, 1}, {10, 20}};
+        double *pointers[7];
+        for (int c = 0; c < 7; ++c) pointers[c] = const_cast<double *>(columns[c]);
+        const BarMatrix matrix = {2, 7, pointers};
+        ASSERT_EQ(form.SceneBuilder->ImportData(&matrix), 1);
+    }
+    // Outlives the form, which releases it.
+    std::unique_ptr<LostSurface> copies_;
     std::unique_ptr<TMainForm> form_;
 };
 
@@ -121,13 +147,7 @@ TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
         {"first frame", [] {}, true},
         {"nothing changed", [] {}, false},
         {"turned",
-         [&] {
-             D3DMATRIX turned = form.Matrices.RotationMatrix;
-             turned._11 = std::cos(0.1f);
-             turned._13 = std::sin(0.1f);
-             form.SetRotation(turned);
-             form.ApplyWorldMatrix();
-         },
+         [&] { Turn(form, 0.1f); },
          true},
         {"nothing changed again", [] {}, false},
         {"selected", [&] { scene->SetSelected(1); }, true},
@@ -152,6 +172,116 @@ TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
         EXPECT_EQ(RenderFrame(&form), D3D_OK);
         EXPECT_EQ(painter.paints - paints, 2);
     }
+    form.UseScenePainter(before);
+}
+
+// A painter that says its Paint is pure, counting its calls and what it hands out.
+class PurePainter : public CountingPainter {
+public:
+    int queries = 0, references = 0;
+    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override {
+        ++queries;
+        if (!IsEqualGUID(riid, IID_IPureBarPainter)) return E_NOINTERFACE;
+        ++references;
+        *ppv = static_cast<IUnknown *>(this);
+        return S_OK;
+    }
+    ULONG __stdcall Release() override { return static_cast<ULONG>(--references); }
+};
+
+// A pure painter's view (the built-in one, or a plug-in that says so) is drawn again only when something
+// changed: its Paint runs only when the scene, the painter or the device did.
+TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    CountCopies(form);
+    ImportTwoBars(form);
+    IBarPainter *before = form.SceneBuilder->painter;
+    PurePainter pure;
+    form.UseScenePainter(&pure);
+    EXPECT_EQ(pure.queries, 1) << "asked once, when it is put to use";
+    EXPECT_EQ(pure.references, 0) << "what it handed out is released";
+    form.SetDrawingMode(true);
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool drawn;
+        int paints;
+    } steps[] = {
+        {"first frame", [] {}, true, 2},
+        {"some time without change", [] { Sleep(kIdleRedrawMs + 50); }, false, 0},
+        {"turned",
+         [&] { Turn(form, 0.2f); },
+         true, 0},
+        {"selected", [&] { form.SceneBuilder->SetSelected(1); }, true, 2},
+        {"the device made anew",
+         [&] {
+             form.TearDownDevice();
+             form.SetUpDevice();
+             CountCopies(form);
+         },
+         true, 2},
+        {"a window part to repaint", [&] { InvalidateRect(form.Handle(), nullptr, FALSE); }, true, 0},
+        {"the built-in painter, some time without change",
+         [&] {
+             form.UseScenePainter(before);
+             EXPECT_EQ(RenderFrame(&form), D3D_OK);
+             Sleep(kIdleRedrawMs + 50);
+         },
+         false, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const long blts = copies_->Blts;
+        const int paints = pure.paints;
+        EXPECT_EQ(RenderFrame(&form), D3D_OK);
+        EXPECT_EQ(copies_->Blts - blts, step.drawn ? 1 : 0);
+        EXPECT_EQ(pure.paints - paints, step.paints);
+        ValidateRect(form.Handle(), nullptr);
+    }
+    EXPECT_EQ(pure.queries, 1);
+    form.UseScenePainter(before);
+}
+
+// Paint sleeps: a frame takes 120 ms or more.
+class SlowPainter : public CountingPainter {
+public:
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        Sleep(60);
+        return CountingPainter::Paint(value, selected, m, texture, device);
+    }
+};
+
+// Another painter's view is drawn again now and then, but such frames take at most a quarter of the time.
+TEST_F(EfficientFrames, ASlowPaintersIdleRedrawTakesAQuarterOfTheTimeAtMost) {
+    TMainForm &form = Shown();
+    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ImportTwoBars(form);
+    IBarPainter *before = form.SceneBuilder->painter;
+    SlowPainter slow;
+    form.UseScenePainter(&slow);
+    form.SetDrawingMode(true);
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    ASSERT_EQ(slow.paints, 2);
+    const DWORD took = GetTickCount() - started;
+    ASSERT_GE(took, 110u);
+    ValidateRect(form.Handle(), nullptr);
+    // Past kIdleRedrawMs, but within four times the frame.
+    Sleep(kIdleRedrawMs + 20);
+    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_EQ(slow.paints, 2) << "redrawn " << GetTickCount() - started << " ms after a frame of " << took << " ms";
+    DWORD redrawn = 0;
+    for (DWORD waited = 0; slow.paints == 2 && waited < 10000; waited += 20) {
+        Sleep(20);
+        ValidateRect(form.Handle(), nullptr);
+        redrawn = GetTickCount();
+        RenderFrame(&form);
+    }
+    EXPECT_EQ(slow.paints, 4) << "redrawn at last";
+    EXPECT_GE(redrawn - started, 4 * took);
     form.UseScenePainter(before);
 }
 

@@ -1,18 +1,26 @@
 // The efficient drawing's picture against the default one on a real device set up as the view does it:
-// every painter of the runnable folder, the sample scene, a grid and a random scene, pixel for pixel.
+// every painter of the runnable folder, the sample scene, a grid and a random scene. The lists drawn bar by
+// bar give the same picture pixel for pixel; the kept lists of a pure painter, whose diffuse and ambient
+// colours go through 8-bit vertex colours, stay within 3 steps a channel, and are the same where the
+// painter's colours are multiples of 1/255.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/bar_scenes.h"
+#include "tests/harness/stub_painter.h"
 #include "tests/harness/test_folder.h"
 #include "host/csv_reader.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
+#include "painters/default_painter.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
+#include "scene/list_cache.h"
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
 #include "tests/view/test_window.h"
@@ -50,6 +58,30 @@ BarColumns SampleScene() {
     return bars;
 }
 
+// A pure painter whose colours are all multiples of 1/255: a vertex carries them exactly.
+class StepPainter : public StubPainter {
+public:
+    StepPainter() : StubPainter("steps of 1/255") {}
+    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override {
+        if (!IsEqualGUID(riid, IID_IPureBarPainter)) return E_NOINTERFACE;
+        *ppv = static_cast<IUnknown *>(this);
+        return S_OK;
+    }
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *) override {
+        const unsigned v = static_cast<unsigned>(value) % 1001u;
+        auto step = [](unsigned k) { return static_cast<float>(k % 256u) / 255.0f; };
+        m->diffuse = {{step(v)}, {step(3 * v + 40)}, {step(200)}, {step(128)}};
+        m->ambient = {{step(255 - v / 4)}, {step(v / 4)}, {step(7 * v)}, {1.0f}};
+        m->specular = {{0.3f}, {0.3f}, {0.3f}, {0.3f}};
+        const float glow = selected ? 0.4f : 0.0f;
+        m->emissive = {{glow}, {glow}, {glow}, {glow}};
+        m->power = 20.0f;
+        *texture = nullptr;
+        return 0;
+    }
+};
+
 class ListPicture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -82,44 +114,76 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
         const char *name;
         BarColumns bars;
         bool clipped;
+        int selected;
     };
     std::vector<Scene> scenes;
-    scenes.push_back({"sample", SampleScene(), false});
-    scenes.push_back({"grid", GridScene(512), false});
-    scenes.push_back({"random", RandomScene(400), false});
-    scenes.push_back({"random clipped", RandomScene(400), true});
+    scenes.push_back({"sample", SampleScene(), false, 3});
+    scenes.push_back({"grid", GridScene(512), false, -1});
+    scenes.push_back({"random", RandomScene(400), false, 3});
+    scenes.push_back({"random clipped", RandomScene(400), true, 3});
+    // More bars than one call of 65,535 vertices takes.
+    scenes.push_back({"large grid", GridScene(6000), false, 4000});
     ASSERT_EQ(scenes[0].bars.Rows(), 7u) << "the sample scene from the runnable folder";
 
+    StepPainter steps;
+    std::vector<IBarPainter *> painters(painters_, painters_ + count_);
+    painters.push_back(&steps);
     auto *cubrix = CreateCubrix();
     ASSERT_NE(cubrix, nullptr);
-    for (uint32_t p = 0; p < count_; ++p) {
-        IBarPainter *painter = painters_[p];
+    for (IBarPainter *painter : painters) {
         painter->AttachDevice(env.device);
         cubrix->SetPainter(painter);
+        const std::string name = painter->GetName();
+        const TBarDrawing how[2] = {BarDrawingFor(painter, false), BarDrawingFor(painter, true)};
+        EXPECT_TRUE(how[1].pure) << name << ": every painter here says its Paint is pure";
+        // Colours that a vertex carries exactly: the kept lists must give the same picture. Otherwise a colour
+        // is off by half a step at most, which blending over many layers of a dark colour can grow: 3 steps
+        // for the built-in painter's scale, 4 for the fine blue-white-red one.
+        const bool exact = painter == &steps || name == "Checkered texture";
+        const int tolerance = exact ? 0 : IsBuiltInPainter(painter) ? 3 : 4;
+        TBarListCache cache;
         for (Scene &scene : scenes) {
-            SCOPED_TRACE(testing::Message() << painter->GetName() << ", " << scene.name);
+            SCOPED_TRACE(testing::Message() << name << ", " << scene.name);
             ASSERT_EQ(cubrix->ImportData(scene.bars.Matrix()), 1);
-            cubrix->SetSelected(3);
+            cubrix->SetSelected(scene.selected);
             if (scene.clipped) {
                 ASSERT_EQ(cubrix->SetClipping(-1, -2, -1.5f, 2, 1, 2.5f), 1);
             }
-            std::vector<unsigned char> pictures[2];
-            for (int lists = 0; lists < 2; ++lists) {
+            // Fans, lists bar by bar, kept lists.
+            std::vector<unsigned char> pictures[3];
+            for (int k = 0; k < 3; ++k) {
                 ASSERT_EQ(DrawSceneFrame(window.handle(), client, env.device, env.primary, env.back, cubrix, axes,
-                                         BarDrawingFor(painter, lists == 1)),
+                                         how[k == 0 ? 0 : 1], nullptr, k == 2 ? &cache : nullptr),
                           D3D_OK);
-                pictures[lists] = ReadBack(env.back);
+                pictures[k] = ReadBack(env.back);
             }
             ASSERT_FALSE(pictures[0].empty());
+            ASSERT_EQ(pictures[0].size(), static_cast<size_t>(kWidth) * kHeight * 4) << "32 bits a pixel";
             ASSERT_EQ(pictures[0].size(), pictures[1].size());
-            size_t lit = 0, differing = 0, first = 0;
+            ASSERT_EQ(pictures[0].size(), pictures[2].size());
+            EXPECT_LE(cache.LastDrawCalls(), 8u) << "a handful of calls";
+            size_t lit = 0, differing = 0, first = 0, pixelsOff = 0;
+            int largest = 0;
             for (size_t i = 0; i < pictures[0].size(); ++i) {
                 if (pictures[0][i] != 0) ++lit;
                 if (pictures[0][i] != pictures[1][i] && differing++ == 0) first = i;
             }
+            for (size_t p = 0; p < pictures[0].size(); p += 4) {
+                int off = 0;
+                // The three colour channels; the fourth byte is not shown.
+                for (size_t c = 0; c < 3; ++c) {
+                    const int d = pictures[0][p + c] - pictures[2][p + c];
+                    off = std::max(off, d < 0 ? -d : d);
+                }
+                if (off != 0) ++pixelsOff;
+                largest = std::max(largest, off);
+            }
             // A picture with bars in it, so that equality means something.
             EXPECT_GT(lit, pictures[0].size() / 20);
             EXPECT_EQ(differing, 0u) << "bytes differ, the first at byte " << first;
+            std::printf("%-22s %-15s largest difference %d, pixels differing %.2f%%\n", name.c_str(), scene.name,
+                        largest, 100.0 * pixelsOff / (pictures[0].size() / 4));
+            EXPECT_LE(largest, tolerance);
         }
         painter->DetachDevice(env.device);
     }

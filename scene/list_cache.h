@@ -1,0 +1,66 @@
+// The efficient drawing for a painter whose Paint is pure (the built-in ones, and plug-ins that answer
+// IID_IPureBarPainter): what Paint gives for each bar and the bars' triangles are kept from frame to frame,
+// and a frame draws the scene in a few large triangle lists, the diffuse and ambient colours given per vertex.
+// What a vertex cannot carry (specular, emissive, power, texture) splits the scene into runs in bar order,
+// so the order in which bars blend stays Draw's.
+#pragma once
+#include <vector>
+
+#include "scene/extended_cubrix.h"
+
+class TBarListCache {
+public:
+    TBarListCache() = default;
+    TBarListCache(const TBarListCache &) = delete;
+    TBarListCache &operator=(const TBarListCache &) = delete;
+
+    // Draws the scene's bars as DrawLists(device, true) draws them. What is kept is made again first when the
+    // scene's revision, its painter or the device differs from the one it was made for, or after Forget: only
+    // then is Paint called, for every bar in order, with the device. A scene too large to keep (or no memory)
+    // is drawn by DrawLists. Returns 0, as Draw does.
+    HRESULT Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device);
+    // The device was made anew or is going: what Paint gave (its textures) is made again at the next Draw.
+    void Forget() { state_ = Stale; }
+    // Draw calls the last Draw made for the bars; for the tests.
+    uint32_t LastDrawCalls() const { return lastDrawCalls_; }
+
+    // Bars kept at most: 24 vertices of 40 bytes each, about 240 MiB at the most.
+    static constexpr uint32_t kMaxBars = 1u << 18;
+
+private:
+    struct Vertex {
+        float x, y, z, nx, ny, nz;
+        DWORD diffuse, ambient;
+        float tu, tv;
+    };
+    // Consecutive drawn bars under one material and texture; with vertexColours its diffuse and ambient
+    // colours come from the vertices.
+    struct Run {
+        D3DMATERIAL7 material;
+        IDirectDrawSurface7 *texture;
+        bool vertexColours;
+        uint32_t firstBar, bars;
+    };
+    struct Painted {
+        D3DMATERIAL7 material;
+        IDirectDrawSurface7 *texture;
+    };
+    enum TState { Stale, Made, TooLarge };
+
+    void Make(TExtendedCubrix &scene, IDirect3DDevice7 *device);
+    bool MakeGeometry(const TExtendedCubrix &scene);
+
+    TState state_ = Stale;
+    const TExtendedCubrix *scene_ = nullptr;
+    uint32_t revision_ = 0;
+    const IBarPainter *painter_ = nullptr;
+    const IDirect3DDevice7 *device_ = nullptr;
+    std::vector<Painted> painted_;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    std::vector<WORD> indices_;
+    // What Draw leaves on the device after the bars: the last bar's material and texture.
+    D3DMATERIAL7 endMaterial_ = {};
+    IDirectDrawSurface7 *endTexture_ = nullptr;
+    uint32_t lastDrawCalls_ = 0;
+};

@@ -1,0 +1,159 @@
+// The kept lists on a recording device: Paint only when the scene, the painter or the device changes, the
+// scene in a few draw calls, the material sources put back, and the device left as Draw leaves it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "painters/default_painter.h"
+#include "scene/list_cache.h"
+#include "tests/harness/stub_painter.h"
+#include "tests/scene/recording_device.h"
+
+namespace {
+
+// Records as RecordingDevice does, and keeps the render states as a device would.
+class StateDevice : public RecordingDevice {
+public:
+    std::map<DWORD, DWORD> states;
+    HRESULT __stdcall SetRenderState(D3DRENDERSTATETYPE type, DWORD value) override {
+        states[type] = value;
+        return D3D_OK;
+    }
+    HRESULT __stdcall GetRenderState(D3DRENDERSTATETYPE type, LPDWORD value) override {
+        *value = states.count(type) ? states[type] : 0xC0DEu;
+        return D3D_OK;
+    }
+    size_t Count(DeviceCall::Kind kind) const {
+        size_t n = 0;
+        for (const DeviceCall &c : calls) n += c.kind == kind;
+        return n;
+    }
+    const DeviceCall *Last(DeviceCall::Kind kind) const {
+        for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+            if (c->kind == kind) return &*c;
+        return nullptr;
+    }
+};
+
+// The built-in painter, counted.
+class CountedPainter : public StubPainter {
+public:
+    CountedPainter() : StubPainter("counted"), inner_(CreateDefaultPainter()) {}
+    ~CountedPainter() { inner_->Release(); }
+    int paints = 0;
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        ++paints;
+        return inner_->Paint(value, selected, m, texture, device);
+    }
+
+private:
+    IBarPainter *inner_;
+};
+
+// A row of n unit bars with values 0, 7, 14, ...
+BarMatrix *Row(uint32_t n, std::vector<std::vector<double>> &data, std::vector<double *> &columns, BarMatrix &m) {
+    data.assign(7, std::vector<double>(n));
+    for (uint32_t i = 0; i < n; ++i) {
+        const double row[7] = {2.0 * i, 0, 0, 2.0 * i + 1, 1, 1, 7.0 * i};
+        for (int c = 0; c < 7; ++c) data[c][i] = row[c];
+    }
+    columns.resize(7);
+    for (int c = 0; c < 7; ++c) columns[c] = data[c].data();
+    m = {n, 7, columns.data()};
+    return &m;
+}
+
+TEST(ListCache, PaintsOnlyWhenTheSceneThePainterOrTheDeviceChanged) {
+    std::vector<std::vector<double>> data;
+    std::vector<double *> columns;
+    BarMatrix matrix;
+    TExtendedCubrix *scene = CreateCubrix();
+    ASSERT_EQ(scene->ImportData(Row(10, data, columns, matrix)), 1);
+    CountedPainter painter;
+    scene->SetPainter(&painter);
+    StateDevice first, second;
+    TBarListCache cache;
+    const struct Step {
+        const char *what;
+        std::function<void()> change;
+        StateDevice *device;
+        int paints;
+    } steps[] = {
+        {"first frame", [] {}, &first, 10},
+        {"nothing changed", [] {}, &first, 0},
+        {"nothing changed again", [] {}, &first, 0},
+        {"selected", [&] { scene->SetSelected(4); }, &first, 10},
+        {"clipped", [&] { scene->SetClipping(0, 0, 0, 9, 1, 1); }, &first, 10},
+        {"clipping reset", [&] { scene->ResetClipping(); }, &first, 10},
+        {"the painter set again", [&] { scene->SetPainter(&painter); }, &first, 10},
+        {"imported", [&] { scene->ImportData(Row(12, data, columns, matrix)); }, &first, 12},
+        {"another device", [] {}, &second, 12},
+        {"the device made anew", [&] { cache.Forget(); }, &second, 12},
+        {"nothing changed at last", [] {}, &second, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const int before = painter.paints;
+        EXPECT_EQ(cache.Draw(*scene, step.device), 0);
+        EXPECT_EQ(painter.paints - before, step.paints);
+        EXPECT_GE(cache.LastDrawCalls(), 1u) << "every frame draws the bars";
+    }
+    scene->Release();
+}
+
+TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
+    std::vector<std::vector<double>> data;
+    std::vector<double *> columns;
+    BarMatrix matrix;
+    TExtendedCubrix *scene = CreateCubrix();
+    IBarPainter *builtIn = CreateDefaultPainter();
+    scene->SetPainter(builtIn);
+    // 6,000 bars take three lists of at most 65,535 vertices; a selected bar in the middle adds a run of its own.
+    const struct Case {
+        uint32_t bars;
+        int selected;
+        uint32_t drawCalls;
+    } cases[] = {{6000, -1, 3}, {6000, 3000, 5}, {1, 0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bars << " bars, selected " << c.selected);
+        ASSERT_EQ(scene->ImportData(Row(c.bars, data, columns, matrix)), 1);
+        scene->SetSelected(c.selected);
+        StateDevice kept, fans;
+        kept.states[D3DRENDERSTATE_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
+        kept.states[D3DRENDERSTATE_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+        const std::map<DWORD, DWORD> statesBefore = kept.states;
+        TBarListCache cache;
+        EXPECT_EQ(cache.Draw(*scene, &kept), 0);
+        EXPECT_EQ(scene->Draw(&fans), 0);
+        EXPECT_EQ(cache.LastDrawCalls(), c.drawCalls);
+        EXPECT_EQ(kept.Count(DeviceCall::DrawIndexedPrimitive), c.drawCalls);
+        // A material per run and one for the end at most, a texture per run at most.
+        EXPECT_LE(kept.Count(DeviceCall::SetMaterial), (c.selected >= 0 ? 3u : 1u) + 1u);
+        EXPECT_LE(kept.Count(DeviceCall::SetTexture), c.selected >= 0 ? 3u : 1u);
+        for (const DeviceCall &call : kept.calls)
+            if (call.kind == DeviceCall::DrawIndexedPrimitive) {
+                EXPECT_LE(call.vertexCount, 65535u);
+                EXPECT_EQ(call.primitive, D3DPT_TRIANGLELIST);
+                EXPECT_EQ(call.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE |
+                                                       D3DFVF_SPECULAR | D3DFVF_TEX1));
+            }
+        for (const auto &state : kept.states) {
+            const auto was = statesBefore.find(state.first);
+            EXPECT_EQ(state.second, was == statesBefore.end() ? 0xC0DEu : was->second) << "state " << state.first;
+        }
+        ASSERT_NE(kept.Last(DeviceCall::SetMaterial), nullptr);
+        EXPECT_EQ(std::memcmp(&kept.Last(DeviceCall::SetMaterial)->material,
+                              &fans.Last(DeviceCall::SetMaterial)->material, sizeof(D3DMATERIAL7)),
+                  0);
+        EXPECT_EQ(kept.Last(DeviceCall::SetTexture)->texture, fans.Last(DeviceCall::SetTexture)->texture);
+    }
+    scene->Release();
+    builtIn->Release();
+}
+
+}  // namespace
