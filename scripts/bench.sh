@@ -32,7 +32,10 @@ if [ -s "$PORT_FILE" ]; then
 else
   echo "bench: the VTK viewer did not start; its column stays empty" >&2
 fi
+# The machine may be shared: its load before and after tells how far the figures are its own.
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 (cd "$BUILD_DIR/bench" && wine cubrix_bench.exe $SMOKE $VTK_ARGS --out results.json </dev/null) || exit 1
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 # It ends on the benchmark's "quit"; one the benchmark never reached is ended here.
 kill "$VTK_PID" 2>/dev/null; wait "$VTK_PID" 2>/dev/null
 VTK_PID=""
@@ -59,6 +62,7 @@ json.dump({
     "drawing area": "406x239",
     "build": "${BUILD_TYPE:-RelWithDebInfo}, i686-w64-mingw32-g++-posix",
     "VTK viewer": "$vtk",
+    "load average (1, 5, 15 min)": "$load_before before cubrix_bench, $load_after after it",
     "run": "$(date -u '+%Y-%m-%d %H:%M UTC')$( [ -n "$SMOKE" ] && echo ', smoke run' )",
 }, open(sys.argv[1], "w"), indent=1)
 PY
