@@ -34,15 +34,15 @@ private:
 };
 
 // About count cubes in an n x n x n grid (n the cube root rounded up) filling a cube of side 6; values cycle
-// through 0..1200 so that neighbours differ and some lie beyond the painters' 1000.
-inline BarColumns GridScene(uint32_t count) {
+// through 0..1200 so that neighbours differ and some lie beyond the painters' 1000, or are all 500.
+inline BarColumns GridScene(uint32_t count, bool equalValues = false) {
     BarColumns bars;
     uint32_t n = 1;
     while (n * n * n < count) ++n;
     const double step = 6.0 / n, size = step * 0.7;
     for (uint32_t i = 0; i < count; ++i) {
         const double x = -3 + step * (i % n), y = -3 + step * ((i / n) % n), z = -3 + step * (i / (n * n));
-        bars.Add(x, y, z, x + size, y + size, z + size, static_cast<double>((i * 37) % 1201));
+        bars.Add(x, y, z, x + size, y + size, z + size, equalValues ? 500.0 : static_cast<double>((i * 37) % 1201));
     }
     return bars;
 }

@@ -3,6 +3,7 @@
 // that bench/report.py turns into the report.
 //   cubrix_bench [--smoke] [--out FILE]     (run from anywhere; finds ..\runnable\ beside its own folder)
 //   cubrix_bench --startup-child            (one start-up measurement, run by the benchmark itself)
+#include <winsock2.h>
 #include <windows.h>
 #include <ddraw.h>
 #include <d3d.h>
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -338,6 +341,413 @@ void MeasureFrames(Environment &env, const Settings &s, const char *sceneName, B
     builtIn->Release();
 }
 
+// ---- the turning grid: the efficient mode against the device's limit and a VTK viewer -----------------
+
+D3DMATRIX Multiply(const D3DMATRIX &a, const D3DMATRIX &b) {
+    // The sixteen fields lie row by row.
+    D3DMATRIX m = {};
+    const float *x = &a._11, *y = &b._11;
+    float *out = &m._11;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) out[4 * i + j] += x[4 * i + k] * y[4 * k + j];
+    return m;
+}
+
+// The grid as the view shows it while the user turns it: the turned world, then about the vertical by angle.
+D3DMATRIX TurningWorld(float angle) {
+    D3DMATRIX turn = Identity();
+    turn._11 = turn._33 = std::cos(angle);
+    turn._13 = -std::sin(angle);
+    turn._31 = std::sin(angle);
+    return Multiply(TurnedWorld(), turn);
+}
+
+// A vertex with the built-in painter's two varying colours: diffuse as colour 1, ambient as colour 2.
+struct ColourVertex {
+    float x, y, z, nx, ny, nz;
+    D3DCOLOR diffuse, ambient;
+};
+constexpr DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
+
+D3DCOLOR Packed(const D3DCOLORVALUE &c) {
+    auto level = [](float v) { return static_cast<DWORD>(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f); };
+    return (level(c.a) << 24) | (level(c.r) << 16) | (level(c.g) << 8) | level(c.b);
+}
+
+// The bare program: every box's 24 corners in static vertex buffers made once, of at most 65,535 vertices
+// each as Direct3D 7 allows, drawn with one indexed triangle list per buffer; with colours, the material's
+// diffuse and ambient come from the vertices, so one material serves every bar.
+class StaticBars {
+public:
+    static constexpr uint32_t kBarsPerBuffer = 65535 / 24;
+
+    StaticBars(Environment &env, TExtendedCubrix &scene, IBarPainter *colours) : env_(env), coloured_(colours) {
+        for (uint32_t b = 0; b < kBarsPerBuffer; ++b)
+            for (WORD f = 0; f < 6; ++f) AddFace(indices_, static_cast<WORD>(24 * b + 4 * f));
+        IDirectDrawSurface7 *texture = nullptr;
+        if (colours) colours->Paint(0, 0, &material_, &texture, env.device);
+        for (uint32_t first = 0; first < scene.count; first += kBarsPerBuffer) {
+            const uint32_t n = std::min(kBarsPerBuffer, scene.count - first);
+            D3DVERTEXBUFFERDESC desc = {sizeof desc, D3DVBCAPS_WRITEONLY, colours ? kColourFvf : D3DFVF_VERTEX, 24 * n};
+            IDirect3DVertexBuffer7 *buffer = nullptr;
+            void *data = nullptr;
+            // A device that takes no buffer in its own memory gets one in system memory.
+            if (FAILED(env.d3d->CreateVertexBuffer(&desc, &buffer, 0))) {
+                desc.dwCaps |= D3DVBCAPS_SYSTEMMEMORY;
+                buffer = nullptr;
+            }
+            if (!buffer && (FAILED(env.d3d->CreateVertexBuffer(&desc, &buffer, 0)) || !buffer)) {
+                failed_ = true;
+                return;
+            }
+            buffers_.push_back(buffer);
+            bars_.push_back(n);
+            if (FAILED(buffer->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, nullptr))) {
+                failed_ = true;
+                return;
+            }
+            for (uint32_t i = 0; i < n; ++i) Fill(data, i, *scene.bars[first + i], colours);
+            buffer->Unlock();
+        }
+    }
+    ~StaticBars() {
+        for (IDirect3DVertexBuffer7 *b : buffers_) b->Release();
+    }
+    StaticBars(const StaticBars &) = delete;
+    StaticBars &operator=(const StaticBars &) = delete;
+    bool Made() const { return !failed_; }
+
+    // All faces; the rasteriser drops those pointing away.
+    void Draw(D3DMATERIAL7 &material) {
+        Begin(material);
+        for (size_t c = 0; c < buffers_.size(); ++c)
+            env_.device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[c], 0, 24 * bars_[c], indices_.data(),
+                                                36 * bars_[c], 0);
+        End();
+    }
+
+    // Only the faces pointing at the eye, found anew for this frame's world (a rotation about the origin).
+    void DrawFacing(D3DMATERIAL7 &material, const D3DMATRIX &world, const std::vector<EX_BARINFO *> &boxes) {
+        // The eye is at (0, 0, -10) before the view's shift; in the bars' space it is that times the inverse
+        // (the transpose) of the world's rotation.
+        const float eye[3] = {-10 * world._13, -10 * world._23, -10 * world._33};
+        Begin(material);
+        size_t at = 0;
+        for (size_t c = 0; c < buffers_.size(); ++c) {
+            facing_.clear();
+            for (uint32_t i = 0; i < bars_[c]; ++i) {
+                const EX_BARINFO &bar = *boxes[at + i];
+                const WORD base = static_cast<WORD>(24 * i);
+                // Faces in kFans order: -z, +x, +z, -x, +y, -y.
+                if (eye[2] < bar.minZ) AddFace(facing_, base + 0);
+                if (eye[0] > bar.maxX) AddFace(facing_, base + 4);
+                if (eye[2] > bar.maxZ) AddFace(facing_, base + 8);
+                if (eye[0] < bar.minX) AddFace(facing_, base + 12);
+                if (eye[1] > bar.maxY) AddFace(facing_, base + 16);
+                if (eye[1] < bar.minY) AddFace(facing_, base + 20);
+            }
+            at += bars_[c];
+            if (!facing_.empty())
+                env_.device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[c], 0, 24 * bars_[c], facing_.data(),
+                                                    static_cast<DWORD>(facing_.size()), 0);
+        }
+        End();
+    }
+
+private:
+    // A face's two triangles in the corner order of the view's own lists.
+    static void AddFace(std::vector<WORD> &out, WORD a) {
+        const WORD tri[6] = {static_cast<WORD>(a + 1), static_cast<WORD>(a + 2), a,
+                             static_cast<WORD>(a + 2), static_cast<WORD>(a + 3), a};
+        out.insert(out.end(), tri, tri + 6);
+    }
+
+    void Fill(void *data, uint32_t i, const EX_BARINFO &bar, IBarPainter *colours) {
+        D3DMATERIAL7 m = material_;
+        IDirectDrawSurface7 *texture = nullptr;
+        if (colours) colours->Paint(static_cast<int>(bar.value), 0, &m, &texture, env_.device);
+        for (int f = 0; f < 6; ++f)
+            for (int k = 0; k < 4; ++k) {
+                const D3DVERTEX &corner = bar.vertices[kFans[f][k]];
+                const size_t v = 24 * i + 4 * f + k;
+                if (colours) {
+                    static_cast<ColourVertex *>(data)[v] = {corner.x, corner.y, corner.z, kNormals[f][0],
+                                                            kNormals[f][1], kNormals[f][2], Packed(m.diffuse),
+                                                            Packed(m.ambient)};
+                } else {
+                    D3DVERTEX &out = static_cast<D3DVERTEX *>(data)[v];
+                    out = corner;
+                    out.nx = kNormals[f][0];
+                    out.ny = kNormals[f][1];
+                    out.nz = kNormals[f][2];
+                }
+            }
+    }
+
+    // The colour sources are the device's own state: set for the drawing and given back after it.
+    static constexpr D3DRENDERSTATETYPE kSources[5] = {
+        D3DRENDERSTATE_COLORVERTEX, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, D3DRENDERSTATE_AMBIENTMATERIALSOURCE,
+        D3DRENDERSTATE_SPECULARMATERIALSOURCE, D3DRENDERSTATE_EMISSIVEMATERIALSOURCE};
+    void Begin(D3DMATERIAL7 &material) {
+        env_.device->SetMaterial(coloured_ ? &material_ : &material);
+        env_.device->SetTexture(0, nullptr);
+        if (!coloured_) return;
+        const DWORD wanted[5] = {TRUE, D3DMCS_COLOR1, D3DMCS_COLOR2, D3DMCS_MATERIAL, D3DMCS_MATERIAL};
+        for (int i = 0; i < 5; ++i) {
+            env_.device->GetRenderState(kSources[i], &saved_[i]);
+            env_.device->SetRenderState(kSources[i], wanted[i]);
+        }
+    }
+    void End() {
+        if (!coloured_)
+            return;
+        for (int i = 0; i < 5; ++i) env_.device->SetRenderState(kSources[i], saved_[i]);
+    }
+
+    Environment &env_;
+    const bool coloured_;
+    bool failed_ = false;
+    D3DMATERIAL7 material_ = {};
+    std::vector<IDirect3DVertexBuffer7 *> buffers_;
+    std::vector<uint32_t> bars_;
+    std::vector<WORD> indices_, facing_;
+    DWORD saved_[5] = {};
+};
+constexpr D3DRENDERSTATETYPE StaticBars::kSources[5];
+
+// The picture on the back surface as 0xRRGGBB per pixel; empty when it cannot be read.
+std::vector<uint32_t> ReadPicture(IDirectDrawSurface7 *surface) {
+    std::vector<uint32_t> out;
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return out;
+    const DDPIXELFORMAT &pf = desc.ddpfPixelFormat;
+    const DWORD bytes = pf.dwRGBBitCount / 8, masks[3] = {pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask};
+    for (DWORD y = 0; y < desc.dwHeight && y < static_cast<DWORD>(kHeight); ++y)
+        for (DWORD x = 0; x < desc.dwWidth && x < static_cast<DWORD>(kWidth); ++x) {
+            DWORD p = 0;
+            std::memcpy(&p, static_cast<const BYTE *>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
+            uint32_t rgb = 0;
+            for (DWORD mask : masks) {
+                DWORD shift = 0;
+                while (mask && !(mask >> shift & 1)) ++shift;
+                const DWORD top = mask >> shift;
+                rgb = rgb << 8 | (top ? ((p & mask) >> shift) * 255 / top : 0);
+            }
+            out.push_back(rgb);
+        }
+    surface->Unlock(nullptr);
+    return out;
+}
+
+// The largest difference of one channel (0..255) and the share of pixels that differ at all (%).
+void ComparePictures(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, double &largest,
+                     double &share) {
+    largest = share = 0;
+    if (a.empty() || a.size() != b.size()) {
+        largest = share = -1;
+        return;
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 255) - static_cast<int>(b[i] >> shift & 255)));
+        if (most) ++differing;
+        largest = std::max(largest, static_cast<double>(most));
+    }
+    share = 100.0 * static_cast<double>(differing) / static_cast<double>(a.size());
+}
+
+// The VTK viewer, a native program on the same display, answering over a loopback connection: one frame per
+// request, timed there from its Render call to the finished frame.
+class VtkPeer {
+public:
+    bool Connect(int port) {
+        WSADATA data;
+        if (port <= 0 || WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
+        started_ = true;
+        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in at = {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<u_short>(port));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (socket_ == INVALID_SOCKET || ::connect(socket_, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0) {
+            std::fprintf(stderr, "VTK viewer on port %d not reached\n", port);
+            Close();
+            return false;
+        }
+        return true;
+    }
+    bool Connected() const { return socket_ != INVALID_SOCKET; }
+    // The peer builds the same grid and draws its first frames; false when it cannot.
+    bool Scene(uint32_t bars) { return Ask("scene " + std::to_string(bars)) == "ok"; }
+    // Milliseconds of one frame at this angle, negative when none was had.
+    double Frame(float angle) {
+        char text[64];
+        std::snprintf(text, sizeof text, "frame %.6f", angle);
+        const std::string answer = Ask(text);
+        double ms = -1;
+        return std::sscanf(answer.c_str(), "%lf", &ms) == 1 ? ms : -1;
+    }
+    ~VtkPeer() {
+        if (Connected()) Ask("quit");
+        Close();
+    }
+
+private:
+    std::string Ask(const std::string &request) {
+        if (!Connected()) return "";
+        const std::string line = request + "\n";
+        if (::send(socket_, line.data(), static_cast<int>(line.size()), 0) != static_cast<int>(line.size())) {
+            Close();
+            return "";
+        }
+        std::string answer;
+        char c;
+        while (::recv(socket_, &c, 1, 0) == 1) {
+            if (c == '\n') return answer;
+            answer += c;
+        }
+        Close();
+        return "";
+    }
+    void Close() {
+        if (socket_ != INVALID_SOCKET) closesocket(socket_);
+        socket_ = INVALID_SOCKET;
+        if (started_) WSACleanup();
+        started_ = false;
+    }
+    SOCKET socket_ = INVALID_SOCKET;
+    bool started_ = false;
+};
+
+// Every column of the turning grid in each repetition, the order turned by one each time, each frame timed
+// from Clear until the copy is on the screen; the world turns between repetitions.
+void MeasureTurning(Environment &env, const Settings &s, uint32_t count, VtkPeer &vtk) {
+    BarColumns differ = GridScene(count), equal = GridScene(count, true);
+    TExtendedCubrix &plugin = *CreateCubrix(), &builtIn = *CreateCubrix(), &merged = *CreateCubrix();
+    plugin.ImportData(differ.Matrix());
+    builtIn.ImportData(differ.Matrix());
+    merged.ImportData(equal.Matrix());
+    const uint32_t n = plugin.count;
+    TimingPainter timing;
+    IBarPainter *painter = CreateDefaultPainter();
+    plugin.SetPainter(&timing);
+    builtIn.SetPainter(painter);
+    merged.SetPainter(painter);
+    D3DMATERIAL7 grey = TimingPainter::Grey();
+    StaticBars plain(env, builtIn, nullptr), coloured(env, builtIn, painter);
+    const std::vector<EX_BARINFO *> boxes(builtIn.bars, builtIn.bars + n);
+    TScreenCopyFence fence;
+    fence.Make(env.ddraw);
+    const RECT client = {0, 0, kWidth, kHeight};
+    const D3DMATRIX axes = Identity();
+    float angle = 0;
+    auto view = [&](TExtendedCubrix &scene, bool lists) {
+        return [&scene, lists, &env, &client, &axes] {
+            DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes,
+                           BarDrawingFor(scene.painter, lists));
+        };
+    };
+    struct Column {
+        const char *name;
+        std::function<void()> draw;  // empty: the VTK viewer's frame
+        std::vector<double> ms;
+    };
+    std::vector<Column> columns = {
+        {"efficient, plug-in painter", view(plugin, true), {}},
+        {"efficient, built-in painter, values differ", view(builtIn, true), {}},
+        {"efficient, built-in, equal bars merged", view(merged, true), {}},
+        {"bare: big draws from static vertex buffers", [&] { Frame(env, [&] { plain.Draw(grey); }); }, {}},
+        {"bare: the same with colours per vertex", [&] { Frame(env, [&] { coloured.Draw(grey); }); }, {}},
+        {"bare: the same + back faces dropped on the CPU",
+         [&] { Frame(env, [&] { coloured.DrawFacing(grey, TurningWorld(angle), boxes); }); }, {}},
+    };
+    const bool withVtk = vtk.Connected() && vtk.Scene(n);
+    if (withVtk) columns.push_back({"VTK 9 merged actor, blending in draw order", nullptr, {}});
+    if (!plain.Made() || !coloured.Made()) std::fprintf(stderr, "static vertex buffers not made\n");
+    const int reps = s.smoke ? 2 : n <= 1000 ? 30 : n <= 10000 ? 15 : 7;
+    const float step = 0.35f;
+    auto run = [&](Column &c) -> double {
+        if (!c.draw) return vtk.Frame(angle);
+        D3DMATRIX world = TurningWorld(angle);
+        env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+        return TimeMs(1, [&] {
+            c.draw();
+            fence.Wait();
+        })[0];
+    };
+    for (Column &c : columns) run(c);  // warm-up: buffers, caches and shaders made
+    for (int r = 0; r < reps; ++r) {
+        angle = step * static_cast<float>(r + 1);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            Column &c = columns[(k + r) % columns.size()];
+            const double ms = run(c);
+            if (ms >= 0) c.ms.push_back(ms);
+        }
+        Pump();
+    }
+    for (Column &c : columns) Record("turning", c.name, "grid", n, "ms", c.ms);
+    // Ratios from the same repetition.
+    auto ratio = [&](const char *name, const Column &a, const Column &b) {
+        std::vector<double> out;
+        for (size_t r = 0; r < a.ms.size() && r < b.ms.size(); ++r) out.push_back(a.ms[r] / b.ms[r]);
+        Record("turning ratio", name, "grid", n, "x", out);
+    };
+    ratio("efficient built-in / bare big draws", columns[1], columns[3]);
+    ratio("plug-in / bare big draws", columns[0], columns[3]);
+    ratio("equal bars merged / bare big draws", columns[2], columns[3]);
+    if (withVtk) ratio("efficient built-in / VTK", columns[1], columns.back());
+
+    // The pictures of the efficient and the default mode side by side, at a few angles of the turn.
+    struct Case {
+        const char *name;
+        TExtendedCubrix &scene;
+        std::vector<double> largest, share;
+    };
+    std::vector<Case> cases = {{"plug-in painter", plugin, {}, {}},
+                               {"built-in painter, values differ", builtIn, {}, {}},
+                               {"built-in, equal bars merged", merged, {}, {}}};
+    std::vector<double> bareLargest, bareShare;
+    for (int a = 0; a < (s.smoke ? 1 : 3); ++a) {
+        angle = 0.9f * static_cast<float>(a) + 0.2f;
+        D3DMATRIX world = TurningWorld(angle);
+        env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+        std::vector<uint32_t> builtInDefault;
+        for (Case &c : cases) {
+            view(c.scene, false)();
+            const std::vector<uint32_t> before = ReadPicture(env.back);
+            view(c.scene, true)();
+            double largest, share;
+            ComparePictures(before, ReadPicture(env.back), largest, share);
+            if (largest >= 0) c.largest.push_back(largest), c.share.push_back(share);
+            if (&c.scene == &builtIn) builtInDefault = before;
+        }
+        // The bare program's colours per vertex against the view's built-in picture: the same work drawn.
+        Frame(env, [&] { coloured.Draw(grey); });
+        double largest, share;
+        ComparePictures(builtInDefault, ReadPicture(env.back), largest, share);
+        if (largest >= 0) bareLargest.push_back(largest), bareShare.push_back(share);
+    }
+    for (Case &c : cases) {
+        Record("picture", (std::string(c.name) + ": largest channel difference").c_str(), "grid", n, "levels",
+               c.largest);
+        Record("picture", (std::string(c.name) + ": differing pixels").c_str(), "grid", n, "%", c.share);
+    }
+    Record("picture", "bare, colours per vertex: largest channel difference", "grid", n, "levels", bareLargest);
+    Record("picture", "bare, colours per vertex: differing pixels", "grid", n, "%", bareShare);
+
+    D3DMATRIX world = TurnedWorld();
+    env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    fence.Release();
+    plugin.Release();
+    builtIn.Release();
+    merged.Release();
+    painter->Release();
+}
+
 // ---- picking -----------------------------------------------------------------------------------------
 
 void MeasurePick(Environment &env, const Settings &s, const char *sceneName, BarColumns &bars) {
@@ -594,13 +1004,16 @@ void MeasureVerticalBlank(Environment &env) {
 int main(int argc, char **argv) {
     Settings s;
     std::string out;
+    int vtkPort = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--startup-child") return StartupChild();
         if (arg == "--smoke") s.smoke = true;
         else if (arg == "--out" && i + 1 < argc) out = argv[++i];
+        // The port bench/vtk_frames.py listens on: its frames join the turning grid's columns.
+        else if (arg == "--vtk-port" && i + 1 < argc) vtkPort = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--out FILE]\n");
+            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--out FILE] [--vtk-port PORT]\n");
             return 1;
         }
     }
@@ -633,6 +1046,9 @@ int main(int argc, char **argv) {
             MeasurePick(env, s, "grid", grid);
             MeasureImport(s, "grid", grid);
         }
+        VtkPeer vtk;
+        vtk.Connect(vtkPort);
+        for (uint32_t n : s.counts) MeasureTurning(env, s, n, vtk);
     }
     {
         TMainForm *form = new TMainForm(nullptr);

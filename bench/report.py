@@ -60,6 +60,65 @@ def slope(records, variant, scene, a, b):
     return (rb["median"] - ra["median"]) * 1000.0 / (b - a)
 
 
+# The turning grid's columns: the benchmark's variant and the table's heading.
+TURNING = [("efficient, plug-in painter", "efficient, plug-in painter"),
+           ("efficient, built-in painter, values differ", "efficient, built-in painter, values differ"),
+           ("efficient, built-in, equal bars merged", "efficient, built-in, equal bars merged"),
+           ("bare: big draws from static vertex buffers", "bare program: big draws from static vertex buffers"),
+           ("bare: the same with colours per vertex", "bare: the same with colours per vertex"),
+           ("bare: the same + back faces dropped on the CPU", "bare: the same + back faces dropped on the CPU"),
+           ("VTK 9 merged actor, blending in draw order", "VTK 9 merged actor, blending in draw order")]
+TURNING_RATIOS = ["efficient built-in / VTK", "efficient built-in / bare big draws", "plug-in / bare big draws",
+                  "equal bars merged / bare big draws"]
+PICTURE_CASES = ["plug-in painter", "built-in painter, values differ", "built-in, equal bars merged",
+                 "bare, colours per vertex"]
+
+
+def turning_section(records):
+    ns = counts(records, "turning", "grid")
+    if not ns:
+        return []
+    lines = ["## The efficient mode against the device's limit and a VTK viewer (ms)", "",
+             "The grid while the view turns (the world turned by 0.35 rad about the vertical between repetitions), "
+             "every column drawn once in each repetition, in an order that moves on by one each time. Each frame "
+             "is timed from `Clear` until its copy is on the screen (the view's own wait for the graphics driver's "
+             "command thread included). The efficient columns are the view's frame (`DrawSceneFrame` with "
+             "`BarDrawingFor`): with the benchmark's timing painter, a plug-in painter that answers no interface "
+             "(half-transparent grey); with the built-in painter on the grid's differing values; and with the "
+             "built-in painter on the same grid with every value 500, where equal bars are merged. The bare "
+             "program is the device's limit: every box's 24 corners in static `IDirect3DVertexBuffer7`s made "
+             "once, split at 65,535 vertices as Direct3D 7 allows, one `DrawIndexedPrimitiveVB` triangle list per "
+             "buffer and one material; then the same with the built-in painter's colours in the vertices "
+             "(`D3DRENDERSTATE_COLORVERTEX`, diffuse and ambient from the vertex: the view's built-in picture "
+             "without a painter call or a material change per bar); then the same with the faces pointing away "
+             "from the eye dropped on the CPU each frame (index lists made anew). VTK: Debian's VTK 9 run "
+             "natively by python3 on the same display (`bench/vtk_frames.py`), one `vtkPolyData` of all boxes as "
+             "quads with a colour per cell, opacity 0.5, back faces culled, depth peeling and order-independent "
+             "translucency off (blending in draw order), the view's window size and projection, its camera turned "
+             "to the same angle; each `Render()` timed to the finished frame (`WaitForCompletion`). It draws its "
+             "frame when the benchmark asks, in the same repetition as the others.", ""]
+    rows = [[f"{n:,}"] + [cell(find(records, "turning", v, "grid", n)) for v, _ in TURNING] for n in ns]
+    lines += [table(["bars"] + [h for _, h in TURNING], rows), ""]
+    rows = [[f"{n:,}"] + [cell(find(records, "turning ratio", v, "grid", n)) for v in TURNING_RATIOS] for n in ns]
+    lines += ["Ratios taken repetition by repetition (below 1: faster than the other):", "",
+              table(["bars"] + TURNING_RATIOS, rows), ""]
+    lines += ["### Pictures: the efficient mode against the default mode", "",
+              "Measured on the device in the benchmark: at three angles of the turn, the same scene drawn in the "
+              "default mode (six fans per bar) and then in the efficient mode, both read back from the surface the "
+              "device draws on (406×239 pixels, 8 bits a channel); the largest difference of one channel (0–255) "
+              "and the share of pixels that differ at all. The last row is the bare program's colours per vertex "
+              "against the default mode's built-in picture: how near the limit's picture is to the view's.", ""]
+    rows = []
+    for n in ns:
+        for c in PICTURE_CASES:
+            largest = find(records, "picture", f"{c}: largest channel difference", "grid", n)
+            share = find(records, "picture", f"{c}: differing pixels", "grid", n)
+            if largest or share:
+                rows.append([f"{n:,}", c, cell(largest), cell(share)])
+    lines += [table(["bars", "drawn with", "largest channel difference", "differing pixels (%)"], rows), ""]
+    return lines
+
+
 def main():
     records, machine = load(sys.argv[1]), load(sys.argv[2])
     report, plot = sys.argv[3], sys.argv[4]
@@ -94,6 +153,7 @@ def main():
             rows.append([f"{n:,}"] + [cell(find(records, "frame", v, scene, n)) for v in frame_variants])
         lines += [f"### {scene}", "", table(["bars"] + frame_variants, rows), ""]
 
+    lines += turning_section(records)
     lines += ["## Ratios (×)", ""]
     ratio_variants = ["frame/bare", "bare/limit", "default/efficient", "default/efficient, default painter"]
     rows = []
@@ -189,9 +249,8 @@ def main():
         lines += [table(["bars", "one frame", "message", "key", "close box"], rows), ""]
     lines += ["## A peer's figures (not measured here)", "",
               "Measured by someone else on a machine of the same kind (Wine 8, llvmpipe, Xvfb, 406×239, a grid of "
-              "equal cubes, every bar the same half-transparent grey), quoted as they gave them. VTK 9.1 is a "
-              "native Linux library and was not run for this report; Debian packages it (`python3-vtk9`), so it "
-              "could be measured beside this benchmark on the same display.", "",
+              "equal cubes, every bar the same half-transparent grey), quoted as they gave them; the VTK column "
+              "of the turning grid above is this run's own measurement of a merged actor.", "",
               table(["bars", "VTK 9.1, one merged actor", "VTK 9.1, one actor per box"],
                     [["1,000", "8 ms", "30–40 ms"], ["10,000", "57 ms", "200–275 ms"], ["100,000", "215 ms", "—"]]),
               ""]
@@ -200,7 +259,7 @@ def main():
     with open(report, "w") as f:
         f.write("\n".join(lines))
 
-    fig, axes = plt.subplots(1, 2, figsize=(12, 4.8))
+    fig, axes = plt.subplots(1, 3, figsize=(18, 4.8))
     for scene, style in [("grid", "-"), ("random", "--")]:
         for v in ["default mode", "efficient mode", "bare loop", "device limit"]:
             pts = [find(records, "frame", v, scene, n) for n in counts(records, "frame", scene)]
@@ -224,6 +283,17 @@ def main():
     axes[1].set(xscale="log", yscale="log", xlabel="bars", ylabel="time (ms)", title="Pick (grid)")
     axes[1].legend(fontsize=8)
     axes[1].grid(True, which="both", alpha=0.3)
+    for v, _ in TURNING:
+        pts = [find(records, "turning", v, "grid", n) for n in counts(records, "turning", "grid")]
+        pts = [p for p in pts if p]
+        if pts:
+            axes[2].errorbar([p["bars"] for p in pts], [p["median"] for p in pts],
+                             yerr=[[p["median"] - p["min"] for p in pts], [p["max"] - p["median"] for p in pts]],
+                             marker="o", capsize=3, label=v)
+    axes[2].set(xscale="log", yscale="log", xlabel="bars", ylabel="frame time (ms)",
+                title="Turning grid, to the frame on the screen")
+    axes[2].legend(fontsize=7)
+    axes[2].grid(True, which="both", alpha=0.3)
     fig.tight_layout()
     fig.savefig(plot, dpi=100)
 
