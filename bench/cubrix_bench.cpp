@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,24 @@ public:
         m.power = 20.0f;
         return m;
     }
+};
+
+// The same painter telling the view its Paint is pure, as the sample plug-ins do: its bars are drawn from the
+// kept lists like the built-in painter's.
+class PureTimingPainter : public TimingPainter {
+public:
+    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override {
+        if (!IsEqualGUID(riid, IID_IPureBarPainter)) return E_NOINTERFACE;
+        *ppv = &pure_;
+        return S_OK;
+    }
+
+private:
+    struct Pure : IPureBarPainter {
+        HRESULT __stdcall QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+        ULONG __stdcall AddRef() override { return 1; }
+        ULONG __stdcall Release() override { return 1; }
+    } pure_;
 };
 
 // ---- a window and a device as the view makes them ----------------------------------------------------
@@ -627,14 +646,18 @@ private:
 // from Clear until the copy is on the screen; the world turns between repetitions.
 void MeasureTurning(Environment &env, const Settings &s, uint32_t count, VtkPeer &vtk) {
     BarColumns differ = GridScene(count), equal = GridScene(count, true);
-    TExtendedCubrix &plugin = *CreateCubrix(), &builtIn = *CreateCubrix(), &merged = *CreateCubrix();
+    TExtendedCubrix &plugin = *CreateCubrix(), &pure = *CreateCubrix(), &builtIn = *CreateCubrix(),
+                    &merged = *CreateCubrix();
     plugin.ImportData(differ.Matrix());
+    pure.ImportData(differ.Matrix());
     builtIn.ImportData(differ.Matrix());
     merged.ImportData(equal.Matrix());
     const uint32_t n = plugin.count;
     TimingPainter timing;
+    PureTimingPainter pureTiming;
     IBarPainter *painter = CreateDefaultPainter();
     plugin.SetPainter(&timing);
+    pure.SetPainter(&pureTiming);
     builtIn.SetPainter(painter);
     merged.SetPainter(painter);
     D3DMATERIAL7 grey = TimingPainter::Grey();
@@ -645,10 +668,14 @@ void MeasureTurning(Environment &env, const Settings &s, uint32_t count, VtkPeer
     const RECT client = {0, 0, kWidth, kHeight};
     const D3DMATRIX axes = Identity();
     float angle = 0;
+    // Each scene keeps its own lists, as the view keeps its one scene's: a turn changes nothing they hold.
+    std::vector<std::unique_ptr<TBarListCache>> caches;
     auto view = [&](TExtendedCubrix &scene, bool lists) {
-        return [&scene, lists, &env, &client, &axes] {
-            DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes,
-                           BarDrawingFor(scene.painter, lists));
+        caches.emplace_back(new TBarListCache);
+        TBarListCache *cache = caches.back().get();
+        const TBarDrawing how = BarDrawingFor(scene.painter, lists);
+        return [&scene, how, cache, &env, &client, &axes] {
+            DrawSceneFrame(env.window, client, env.device, env.primary, env.back, &scene, axes, how, nullptr, cache);
         };
     };
     struct Column {
@@ -664,6 +691,7 @@ void MeasureTurning(Environment &env, const Settings &s, uint32_t count, VtkPeer
         {"bare: the same with colours per vertex", [&] { Frame(env, [&] { coloured.Draw(grey); }); }, {}},
         {"bare: the same + back faces dropped on the CPU",
          [&] { Frame(env, [&] { coloured.DrawFacing(grey, TurningWorld(angle), boxes); }); }, {}},
+        {"efficient, plug-in painter that says its Paint is pure", view(pure, true), {}},
     };
     const bool withVtk = vtk.Connected() && vtk.Scene(n);
     if (withVtk) columns.push_back({"VTK 9 merged actor, blending in draw order", nullptr, {}});
@@ -699,6 +727,8 @@ void MeasureTurning(Environment &env, const Settings &s, uint32_t count, VtkPeer
     ratio("efficient built-in / bare big draws", columns[1], columns[3]);
     ratio("plug-in / bare big draws", columns[0], columns[3]);
     ratio("equal bars merged / bare big draws", columns[2], columns[3]);
+    ratio("pure plug-in / bare big draws", columns[6], columns[3]);
+    if (withVtk) ratio("pure plug-in / VTK", columns[6], columns.back());
     if (withVtk) ratio("efficient built-in / VTK", columns[1], columns.back());
 
     // The pictures of the efficient and the default mode side by side, at a few angles of the turn.
@@ -708,6 +738,7 @@ void MeasureTurning(Environment &env, const Settings &s, uint32_t count, VtkPeer
         std::vector<double> largest, share;
     };
     std::vector<Case> cases = {{"plug-in painter", plugin, {}, {}},
+                               {"plug-in painter that says its Paint is pure", pure, {}, {}},
                                {"built-in painter, values differ", builtIn, {}, {}},
                                {"built-in, equal bars merged", merged, {}, {}}};
     std::vector<double> bareLargest, bareShare;
@@ -743,6 +774,7 @@ void MeasureTurning(Environment &env, const Settings &s, uint32_t count, VtkPeer
     env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     fence.Release();
     plugin.Release();
+    pure.Release();
     builtIn.Release();
     merged.Release();
     painter->Release();

@@ -67,11 +67,13 @@ TURNING = [("efficient, plug-in painter", "efficient, plug-in painter"),
            ("bare: big draws from static vertex buffers", "bare program: big draws from static vertex buffers"),
            ("bare: the same with colours per vertex", "bare: the same with colours per vertex"),
            ("bare: the same + back faces dropped on the CPU", "bare: the same + back faces dropped on the CPU"),
+           ("efficient, plug-in painter that says its Paint is pure",
+            "efficient, plug-in painter that answers IID_IPureBarPainter"),
            ("VTK 9 merged actor, blending in draw order", "VTK 9 merged actor, blending in draw order")]
-TURNING_RATIOS = ["efficient built-in / VTK", "efficient built-in / bare big draws", "plug-in / bare big draws",
-                  "equal bars merged / bare big draws"]
-PICTURE_CASES = ["plug-in painter", "built-in painter, values differ", "built-in, equal bars merged",
-                 "bare, colours per vertex"]
+TURNING_RATIOS = ["efficient built-in / VTK", "efficient built-in / bare big draws", "pure plug-in / VTK",
+                  "pure plug-in / bare big draws", "plug-in / bare big draws", "equal bars merged / bare big draws"]
+PICTURE_CASES = ["plug-in painter", "plug-in painter that says its Paint is pure", "built-in painter, values differ",
+                 "built-in, equal bars merged", "bare, colours per vertex"]
 
 
 def turning_section(records):
@@ -85,7 +87,9 @@ def turning_section(records):
              "command thread included). The efficient columns are the view's frame (`DrawSceneFrame` with "
              "`BarDrawingFor`): with the benchmark's timing painter, a plug-in painter that answers no interface "
              "(half-transparent grey); with the built-in painter on the grid's differing values; and with the "
-             "built-in painter on the same grid with every value 500, where equal bars are merged. The bare "
+             "built-in painter on the same grid with every value 500, where equal bars are merged; and with the "
+             "same timing painter answering `IID_IPureBarPainter`, so that its bars are drawn from the kept lists "
+             "like the built-in painter's. Each efficient scene keeps its own lists, as the view does. The bare "
              "program is the device's limit: every box's 24 corners in static `IDirect3DVertexBuffer7`s made "
              "once, split at 65,535 vertices as Direct3D 7 allows, one `DrawIndexedPrimitiveVB` triangle list per "
              "buffer and one material; then the same with the built-in painter's colours in the vertices "
