@@ -15,7 +15,7 @@ namespace {
 
 // Three bars side by side in the plane z = 0, values 10, 20 and 30; their front faces' centres on the screen.
 const double kLeftX[3] = {-3, -0.5, 2};
-const int kValues[3] = {10, 20, 30};
+const double kValues[3] = {10, 20, 30};
 
 struct Clip {
     bool on;
@@ -69,14 +69,16 @@ protected:
             const float *b = c.clip.box;
             ASSERT_EQ(cubrix->SetClipping(b[0], b[1], b[2], b[3], b[4], b[5]), 1);
         }
-        if (c.filter.on) ASSERT_TRUE(cubrix->SetValueRange(c.filter.lowest, c.filter.highest));
+        if (c.filter.on) {
+            ASSERT_TRUE(cubrix->SetValueRange(c.filter.lowest, c.filter.highest));
+        }
     }
 
     void DrawFrame(int path) {
         ASSERT_EQ(ctx.Clear(0x000000), D3D_OK);
         ASSERT_EQ(ctx.device()->BeginScene(), D3D_OK);
-        if (path == 0) EXPECT_EQ(cubrix->Draw(ctx.device()), 0);
-        if (path > 0) EXPECT_EQ(cubrix->DrawLists(ctx.device(), path == 2), 0);
+        const HRESULT drawn = path == 0 ? cubrix->Draw(ctx.device()) : cubrix->DrawLists(ctx.device(), path == 2);
+        EXPECT_EQ(drawn, 0);
         ASSERT_EQ(ctx.device()->EndScene(), D3D_OK);
     }
 
@@ -118,7 +120,9 @@ TEST_P(ValueFilter, ShowsAndPicksOnlyTheBarsInsideBoth) {
         EXPECT_EQ(cubrix->Pick(ctx.device(), &info, sx, sy), S_OK);
         std::unique_ptr<EX_PICKINFO> hit(info);
         EXPECT_EQ(hit != nullptr, c.shown[bar]) << "pick on bar " << bar;
-        if (hit) EXPECT_EQ(hit->index, static_cast<uint32_t>(bar));
+        if (hit) {
+            EXPECT_EQ(hit->index, static_cast<uint32_t>(bar));
+        }
     }
 }
 
