@@ -1,4 +1,5 @@
-// ValueRangeForm's resource: the switch, the smallest and largest value to show in a group box, and the
+// ValueRangeForm's resource, at the screen's top left out of the view's way: the switch, the smallest and
+// largest value to show in a group box, and the
 // button that applies them.
 #include "forms/form_descs.h"
 
@@ -29,4 +30,4 @@ constexpr ComponentDesc kComponents[] = {
 }  // namespace
 
 extern const formlib::FormDesc ValueRangeFormDesc = WithComponents(
-    Form("ValueRangeForm", "Value range", 0, 0, 336, 215, Border::Dialog, Placement::ScreenCenter), kComponents);
+    Form("ValueRangeForm", "Value range", 16, 16, 336, 215, Border::Dialog, Placement::Designed), kComponents);
