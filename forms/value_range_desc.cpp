@@ -1,6 +1,5 @@
 // ValueRangeForm's resource, at the screen's top left out of the view's way: the switch, the smallest and
-// largest value to show in a group box, and the
-// button that applies them.
+// largest value to show in a group box, and the button that applies them.
 #include "forms/form_descs.h"
 
 namespace {
