@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "dialogs/field_number.h"
 #include "forms/form_descs.h"
 
 namespace {
@@ -21,7 +22,10 @@ float ToSingle(double value) {
     return static_cast<float>(value);
 }
 
-float Bound(const formlib::TEdit *edit) { return ToSingle(formlib::StrToFloat(edit->Text())); }
+// The field is named by its label's caption, as the user sees it.
+float Bound(const formlib::TEdit *edit, const formlib::TLabel *label) {
+    return ToSingle(FieldNumber(*edit, label->Caption()));
+}
 
 }  // namespace
 
@@ -60,11 +64,21 @@ void TClipForm::ApplyClippingButtonClick(formlib::TComponent *Sender) {
         return;
     }
     // Read in this order, so the first text that is no number is the one reported.
-    const float minX = Bound(minXedit);
-    const float minY = Bound(minYedit);
-    const float minZ = Bound(minZedit);
-    const float maxX = Bound(maxXedit);
-    const float maxY = Bound(maxYedit);
-    const float maxZ = Bound(maxZedit);
+    const float minX = Bound(minXedit, Label1);
+    const float minY = Bound(minYedit, Label3);
+    const float minZ = Bound(minZedit, Label5);
+    const float maxX = Bound(maxXedit, Label2);
+    const float maxY = Bound(maxYedit, Label4);
+    const float maxZ = Bound(maxZedit, Label6);
+    // The box the scene would refuse is reported at its first empty axis; the clipping in force stays.
+    const struct {
+        float min, max;
+        const formlib::TEdit *minEdit, *maxEdit;
+        const formlib::TLabel *minLabel, *maxLabel;
+    } axes[] = {{minX, maxX, minXedit, maxXedit, Label1, Label2},
+                {minY, maxY, minYedit, maxYedit, Label3, Label4},
+                {minZ, maxZ, minZedit, maxZedit, Label5, Label6}};
+    for (const auto &a : axes)
+        if (a.min >= a.max) RefuseOrder(*a.minEdit, a.minLabel->Caption(), *a.maxEdit, a.maxLabel->Caption(), true);
     if (scene) scene->SetClipping(minX, minY, minZ, maxX, maxY, maxZ);
 }

@@ -28,7 +28,8 @@ public:
     // Enables or disables the group box with its labels and edits, by the group box's current state.
     void BarClippingCheckBoxClick(formlib::TComponent *Sender);
     // Disabled settings reset the clipping; enabled ones set the box. A text that is no number raises
-    // EConvertError and nothing is applied.
+    // EConvertError naming its field, a minimum not below its maximum an Exception naming both; then nothing
+    // is applied.
     void ApplyClippingButtonClick(formlib::TComponent *Sender);
 
 private:

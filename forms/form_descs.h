@@ -1,4 +1,4 @@
-// The five form descriptions (the forms' resources).
+// The form descriptions (the forms' resources).
 #pragma once
 #include "cubrix.h"
 #include "formlib/form_desc.h"
@@ -8,6 +8,7 @@ constexpr const char kMainFormCaption[] = CUBRIX_VIEW_CAPTION;
 
 extern const formlib::FormDesc MainFormDesc;
 extern const formlib::FormDesc ClipFormDesc;
+extern const formlib::FormDesc ValueRangeFormDesc;
 extern const formlib::FormDesc CoordSystemDialogDesc;
 extern const formlib::FormDesc PainterSelectFormDesc;
 extern const formlib::FormDesc BarDisplayerDesc;

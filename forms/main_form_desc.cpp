@@ -19,6 +19,7 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("ClipBar", "Settings", "Bar &clipping", scCtrl | 'C', "ClipBarClick"),
     MenuItem("PaintBar", "Settings", "Bar &painting", scCtrl | 'P', "PaintBarClick"),
     MenuItem("ShowSelInfo", "Settings", "Selected &Info", scCtrl | 'I', "ShowSelInfoClick"),
+    MenuItem("ValueRange", "Settings", "&Value range", scCtrl | 'V', "ValueRangeClick"),
     SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|Any file(*.*)|*.*"),
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,27 @@ std::string Quoted(const std::string &field) {
     }
     if (shown < field.size()) out += "...";
     return out + "'";
+}
+
+// The bar value the library makes of a value: truncated toward zero to 64 bits, of which the low 32 count
+// (0 beyond the 64-bit range).
+int32_t ShownValue(double value) {
+    const double limit = 9223372036854775808.0;
+    if (!(value >= -limit && value < limit)) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))));
+}
+
+// Why a value the view shows otherwise than written deserves a word; empty when it shows as written.
+std::string ValueWarning(double value, const std::string &field) {
+    const double whole = std::trunc(value);
+    std::string what;
+    if (whole < INT32_MIN || whole > INT32_MAX)
+        what = "lies outside the 32-bit range";
+    else if (whole != value)
+        what = "is not a whole number";
+    else
+        return std::string();
+    return "value 7 " + what + ": " + Quoted(field) + "; the view shows " + std::to_string(ShownValue(value));
 }
 
 void AppendUtf8(std::string &out, uint32_t code) {
@@ -131,7 +153,8 @@ void BarTable::Add(const double (&row)[kBarColumns]) {
 
 // Lines and fields are cut by hand rather than with streams: a stream would turn running out of memory into
 // a quiet end of the text.
-BarTable ParseBarsCsv(const std::string &bytes, std::vector<CsvProblem> &problems) {
+BarTable ParseBarsCsv(const std::string &bytes, std::vector<CsvProblem> &problems,
+                      std::vector<CsvProblem> *valueWarnings) {
     BarTable table;
     std::string converted;
     size_t begin = 0;
@@ -161,6 +184,10 @@ BarTable ParseBarsCsv(const std::string &bytes, std::vector<CsvProblem> &problem
             continue;
         }
         table.Add(row);
+        if (valueWarnings) {
+            std::string warning = ValueWarning(row[kBarColumns - 1], fields[kBarColumns - 1]);
+            if (!warning.empty()) valueWarnings->push_back({lineNo, std::move(warning)});
+        }
     }
     return table;
 }

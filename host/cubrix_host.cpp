@@ -208,11 +208,20 @@ bool ReadCsvCall(const std::string &path, Call &call) {
         std::fprintf(stderr, "cubrix_host: cannot read %s\n", path.c_str());
         return false;
     }
-    std::vector<CsvProblem> problems;
+    std::vector<CsvProblem> problems, warnings;
     call.label = path;
-    call.table = ParseBarsCsv(text, problems);
-    for (const auto &p : problems)
+    call.table = ParseBarsCsv(text, problems, &warnings);
+    // Both lists in line order, as one reads the file.
+    size_t w = 0;
+    const auto warnUpTo = [&](int line) {
+        for (; w < warnings.size() && warnings[w].line < line; ++w)
+            std::fprintf(stderr, "%s:%d: warning: %s\n", path.c_str(), warnings[w].line, warnings[w].reason.c_str());
+    };
+    for (const auto &p : problems) {
+        warnUpTo(p.line);
         std::fprintf(stderr, "%s:%d: %s; line skipped\n", path.c_str(), p.line, p.reason.c_str());
+    }
+    warnUpTo(INT_MAX);
     return true;
 }
 

@@ -2,6 +2,15 @@
 #include "scene/box_faces.h"
 
 bool TExtendedCubrix::IsVisible(const EX_BARINFO &bar) const {
+    return (clipping != 1 || InsideClipBox(bar)) && InValueRange(bar);
+}
+
+bool TExtendedCubrix::InValueRange(const EX_BARINFO &bar) const {
+    // Every 32-bit value is exact as a double.
+    return valueFilter == 0 || (bar.value >= valueLowest && bar.value <= valueHighest);
+}
+
+bool TExtendedCubrix::InsideClipBox(const EX_BARINFO &bar) const {
     // Strict both ways: a bar that only touches the box is hidden.
     if (bar.minX >= clipBox[ClipMaxX] || bar.minY >= clipBox[ClipMaxY] || bar.minZ >= clipBox[ClipMaxZ])
         return false;
@@ -18,7 +27,7 @@ HRESULT __stdcall TExtendedCubrix::Draw(IDirect3DDevice7 *device) {
         // Unchecked: at worst the bar is drawn in the previous bar's material.
         device->SetMaterial(&material);
         device->SetTexture(0, texture);
-        if (clipping == 1 && !IsVisible(bar)) continue;
+        if (!IsVisible(bar)) continue;
         for (const BoxFace &face : kBoxFaces) {
             // Corners are shared by three faces, so each face puts its own flat normal back first.
             for (WORD k : face.corners) {

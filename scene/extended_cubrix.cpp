@@ -9,7 +9,7 @@ TExtendedCubrix *CreateCubrix() { return new (std::nothrow) TExtendedCubrix(); }
 
 TExtendedCubrix::TExtendedCubrix()
     : refCount(0), count(0), selected(-1), bars(nullptr), painter(nullptr), clipping(0), clipBox(), material(),
-      revision(0) {
+      revision(0), valueFilter(0), valueLowest(0), valueHighest(0) {
     InterlockedExchange(&refCount, 1);
 }
 
@@ -63,6 +63,21 @@ int __stdcall TExtendedCubrix::ResetClipping() {
     Changed();
     for (uint32_t i = 0; i < count; ++i) bars[i]->RestoreBox();
     return 1;
+}
+
+bool TExtendedCubrix::SetValueRange(double lowest, double highest) {
+    // Written so that a NaN on either side is refused too.
+    if (!(lowest <= highest)) return false;
+    valueLowest = lowest;
+    valueHighest = highest;
+    valueFilter = 1;
+    Changed();
+    return true;
+}
+
+void TExtendedCubrix::ResetValueRange() {
+    valueFilter = 0;
+    Changed();
 }
 
 int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {

@@ -38,17 +38,31 @@ public:
     float clipBox[6];
     D3DMATERIAL7 material;
 
-    // Changes with every import, clipping change, selection change and painter change: whoever keeps a
-    // picture of the scene compares this instead of the fields.
+    // Changes with every import, clipping change, value filter change, selection change and painter change:
+    // whoever keeps a picture of the scene compares this instead of the fields.
     uint32_t Revision() const { return revision; }
-    // Whether a bar is inside the clipping box (from its stored bounds); the drawings ask it only while
-    // clipping is 1.
+    // The value filter, beside the clipping box: while it is on, only the bars whose value lies from lowest
+    // to highest (both included) are drawn and can be picked. Off at first. A range with lowest above
+    // highest is refused with false and changes nothing, as is a NaN bound.
+    bool SetValueRange(double lowest, double highest);
+    void ResetValueRange();
+    bool ValueFilterOn() const { return valueFilter != 0; }
+    double ValueRangeLowest() const { return valueLowest; }
+    double ValueRangeHighest() const { return valueHighest; }
+
+    // Whether a bar is drawn: inside the clipping box (while clipping is on) and in the value range (while
+    // the filter is on). Picking asks the value range alone: a bar the clipping hides keeps its pick.
     bool IsVisible(const EX_BARINFO &bar) const;
+    bool InValueRange(const EX_BARINFO &bar) const;
 
 private:
     uint32_t revision;
+    int32_t valueFilter;
+    double valueLowest;
+    double valueHighest;
     void Changed() { ++revision; }
     void FreeBars();
+    bool InsideClipBox(const EX_BARINFO &bar) const;
 };
 
 // The fields follow the vtable pointer back to back, as other code built against this layout expects.
@@ -63,7 +77,7 @@ static_assert(offsetof(TExtendedCubrix, clipping) == 24, "clipping");
 static_assert(offsetof(TExtendedCubrix, clipBox) == 28, "clipBox");
 static_assert(offsetof(TExtendedCubrix, material) == 52, "material");
 static_assert(sizeof(D3DMATERIAL7) == 68, "17 floats");
-static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4, "only the revision after material");
+static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4 + 4 + 2 * 8, "only the revision and the value filter after material");
 #pragma GCC diagnostic pop
 
 // The factory: a new builder with one reference held by the caller.

@@ -81,13 +81,13 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
 }
 
 bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
-    const bool clipped = scene.clipping == 1;
     uint32_t drawn = 0;
     for (uint32_t i = 0; i < scene.count; ++i)
-        if (!clipped || scene.IsVisible(*scene.bars[i])) ++drawn;
+        if (scene.IsVisible(*scene.bars[i])) ++drawn;
     try {
         // A much smaller scene than the last gives back what the last one took.
-        if (vertices_.capacity() > 2 * static_cast<size_t>(drawn) * kVerticesPerBar) std::vector<Vertex>().swap(vertices_);
+        if (vertices_.capacity() > 2 * static_cast<size_t>(drawn) * kVerticesPerBar)
+            std::vector<Vertex>().swap(vertices_);
         vertices_.resize(static_cast<size_t>(drawn) * kVerticesPerBar);
         runs_.clear();
     } catch (const std::bad_alloc &) {
@@ -98,7 +98,7 @@ bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
     D3DVERTEX corners[kVerticesPerBar];
     for (uint32_t i = 0; i < scene.count; ++i) {
         const EX_BARINFO &bar = *scene.bars[i];
-        if (clipped && !scene.IsVisible(bar)) continue;
+        if (!scene.IsVisible(bar)) continue;
         const Painted &p = painted_[i];
         const bool colours = FitsAVertex(p.material.diffuse) && FitsAVertex(p.material.ambient);
         if (runs_.empty() || runs_.back().texture != p.texture ||

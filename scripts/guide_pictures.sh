@@ -90,6 +90,18 @@ grab "$VIEW" view-clipped
 click "$CLIP" 17 42
 click "$CLIP" 170 187
 
+# Value range: the sample scene's values from 400 to 1000, then all bars again.
+focus_view
+xdotool key ctrl+v
+RANGE=$(win "Value range")
+click "$RANGE" 20 42
+type_into "$RANGE" 180 91 400; type_into "$RANGE" 180 120 1000
+grab "$RANGE" value-range
+click "$RANGE" 131 154
+grab "$VIEW" view-filtered
+click "$RANGE" 20 42
+click "$RANGE" 131 154
+
 # Coordinate system: X right, Y into the screen, Z up; then cancelled.
 focus_view
 xdotool key ctrl+alt+s
@@ -110,7 +122,7 @@ focus_view; xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
-for p in view view-picked view-clipped; do small "$p" 128; done
-for p in menus clipping clipping-error painters selected-bar-info; do small "$p" 32; done
+for p in view view-picked view-clipped view-filtered; do small "$p" 128; done
+for p in menus clipping clipping-error value-range painters selected-bar-info; do small "$p" 32; done
 small coordinate-system 16
 echo "Pictures in $OUT:"; ls -l "$OUT"

@@ -1,6 +1,7 @@
-// The main form's menu commands that open the clipping and coordinate-system dialogs.
+// The main form's menu commands that open the clipping, value range and coordinate-system dialogs.
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
+#include "dialogs/value_range.h"
 #include "view/main_form.h"
 
 namespace {
@@ -37,6 +38,10 @@ void WriteRow(float &e1, float &e2, float &e3, int32_t code) {
 
 void TMainForm::ClipBarClick(formlib::TComponent *Sender) {
     if (ClipForm) ClipForm->Show();
+}
+
+void TMainForm::ValueRangeClick(formlib::TComponent *Sender) {
+    if (ValueRangeForm) ValueRangeForm->ShowForScene();
 }
 
 void TMainForm::CoordSystemClick(formlib::TComponent *Sender) {

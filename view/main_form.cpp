@@ -6,6 +6,7 @@
 #include "dialogs/bar_displayer.h"
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
+#include "dialogs/value_range.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
@@ -21,6 +22,7 @@
 TMainForm *MainForm = nullptr;
 int32_t MainFormConstructed = 0;
 TClipForm *ClipForm = nullptr;
+TValueRangeForm *ValueRangeForm = nullptr;
 TCoordSystemDialog *CoordSystemDialog = nullptr;
 TPainterSelectForm *PainterSelectForm = nullptr;
 TBarDisplayer *BarDisplayer = nullptr;
@@ -42,6 +44,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
         Publish("FormHide", f, &TMainForm::FormHide),
         Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
+        Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
     };
 }
 
@@ -77,6 +80,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystem = &Get<formlib::TMenuItem>("CoordSystem");
     PaintBar = &Get<formlib::TMenuItem>("PaintBar");
     ShowSelInfo = &Get<formlib::TMenuItem>("ShowSelInfo");
+    ValueRange = &Get<formlib::TMenuItem>("ValueRange");
 
     Render.StopRendering = 0;
     D3D.DeviceReady = 0;
@@ -126,6 +130,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystemDialog = new TCoordSystemDialog(this);
     PainterSelectForm = new TPainterSelectForm(this, Painters.PainterNames);
     BarDisplayer = new TBarDisplayer(this);
+    ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
 
     MainFormConstructed = 1;
     AfterConstruction();
@@ -148,6 +153,7 @@ TMainForm::~TMainForm() {
     CoordSystemDialog = nullptr;
     PainterSelectForm = nullptr;
     BarDisplayer = nullptr;
+    ValueRangeForm = nullptr;
     if (MainForm == this) MainForm = nullptr;
 }
 

@@ -21,6 +21,7 @@
 
 class TRenderThread;
 class TClipForm;
+class TValueRangeForm;
 class TCoordSystemDialog;
 class TPainterSelectForm;
 class TBarDisplayer;
@@ -46,6 +47,7 @@ public:
     formlib::TMenuItem *CoordSystem = nullptr;
     formlib::TMenuItem *PaintBar = nullptr;
     formlib::TMenuItem *ShowSelInfo = nullptr;
+    formlib::TMenuItem *ValueRange = nullptr;
 
     // Published methods, in their declared order. Message handlers get a copy of the message.
     void FormDestroy(formlib::TComponent *Sender);
@@ -65,6 +67,7 @@ public:
     void PaintBarClick(formlib::TComponent *Sender);
     void FormHide(formlib::TComponent *Sender);
     void ShowSelInfoClick(formlib::TComponent *Sender);
+    void ValueRangeClick(formlib::TComponent *Sender);
 
     // Operations of the view (navigation, world transform, device, painter choice).
     D3DXVECTOR3 MapToSphere(int X, int Y);
@@ -201,6 +204,7 @@ extern TMainForm *MainForm;
 // Set at the end of the constructor; size messages are ignored before.
 extern int32_t MainFormConstructed;
 extern TClipForm *ClipForm;
+extern TValueRangeForm *ValueRangeForm;
 extern TCoordSystemDialog *CoordSystemDialog;
 extern TPainterSelectForm *PainterSelectForm;
 extern TBarDisplayer *BarDisplayer;

@@ -196,18 +196,25 @@ TEST_F(Clipping, ApplyHandsTheSixBoundsAsSinglesInTheirOrder) {
     EXPECT_TRUE(reports.Texts().empty());
 }
 
-TEST_F(Clipping, FirstTextThatIsNoNumberInReadingOrderIsReportedAndNothingIsApplied) {
+// A text that is no number (the first in reading order) is reported by its field, a box the scene would
+// refuse by its first empty axis; either way nothing is applied and the texts stay.
+TEST_F(Clipping, BadInputIsReportedByItsFieldAndNothingIsApplied) {
     struct Case {
         Texts typed;
         const char *reported;
     };
     const Case cases[] = {
-        {{"", "", "", "", "", ""}, "'' is not a valid floating point value"},
-        {{"-1", "-1", "-1", "1", "1", "1e"}, "'1e' is not a valid floating point value"},
-        {{"-1", "abc", "-1", "x", "1", "1"}, "'abc' is not a valid floating point value"},
+        {{"", "", "", "", "", ""}, "min X: '' is not a valid floating point value"},
+        {{"-1", "-1", "-1", "1", "1", "1e"}, "max Z: '1e' is not a valid floating point value"},
+        {{"-1", "abc", "-1", "x", "1", "1"}, "min Y: 'abc' is not a valid floating point value"},
         // min Z is read before max X, although max X comes first in the tab order.
-        {{"-1", "-1", "z", "y", "1", "1"}, "'z' is not a valid floating point value"},
-        {{"-1", "-1", "-1", "1", "1,5", "1"}, "'1,5' is not a valid floating point value"},
+        {{"-1", "-1", "z", "y", "1", "1"}, "min Z: 'z' is not a valid floating point value"},
+        {{"-1", "-1", "-1", "1", "1,5", "1"}, "max Y: '1,5' is not a valid floating point value"},
+        {{"5", "-2", "-2", "1", "2", "2"}, "min X (5) must be less than max X (1)"},
+        {{"-2", "3", "-2", "2", "3", "2"}, "min Y (3) must be less than max Y (3)"},
+        // Equal once rounded to single precision, as the scene compares them.
+        {{"-2", "-2", "1.00000001", "2", "2", "1"}, "min Z (1.00000001) must be less than max Z (1)"},
+        {{"9", "9", "9", "1", "1", "1"}, "min X (9) must be less than max X (1)"},
     };
     form_->SceneBuilder->SetClipping(-9, -9, -9, 9, 9, 9);
     TickBox();
@@ -223,19 +230,6 @@ TEST_F(Clipping, FirstTextThatIsNoNumberInReadingOrderIsReportedAndNothingIsAppl
         EXPECT_EQ(Typed(), (std::vector<std::string>{c.typed.minX, c.typed.minY, c.typed.minZ, c.typed.maxX,
                                                      c.typed.maxY, c.typed.maxZ}));
     }
-}
-
-TEST_F(Clipping, BoxTheSceneRefusesKeepsTheClippingInForceWithoutAReport) {
-    MsgBoxWatcher reports(formlib::ApplicationTitle());
-    TickBox();
-    Type({"-2", "-2", "-2", "2", "2", "2"});
-    Apply();
-    ASSERT_EQ(Scene().clipping, 1);
-    Type({"5", "-2", "-2", "1", "2", "2"});
-    Apply();
-    EXPECT_EQ(Scene().clipping, 1);
-    EXPECT_EQ(ClipBox(), (std::vector<float>{-2, 2, -2, 2, -2, 2}));
-    EXPECT_TRUE(reports.Texts().empty());
 }
 
 TEST_F(Clipping, BarsOutsideTheBoxLeaveThePictureAndComeBackOnReset) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -367,7 +368,7 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
     HWND report = WaitForMessageBox("cubrix_host", host_->Pid());
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(MessageBoxText(report), "'5x' is not a valid floating point value");
+    EXPECT_EQ(MessageBoxText(report), "max Z: '5x' is not a valid floating point value");
     EXPECT_TRUE(AnswerMessageBox(report));
     ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
                   "still clipped");
@@ -378,6 +379,124 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     ExpectPicture(view,
                   [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
           "both bars after the reset");
+    PostClose(dialog);
+    EXPECT_TRUE(Gone(dialog));
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// Left bar value 0, right bar 1000, and far behind the left one a larger bar of value 2000.
+const char kThreeValues[] = "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,1,1000\n-8,-3,8,-2,3,9,2000\n";
+
+// Mean of r + g + b over the region.
+double Brightness(const ClientPicture &p, const RECT &r) {
+    double sum = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) sum += p.At(x, y).r + p.At(x, y).g + p.At(x, y).b;
+    return sum / Area(r);
+}
+
+// Replaces an edit's text by typing, as a person selects it all and types over it.
+void TypeOver(HWND dialog, HWND edit, const std::string &text) {
+    ClickOn(edit);
+    PressKey(dialog, VK_END);
+    PressKey(dialog, VK_HOME, {VK_SHIFT});
+    TypeText(dialog, text);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(edit) == text; }, 5000)) << TextOf(edit) << " instead of " << text;
+}
+
+TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
+    HWND view = Start(kThreeValues);
+    ASSERT_NE(view, nullptr);
+    const ClientPicture first = ExpectPicture(
+        view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+        "all bars");
+    const RECT left = LeftProbe(first), right = RightProbe(first);
+    const POINT leftHit{(left.left + left.right) / 2, (left.top + left.bottom) / 2};
+    const POINT rightHit{(right.left + right.right) / 2, (right.top + right.bottom) / 2};
+
+    HWND dialog = Dialog(view, 'V', {VK_CONTROL}, "Value range");
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<HWND> edits = ChildrenOf(dialog, "Edit");  // smallest, largest
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(TextOf(edits[0]), "0") << "the smallest value of the bars";
+    EXPECT_EQ(TextOf(edits[1]), "2000") << "the largest";
+    HWND box = ChildWith(dialog, "Button", "Show only values in a range");
+    HWND apply = ChildWith(dialog, "Button", "Apply Range");
+    ClickOn(box);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(edits[0]) != FALSE; }, 5000)) << "the range switched on";
+    TypeOver(dialog, edits[0], "500");
+    TypeOver(dialog, edits[1], "1500");
+    // The plain picture of all bars, with the dialog open beside the view.
+    const ClientPicture unfiltered = ClientPicture::Grab(view);
+    ClickOn(apply);
+    ExpectPicture(view, [](const ClientPicture &p) { return Dark(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+                  "only the right bar's value lies from 500 to 1500");
+
+    // The right bar picked, then a pick where the hidden bars stand: it finds nothing, so the right bar goes
+    // back to plain and no hidden bar is selected.
+    BringToFront(view);
+    const double plain = Brightness(ClientPicture::Grab(view), right);
+    EXPECT_TRUE(SendUntilShown(
+        "p and a click on the right bar",
+        [&] {
+            TypeChar(view, 'p');
+            Click(view, Button::Left, rightHit.x, rightHit.y);
+        },
+        [&] { return Brightness(ClientPicture::Grab(view), right) > plain + 30; }));
+    EXPECT_TRUE(SendUntilShown(
+        "p and a click where the hidden bars stand",
+        [&] {
+            TypeChar(view, 'p');
+            Click(view, Button::Left, leftHit.x, leftHit.y);
+        },
+        [&] { return Brightness(ClientPicture::Grab(view), right) < plain + 10; }))
+        << "the right bar plain again";
+
+    // All bars again: the left place as at the start, nothing picked there.
+    ClickOn(box);
+    ClickOn(apply);
+    const ClientPicture all = ExpectPicture(
+        view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+        "all bars after the filter is switched off");
+    EXPECT_NEAR(Brightness(all, left), Brightness(unfiltered, left), 10) << "no hidden bar was picked";
+
+    // From 500 to 2500 the far bar shows behind the hidden near one, and a pick there finds it.
+    ClickOn(box);
+    TypeOver(dialog, edits[1], "2500");
+    ClickOn(apply);
+    ClientPicture behind = ExpectPicture(
+        view,
+        [&](const ClientPicture &p) {
+            return MostlyLit(p, LeftProbe(p)) && std::abs(Brightness(p, left) - Brightness(first, left)) > 10;
+        },
+        "the far bar alone at the left");
+    BringToFront(view);
+    behind = ClientPicture::Grab(view);
+    EXPECT_TRUE(SendUntilShown(
+        "p and a click on the hidden near bar",
+        [&] {
+            TypeChar(view, 'p');
+            Click(view, Button::Left, leftHit.x, leftHit.y);
+        },
+        [&] { return Brightness(ClientPicture::Grab(view), left) > Brightness(behind, left) + 30; }))
+        << "the far bar behind is picked and drawn brighter";
+
+    // A largest value that is no number is reported by its field, and the range in force stays.
+    TypeOver(dialog, edits[1], "lots");
+    ClickOn(apply);
+    HWND report = WaitForMessageBox("cubrix_host", host_->Pid());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(MessageBoxText(report), "largest value: 'lots' is not a valid floating point value");
+    EXPECT_TRUE(AnswerMessageBox(report));
+    TypeOver(dialog, edits[1], "100");
+    ClickOn(apply);
+    report = WaitForMessageBox("cubrix_host", host_->Pid());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(MessageBoxText(report), "smallest value (500) must not be greater than largest value (100)");
+    EXPECT_TRUE(AnswerMessageBox(report));
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+                  "the range from 500 to 2500 still in force");
     PostClose(dialog);
     EXPECT_TRUE(Gone(dialog));
     Finish(view);

@@ -125,4 +125,58 @@ INSTANTIATE_TEST_SUITE_P(
                    "value 7 is not a number: 'seven'"}),
     [](const ::testing::TestParamInfo<ReasonCase> &info) { return std::string(info.param.name); });
 
+struct ValueCase {
+    const char *name;
+    std::string text;
+    std::vector<std::string> warnings;  // "<line>: <reason>", in line order
+    size_t rows;
+};
+
+class CsvReaderValueWarning : public ::testing::TestWithParam<ValueCase> {};
+
+// A value the view shows otherwise than written is named with its line and kept as read; the reason says
+// what the view shows.
+TEST_P(CsvReaderValueWarning, NamesTheLineAndWhatTheViewShows) {
+    const ValueCase &c = GetParam();
+    std::vector<CsvProblem> problems, warnings;
+    const BarTable table = ParseBarsCsv(c.text, problems, &warnings);
+    std::vector<std::string> said;
+    for (const auto &w : warnings) said.push_back(std::to_string(w.line) + ": " + w.reason);
+    EXPECT_EQ(said, c.warnings);
+    EXPECT_EQ(table.Rows(), c.rows);
+    // The same reading without the list: the same bars, the same problems.
+    std::vector<CsvProblem> again;
+    const BarTable plain = ParseBarsCsv(c.text, again);
+    EXPECT_EQ(again.size(), problems.size());
+    EXPECT_EQ(plain.columns[6], table.columns[6]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CsvReaderValueWarning,
+    ::testing::Values(
+        ValueCase{"WholeNumbersInRange",
+                  "0,0,0,1,1,1,0\n0,0,0,1,1,1,-2147483648\n0,0,0,1,1,1,2147483647\n0,0,0,1,1,1,7e2\n"
+                  "0,0,0,1,1,1,-0\n",
+                  {}, 5},
+        ValueCase{"BeyondTheRange",
+                  "0,0,0,1,1,1,99999999999\n0,0,0,1,1,1,2147483648\n0,0,0,1,1,1,-2147483649\n"
+                  "0,0,0,1,1,1,1e19\n",
+                  {"1: value 7 lies outside the 32-bit range: '99999999999'; the view shows 1215752191",
+                   "2: value 7 lies outside the 32-bit range: '2147483648'; the view shows -2147483648",
+                   "3: value 7 lies outside the 32-bit range: '-2147483649'; the view shows 2147483647",
+                   "4: value 7 lies outside the 32-bit range: '1e19'; the view shows 0"},
+                  4},
+        ValueCase{"NotWhole",
+                  "0,0,0,1,1,1,2.9\n0,0,0,1,1,1,-2.9\n0,0,0,1,1,1,2147483647.5\n0,0,0,1,1,1,4.9e-324\n",
+                  {"1: value 7 is not a whole number: '2.9'; the view shows 2",
+                   "2: value 7 is not a whole number: '-2.9'; the view shows -2",
+                   "3: value 7 is not a whole number: '2147483647.5'; the view shows 2147483647",
+                   "4: value 7 is not a whole number: '4.9e-324'; the view shows 0"},
+                  4},
+        // Only the value column counts; skipped lines and comments are not looked at; lines keep their numbers.
+        ValueCase{"AmongOtherLines",
+                  "# 0,0,0,1,1,1,0.5\n0.5,0.5,0.5,1.5,1.5,1.5,3\n\n0,0,0,1,1,1,x.5\n 0,0,0,1,1,1, 3000000000 \r\n",
+                  {"5: value 7 lies outside the 32-bit range: '3000000000'; the view shows -1294967296"}, 2}),
+    [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
