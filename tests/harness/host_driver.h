@@ -14,23 +14,21 @@
 
 #include "forms/form_descs.h"
 #include "tests/harness/colour.h"
+#include "tests/harness/registry_values.h"
+#include "tests/harness/test_folder.h"
 
-namespace host_driver {
+namespace harness {
 
 constexpr const char *kViewCaption = kMainFormCaption;
 constexpr DWORD kDefaultTimeoutMs = 30000;
 
 // ---- folders ------------------------------------------------------------------------------------------
-// The folder of the running test exe, with a trailing backslash.
-std::string TestExeFolder();
-// The runnable folder (..\runnable\ from the test exe), with a trailing backslash.
+// The runnable folder (..\runnable\ from the test program's, TestProgramFolder), with a trailing backslash.
 std::string RunnableFolder();
 // The host program in the runnable folder.
 std::string HostPath();
 
 // ---- colours ------------------------------------------------------------------------------------------
-using ::Colour;
-using ::ColourNear;
 // Every channel at most tol.
 bool IsBlack(const Colour &c, int tol = 16);
 // The channel ch ('r', 'g' or 'b') is at least min and exceeds both others by margin.
@@ -188,21 +186,6 @@ private:
     std::string outFile_, errFile_, rcFile_;  // for a host started through Unix
 };
 
-// ---- the product registry value the host's library reads ----------------------------------------------
-// Sets HKCU\<CUBRIX_FOLDERS_KEY> <CUBRIX_WORKING_DIRECTORY_VALUE> for the scope and puts back what was there
-// (or removes it) afterwards.
-class ScopedWorkingDirectory {
-public:
-    explicit ScopedWorkingDirectory(const std::string &folder);
-    ~ScopedWorkingDirectory();
-    ScopedWorkingDirectory(const ScopedWorkingDirectory &) = delete;
-    ScopedWorkingDirectory &operator=(const ScopedWorkingDirectory &) = delete;
-
-private:
-    bool hadKey_ = false, hadValue_ = false;
-    std::string previous_;
-};
-
 // ---- files --------------------------------------------------------------------------------------------
 // Writes text to a file; false on failure.
 bool WriteTextFile(const std::string &path, const std::string &text);
@@ -216,4 +199,4 @@ void RemoveFolder(const std::string &folder);
 // Given the program's path, the Unix side of its threads too, from gdb where the machine has it.
 std::string ThreadBacktraces(DWORD pid, const std::string &program = std::string());
 
-}  // namespace host_driver
+}  // namespace harness

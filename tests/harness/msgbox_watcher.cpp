@@ -1,5 +1,7 @@
 #include "tests/harness/msgbox_watcher.h"
 
+namespace harness {
+
 namespace {
 
 // The text control of a message box carries this identifier.
@@ -73,3 +75,5 @@ void MsgBoxWatcher::Watch() {
         while (!stop_ && IsWindow(box)) Sleep(10);
     }
 }
+
+}  // namespace harness

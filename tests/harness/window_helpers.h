@@ -19,7 +19,7 @@ inline void PumpQueued() {
 
 // Handles messages through pump until done() holds; false when timeoutMs passes first.
 template <class F, class P = void (*)()>
-bool PumpUntil(F done, DWORD timeoutMs = 20000, P pump = PumpQueued) {
+bool PumpQueuedUntil(F done, DWORD timeoutMs = 20000, P pump = PumpQueued) {
     const DWORD start = GetTickCount();
     for (;;) {
         pump();
