@@ -123,16 +123,9 @@ private:
         RegCloseKey(key);
         return true;
     }
-    // False when the key is still there afterwards.
+    // False when the key is still there afterwards: the registry deletes no key that holds keys of its own.
     bool DeleteKeyWithoutSubkeys(const std::wstring &path) const {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(root_, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
-        DWORD subkeys = 0;
-        const bool leaf = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-                          subkeys == 0;
-        RegCloseKey(key);
-        return leaf && RegDeleteKeyW(root_, path.c_str()) == ERROR_SUCCESS;
+        return RegDeleteKeyW(root_, path.c_str()) == ERROR_SUCCESS || !KeyExists(path);
     }
     // The value's type and bytes as the registry keeps them; false when it is missing.
     bool Read(DWORD *type, std::vector<BYTE> *data) const {
