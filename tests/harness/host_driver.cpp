@@ -13,8 +13,6 @@ namespace harness {
 
 namespace {
 
-constexpr const char kDialogClass[] = "#32770";
-constexpr int kMessageTextId = 0xFFFF;
 // Input events are handed to the desktop one at a time, with room for the target to take each.
 constexpr DWORD kInputPauseMs = 30;
 
@@ -287,12 +285,6 @@ bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch) {
 }
 
 // ---- windows and message boxes ------------------------------------------------------------------------
-std::string WindowCaption(HWND window) {
-    char buffer[1024] = {};
-    if (window) GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
-
 HWND FindTopWindow(const std::string &caption, DWORD pid) { return FindVisible(caption, "", pid); }
 
 HWND WaitForTopWindow(const std::string &caption, DWORD pid, DWORD timeoutMs) {
@@ -306,8 +298,6 @@ HWND WaitForMessageBox(const std::string &caption, DWORD pid, DWORD timeoutMs) {
     WaitUntil([&] { return (found = FindVisible(caption, kDialogClass, pid)) != nullptr; }, timeoutMs);
     return found;
 }
-
-std::string MessageBoxText(HWND box) { return WindowCaption(GetDlgItem(box, kMessageTextId)); }
 
 bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
     if (!IsWindow(box)) return false;

@@ -16,6 +16,7 @@
 #include "tests/harness/colour.h"
 #include "tests/harness/registry_values.h"
 #include "tests/harness/test_folder.h"
+#include "tests/harness/window_helpers.h"
 
 namespace harness {
 
@@ -82,17 +83,15 @@ bool Dark(const ClientPicture &p, const RECT &r);
 // At least 80 % of the region has channel ch dominant.
 bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch);
 
-// ---- windows and message boxes ------------------------------------------------------------------------
+// ---- windows and message boxes (their texts: window_helpers.h) ----------------------------------------
 // A visible top-level window of process pid (0: any process) with exactly this caption; null if none.
 HWND FindTopWindow(const std::string &caption, DWORD pid = 0);
 // Waits for such a window; null when timeoutMs passes first.
 HWND WaitForTopWindow(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
-// Message boxes are dialogs (#32770); their text is the static control 0xFFFF.
+// A message box (kDialogClass) with this caption; its text is MessageBoxText (window_helpers.h).
 HWND WaitForMessageBox(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
-std::string MessageBoxText(HWND box);
 // Presses the box's button (IDOK, IDCANCEL, ...); waits until the box is gone.
 bool AnswerMessageBox(HWND box, int buttonId = IDOK, DWORD timeoutMs = 5000);
-std::string WindowCaption(HWND window);
 // Waits until pred() holds, checking every 20 ms; false when timeoutMs passes first.
 template <class Pred>
 bool WaitUntil(Pred pred, DWORD timeoutMs = kDefaultTimeoutMs) {
