@@ -66,7 +66,7 @@ protected:
 
     std::string folder_;
     std::unique_ptr<ScopedWorkingDirectory> working_;
-    harness::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;  // "Cubrix exception": none expected
     HostProcess host_;
     HWND view_ = nullptr;

@@ -177,7 +177,7 @@ protected:
 
     std::string folder_, log_;
     std::unique_ptr<ScopedWorkingDirectory> working_;
-    harness::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;  // "Cubrix exception": none expected
     std::unique_ptr<HostProcess> host_;
 };

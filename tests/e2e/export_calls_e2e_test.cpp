@@ -54,7 +54,7 @@ protected:
     }
 
     std::string folder_;
-    harness::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher cubrixBoxes_;
     MsgBoxWatcher errorReports_{"calls_host"};  // the form library's report of an escaping exception
     HostProcess host_;

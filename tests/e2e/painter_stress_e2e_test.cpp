@@ -38,7 +38,7 @@ TEST(PainterStress, DialogChangesWhileFramesRunKeepTheViewDrawingAndAnswering) {
     }
     ASSERT_TRUE(CopyFolder(RunnableFolder(), folder));
     ScopedWorkingDirectory working(folder);
-    harness::ScopedActivePainter stored;
+    ScopedActivePainter stored;
     stored.Remove();
     MsgBoxWatcher boxes;  // none expected
 

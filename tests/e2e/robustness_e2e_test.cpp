@@ -68,7 +68,7 @@ protected:
     }
 
     std::string folder_;
-    harness::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };

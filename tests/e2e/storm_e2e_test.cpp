@@ -186,7 +186,7 @@ protected:
 
     std::string folder_;
     ScopedWorkingDirectory working_{RunnableFolder()};
-    harness::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };

@@ -24,7 +24,7 @@ constexpr const char *kViewCaption = kMainFormCaption;
 constexpr DWORD kDefaultTimeoutMs = 30000;
 
 // ---- folders ------------------------------------------------------------------------------------------
-// The runnable folder (..\runnable\ from the test program's, TestProgramFolder), with a trailing backslash.
+// The runnable folder, ..\runnable\ from TestProgramFolder (test_folder.h), with a trailing backslash.
 std::string RunnableFolder();
 // The host program in the runnable folder.
 std::string HostPath();
