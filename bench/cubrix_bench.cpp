@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bar_scenes.h"
+#include "host/scoped_registry_value.h"
 #include "module/system_start.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
@@ -967,17 +968,8 @@ int StartupChild() {
 
 // Runs the child reps times; the folder set in the registry points at the runnable folder meanwhile.
 void MeasureStartup(const Settings &s) {
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                    &key, nullptr);
-    char previous[MAX_PATH * 2] = {};
-    DWORD size = sizeof previous, type = 0;
-    const bool had = key && RegQueryValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type,
-                                             reinterpret_cast<BYTE *>(previous), &size) == ERROR_SUCCESS;
-    const std::string folder = RunnableFolder();
-    if (key)
-        RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder.c_str()),
-                       static_cast<DWORD>(folder.size() + 1));
+    ScopedRegistryValue workingDirectory(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, CUBRIX_WORKING_DIRECTORY_VALUE);
+    workingDirectory.SetString(RunnableFolder());
     std::vector<double> load, first;
     const int reps = s.smoke ? 1 : 5;
     for (int r = 0; r < reps; ++r) {
@@ -1012,14 +1004,6 @@ void MeasureStartup(const Settings &s) {
         CloseHandle(readEnd);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
-    }
-    if (key) {
-        if (had)
-            RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(previous),
-                           static_cast<DWORD>(std::strlen(previous) + 1));
-        else
-            RegDeleteValueA(key, CUBRIX_WORKING_DIRECTORY_VALUE);
-        RegCloseKey(key);
     }
     Record("startup", "LoadLibraryA returned", "sample", 7, "ms", load);
     Record("startup", "first frame on screen", "sample", 7, "ms", first);

@@ -111,5 +111,6 @@ cubrix_layer(plugins   scale_painters checker_painter   USES plugins)
 cubrix_layer(host      host_csv_reader)
 cubrix_layer(host      cubrix_host                      USES include host)
 cubrix_layer(bench     bench_scenes                     SHOWS include)
+# The benchmark sets the folder set for its start-up runs with the host's scoped registry value.
 cubrix_layer(bench     cubrix_bench                     USES bench module view painters dialogs runtime formlib
-                                                             scene include)
+                                                             scene include host)

@@ -14,6 +14,7 @@
 
 #include "cubrix.h"
 #include "host/csv_reader.h"
+#include "host/scoped_registry_value.h"
 #include "host/screenshot.h"
 
 namespace {
@@ -225,43 +226,6 @@ bool ReadCsvCall(const std::string &path, Call &call) {
     return true;
 }
 
-// Sets the efficient drawing value for this program's calls and puts the previous state back at the end.
-class EfficientDrawingOn {
-public:
-    EfficientDrawingOn() {
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                            nullptr, &key_, nullptr) != ERROR_SUCCESS) {
-            key_ = nullptr;
-            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; drawing stays as it is\n", CUBRIX_PRODUCT_KEY);
-            return;
-        }
-        DWORD size = sizeof previous_;
-        hadValue_ = RegQueryValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, nullptr, &previousType_,
-                                     reinterpret_cast<BYTE *>(&previous_), &size) == ERROR_SUCCESS &&
-                    previousType_ == REG_DWORD && size == sizeof previous_;
-        const DWORD on = 1;
-        RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on),
-                       sizeof on);
-    }
-    ~EfficientDrawingOn() {
-        if (!key_) return;
-        if (hadValue_)
-            RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD,
-                           reinterpret_cast<const BYTE *>(&previous_), sizeof previous_);
-        else
-            RegDeleteValueA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE);
-        RegCloseKey(key_);
-    }
-    EfficientDrawingOn(const EfficientDrawingOn &) = delete;
-    EfficientDrawingOn &operator=(const EfficientDrawingOn &) = delete;
-
-private:
-    HKEY key_ = nullptr;
-    bool hadValue_ = false;
-    DWORD previousType_ = 0;
-    DWORD previous_ = 0;
-};
-
 // Shown windows need their messages handled between calls too, or the view's render thread waits.
 void PumpPendingMessages() {
     MSG msg;
@@ -410,8 +374,14 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    std::unique_ptr<EfficientDrawingOn> drawingMode;
-    if (options.efficient) drawingMode.reset(new EfficientDrawingOn);
+    // The efficient drawing value is on for this program's calls, and the previous state put back at the end.
+    std::unique_ptr<ScopedRegistryValue> drawingMode;
+    if (options.efficient) {
+        drawingMode.reset(
+            new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE));
+        if (!drawingMode->SetDword(1))
+            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; drawing stays as it is\n", CUBRIX_PRODUCT_KEY);
+    }
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

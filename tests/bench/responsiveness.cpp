@@ -12,7 +12,7 @@
 
 #include "tests/harness/host_driver.h"
 
-using namespace host_driver;
+using namespace harness;
 
 namespace {
 
@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
         else counts.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));
     }
     if (counts.empty()) counts = {10000, 100000, 1000000};
-    const std::string folder = TestExeFolder() + "responsiveness\\";
+    const std::string folder = TestProgramFolder() + "responsiveness\\";
     if (!CopyFolder(RunnableFolder(), folder)) {
         std::fprintf(stderr, "cannot copy the runnable folder\n");
         return 1;

@@ -10,6 +10,8 @@
 #include "tests/harness/test_folder.h"
 #include "runtime/graphics_binding.h"
 
+using namespace harness;
+
 namespace {
 
 constexpr float kTolerance = 1e-5f;

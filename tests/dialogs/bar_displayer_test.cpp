@@ -15,8 +15,8 @@
 
 namespace {
 
-using host_driver::ClientPicture;
-using host_driver::Colour;
+using harness::ClientPicture;
+using harness::Colour;
 
 std::string Text(formlib::TLabel *label) {
     char text[256] = {};
@@ -37,7 +37,7 @@ EX_PICKINFO Bar(float minX, float minY, float minZ, float maxX, float maxY, floa
     return EX_PICKINFO{minX, minY, minZ, maxX, maxY, maxZ, value, index};
 }
 
-bool Green(const Colour &c) { return host_driver::Dominant(c, 'g'); }
+bool Green(const Colour &c) { return harness::Dominant(c, 'g'); }
 
 // Wine 8 draws OpenGL on a window that has child windows (the panel) through an X window of its own only with
 // the 32-bit X Composite library; without it, through an off-screen pixmap that keeps the window's first size.
@@ -131,7 +131,7 @@ protected:
     // Pumps and reads the client area until pred holds (the GL picture reaches the screen asynchronously).
     ClientPicture Until(const std::function<bool(const ClientPicture &)> &pred, const char *what) {
         ClientPicture last;
-        const bool ok = host_driver::WaitUntil(
+        const bool ok = harness::WaitUntil(
             [&] {
                 Pump();
                 last = ClientPicture::Grab(form_->Handle());
@@ -148,7 +148,7 @@ protected:
         for (int y = 0; y < a.bottom; ++y)
             for (int x = 0; x < a.right; ++x) {
                 const Colour c = p.At(x, y);
-                if (!host_driver::IsBlack(c))
+                if (!harness::IsBlack(c))
                     return s + ", first lit pixel (" + std::to_string(x) + "," + std::to_string(y) + ") = " +
                            std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
             }
@@ -156,7 +156,7 @@ protected:
     }
     bool AreaBlack(const ClientPicture &p) const {
         const RECT a = DrawingArea();
-        return p.Count(a, [](const Colour &c) { return !host_driver::IsBlack(c); }) == 0;
+        return p.Count(a, [](const Colour &c) { return !harness::IsBlack(c); }) == 0;
     }
 
     TBarDisplayer *form_;
@@ -200,7 +200,7 @@ TEST_F(BarDisplayerTest, ThePanelAndItsLabelsShowOnTheScreen) {
     Until(
         [&](const ClientPicture &p) {
             const int area = (panel.right - panel.left) * (panel.bottom - panel.top);
-            if (p.Count(panel, [&](const Colour &c) { return host_driver::ColourNear(c, face, 24); }) < area / 2)
+            if (p.Count(panel, [&](const Colour &c) { return harness::ColourNear(c, face, 24); }) < area / 2)
                 return false;
             for (formlib::TLabel *label : labels)
                 if (p.Count(inPanel(label), dark) < 10) return false;
@@ -261,7 +261,7 @@ TEST_F(BarDisplayerTest, DrawsTheBoxGreenAtTheCentreWithItsProportions) {
         // Nothing green right of the drawing area: the panel is not drawn on.
         EXPECT_EQ(p.Count(RECT{area.right, 0, p.Width(), p.Height()}, Green), 0);
         // Only edges: the middle of the box is black.
-        EXPECT_TRUE(host_driver::IsBlack(p.At(static_cast<int>(e.CentreX()), static_cast<int>(e.CentreY()))));
+        EXPECT_TRUE(harness::IsBlack(p.At(static_cast<int>(e.CentreX()), static_cast<int>(e.CentreY()))));
     }
 }
 

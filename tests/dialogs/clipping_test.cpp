@@ -13,8 +13,7 @@
 
 namespace {
 
-using namespace live_view;
-using host_driver::ClientPicture;
+using namespace harness;
 using Box = TExtendedCubrix;
 
 void Press(formlib::TWinControl *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
@@ -65,7 +64,7 @@ protected:
                 dialog_->Label3, dialog_->minYedit, dialog_->Label4, dialog_->maxYedit,
                 dialog_->Label5, dialog_->minZedit, dialog_->Label6, dialog_->maxZedit};
     }
-    const TExtendedCubrix &Scene() const { return *live_view::Scene(form_); }
+    const TExtendedCubrix &Scene() const { return *harness::Scene(form_); }
     std::vector<float> ClipBox() const { return std::vector<float>(Scene().clipBox, Scene().clipBox + 6); }
 
     TClipForm *dialog_ = nullptr;
@@ -102,10 +101,10 @@ bool Contains(const RECT &r, int x, int y) { return x >= r.left && x < r.right &
 // face colour, and each label's text stands out from it.
 TEST_F(Clipping, GroupBoxAndItsLabelsShowTheFaceColourAndReadableText) {
     const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
-    const host_driver::Colour face{GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef)};
+    const harness::Colour face{GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef)};
     // Disabled labels show the system's light grey text: ink is anything clearly off the face colour.
-    const auto onFace = [&](const host_driver::Colour &c) { return host_driver::ColourNear(c, face, 16); };
-    const auto inked = [&](const host_driver::Colour &c) { return !host_driver::ColourNear(c, face, 40); };
+    const auto onFace = [&](const harness::Colour &c) { return harness::ColourNear(c, face, 16); };
+    const auto inked = [&](const harness::Colour &c) { return !harness::ColourNear(c, face, 40); };
     HWND dialog = dialog_->Handle();
     formlib::TLabel *labels[] = {dialog_->Label1, dialog_->Label2, dialog_->Label3,
                                  dialog_->Label4, dialog_->Label5, dialog_->Label6};
@@ -141,7 +140,7 @@ TEST_F(Clipping, GroupBoxAndItsLabelsShowTheFaceColourAndReadableText) {
                              << p.At((box.left + box.right) / 2, (box.top + box.bottom) / 2).b;
         for (formlib::TLabel *label : labels) {
             const RECT r = RectInDialog(dialog, label);
-            const int area = host_driver::Area(r), background = p.Count(r, onFace), ink = p.Count(r, inked);
+            const int area = harness::Area(r), background = p.Count(r, onFace), ink = p.Count(r, inked);
             EXPECT_GE(background * 10, area * 6) << label->Name() << ": " << background << " of " << area
                                                  << " pixels behind the text on the face colour";
             EXPECT_GE(ink, 15) << label->Name() << ": its text hardly stands out from the face colour";

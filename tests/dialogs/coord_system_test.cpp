@@ -11,8 +11,7 @@
 
 namespace {
 
-using namespace live_view;
-using host_driver::ClientPicture;
+using namespace harness;
 
 enum Code { Up = dirUp, Into = dirInto, Right = dirRight, Down = dirDown, OutOf = dirOutOf, Left = dirLeft };
 static_assert(Up == 0 && Into == 1 && Right == 2 && Down == 3 && OutOf == 4 && Left == 5 && kDirectionCount == 6,

@@ -9,9 +9,9 @@
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
 
-namespace {
+using namespace harness;
 
-using namespace live_view;
+namespace {
 
 void Press(formlib::TWinControl *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
 

@@ -11,9 +11,7 @@
 
 namespace {
 
-using namespace host_driver;
-using live_view::MostlyDominant;
-using live_view::MostlyLit;
+using namespace harness;
 
 const char kExamplePainter[] = "Minimal blue painter";
 
@@ -30,11 +28,11 @@ double MeanChannel(const ClientPicture &p, const RECT &r, char ch) {
 class GuideExamples : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = TestExeFolder() + "guide_examples\\";
+        folder_ = TestProgramFolder() + "guide_examples\\";
         RemoveFolder(folder_);
         ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
         // As the guides tell: the host beside cubrix.dll, the plug-in in Painters\.
-        const std::string built = TestExeFolder() + "docs_examples\\";
+        const std::string built = TestProgramFolder() + "docs_examples\\";
         ASSERT_TRUE(CopyFileA((built + "host_example.exe").c_str(), (folder_ + "host_example.exe").c_str(), FALSE));
         ASSERT_TRUE(CopyFileA((built + "minimal_painter.dll").c_str(),
                               (folder_ + "Painters\\minimal_painter.dll").c_str(), FALSE));
@@ -68,7 +66,7 @@ protected:
 
     std::string folder_;
     std::unique_ptr<ScopedWorkingDirectory> working_;
-    live_view::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;  // "Cubrix exception": none expected
     HostProcess host_;
     HWND view_ = nullptr;
@@ -87,7 +85,7 @@ TEST_F(GuideExamples, HostExampleShowsItsThreeBarsAndPrintsTheModalResult) {
 }
 
 TEST_F(GuideExamples, ExamplePainterRegistersAndPaintsEveryBarBlueByItsValue) {
-    stored_.Set(kExamplePainter);
+    ASSERT_TRUE(stored_.SetString(kExamplePainter));
     const ClientPicture p = Show(
         [](const ClientPicture &p) {
             return MostlyDominant(p, LeftProbe(p), 'b') && MostlyDominant(p, CentreProbe(p), 'b') &&

@@ -17,14 +17,7 @@
 
 namespace {
 
-using namespace host_driver;
-using live_view::BottomProbe;
-using live_view::Dark;
-using live_view::LeftProbe;
-using live_view::MostlyDominant;
-using live_view::MostlyLit;
-using live_view::RightProbe;
-using live_view::TopProbe;
+using namespace harness;
 
 // ---- the host's windows -------------------------------------------------------------------------------
 struct Child {
@@ -142,10 +135,10 @@ int ScreenPixelsPerInch() {
 class DialogsE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = TestExeFolder() + "dialogs_e2e\\";
+        folder_ = TestProgramFolder() + "dialogs_e2e\\";
         RemoveFolder(folder_);
         ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
-        ASSERT_TRUE(CopyFileA((TestExeFolder() + "dialog_plugins\\twin_painters.dll").c_str(),
+        ASSERT_TRUE(CopyFileA((TestProgramFolder() + "dialog_plugins\\twin_painters.dll").c_str(),
                               (folder_ + "Painters\\twin_painters.dll").c_str(), FALSE));
         working_.reset(new ScopedWorkingDirectory(folder_));
         // The default painter unless a test stores another; the value is put back afterwards.
@@ -185,7 +178,7 @@ protected:
 
     std::string folder_, log_;
     std::unique_ptr<ScopedWorkingDirectory> working_;
-    live_view::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;  // "Cubrix exception": none expected
     std::unique_ptr<HostProcess> host_;
 };
@@ -221,7 +214,7 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     EXPECT_TRUE(Gone(dialog));
 
     ExpectPicture(view, BothBlue, "value 0 on the blue-white-red scale");
-    EXPECT_EQ(stored_.Get(), "Blue-white-red scale");
+    EXPECT_EQ(stored_.String(), "Blue-white-red scale");
     Finish(view);
 
     // A new host loads the library anew and starts with the stored painter.
@@ -272,7 +265,7 @@ TEST_F(DialogsE2E, CopyOfTheLibraryAmongThePluginsLeavesEveryPainterToTheHostsLi
 }
 
 TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
-    stored_.Set("Twin painter");
+    ASSERT_TRUE(stored_.SetString("Twin painter"));
     DeleteFileA(log_.c_str());
     HWND view = Start(kTwoBars);
     ASSERT_NE(view, nullptr);
@@ -323,7 +316,7 @@ TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameA
 
     choose(kScale, "Enter", [](HWND list, POINT) { PressKey(GetAncestor(list, GA_ROOT), VK_RETURN); });
     ExpectPicture(view, BothBlue, "Enter chose the blue-white-red scale");
-    EXPECT_EQ(stored_.Get(), kScale);
+    EXPECT_EQ(stored_.String(), kScale);
 
     choose(kDefault, "double-click", [](HWND list, POINT at) {
         Sleep(GetDoubleClickTime() + 100);  // apart from the click that selected the name
@@ -331,7 +324,7 @@ TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameA
         Click(list, Button::Left, at.x, at.y);
     });
     ExpectPicture(view, BothRed, "the double-click chose the default painter");
-    EXPECT_EQ(stored_.Get(), kDefault);
+    EXPECT_EQ(stored_.String(), kDefault);
     Finish(view);
     EXPECT_TRUE(boxes_.Texts().empty());
 }
@@ -606,7 +599,7 @@ namespace {
 // The library exports the painter dialog's global as data: after the load it points at the dialog that the
 // attach made. Last, and in a folder of its own: the library and its plug-ins stay loaded in this process.
 TEST(DialogsExport, PainterSelectFormIsExportedAsDataAndSetByTheAttach) {
-    const std::string folder = TestExeFolder() + "dialogs_e2e_export\\";
+    const std::string folder = TestProgramFolder() + "dialogs_e2e_export\\";
     RemoveFolder(folder);
     ASSERT_TRUE(CopyFolder(RunnableFolder(), folder));
     ScopedWorkingDirectory working(folder);

@@ -8,44 +8,32 @@
 
 namespace {
 
-using namespace host_driver;
-
-// HKCU\<product key> EfficientDrawing: read as a number, or -1 when absent or not a DWORD.
-long long StoredValue() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
-    DWORD value = 0, size = sizeof value, type = 0;
-    const LONG r = RegQueryValueExA(key, CUBRIX_EFFICIENT_DRAWING_VALUE, nullptr, &type,
-                                    reinterpret_cast<BYTE *>(&value), &size);
-    RegCloseKey(key);
-    return r == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long long>(value) : -1;
-}
-
-// -1 removes the value.
-void Store(long long value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD v = static_cast<DWORD>(value);
-    if (value < 0) RegDeleteValueA(key, CUBRIX_EFFICIENT_DRAWING_VALUE);
-    else RegSetValueExA(key, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&v), sizeof v);
-    RegCloseKey(key);
-}
+using namespace harness;
 
 class EfficientE2E : public ::testing::Test {
 protected:
-    EfficientE2E() : folder_(RunnableFolder()), before_(StoredValue()) {}
-    ~EfficientE2E() override { Store(before_); }
+    EfficientE2E() : folder_(RunnableFolder()) {}
+
+    // HKCU\<product key> EfficientDrawing: read as a number, or -1 when absent or not a DWORD.
+    long long StoredValue() const {
+        DWORD value = 0;
+        return efficient_.Dword(&value) ? static_cast<long long>(value) : -1;
+    }
+    // -1 removes the value.
+    bool Store(long long value) {
+        return value < 0 ? efficient_.Remove() : efficient_.SetDword(static_cast<DWORD>(value));
+    }
 
     ScopedWorkingDirectory folder_;
-    long long before_;
+    // Put back as it was afterwards.
+    ScopedRegistryValue efficient_{HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE};
     MsgBoxWatcher boxes_;
 };
 
 TEST_F(EfficientE2E, OptionDrawsTheSampleAndPutsTheValueBack) {
     for (long long previous : {-1LL, 0LL}) {
         SCOPED_TRACE(previous < 0 ? "no value before" : "0 before");
-        Store(previous);
+        ASSERT_TRUE(Store(previous));
         HostProcess host;
         ASSERT_TRUE(host.Start({"--efficient", "--sample"})) << HostPath();
         HWND view = host.WaitForView();

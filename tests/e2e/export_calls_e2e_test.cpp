@@ -14,8 +14,7 @@
 
 namespace {
 
-using namespace host_driver;
-using live_view::MostlyDominant;
+using namespace harness;
 
 const char kCallingPainter[] = "Export caller";  // tests/painters/calling_plugin.cpp: blue
 
@@ -42,12 +41,12 @@ bool OwnBarOnly(const ClientPicture &p, char colour) {
 class ExportCalls : public ::testing::TestWithParam<CallCase> {
 protected:
     void SetUp() override {
-        folder_ = TestExeFolder() + "export_calls_e2e\\";
+        folder_ = TestProgramFolder() + "export_calls_e2e\\";
         RemoveFolder(folder_);
         ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
-        ASSERT_TRUE(CopyFileA((TestExeFolder() + "calls_host.exe").c_str(), (folder_ + "calls_host.exe").c_str(),
+        ASSERT_TRUE(CopyFileA((TestProgramFolder() + "calls_host.exe").c_str(), (folder_ + "calls_host.exe").c_str(),
                               FALSE));
-        ASSERT_TRUE(CopyFileA((TestExeFolder() + "painter_plugins\\calling_plugin.dll").c_str(),
+        ASSERT_TRUE(CopyFileA((TestProgramFolder() + "painter_plugins\\calling_plugin.dll").c_str(),
                               (folder_ + "Painters\\calling_plugin.dll").c_str(), FALSE));
     }
     void TearDown() override {
@@ -55,7 +54,7 @@ protected:
     }
 
     std::string folder_;
-    live_view::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher cubrixBoxes_;
     MsgBoxWatcher errorReports_{"calls_host"};  // the form library's report of an escaping exception
     HostProcess host_;
@@ -64,10 +63,11 @@ protected:
 TEST_P(ExportCalls, TheSecondCallIsRefusedAndTheOpenViewGoesOn) {
     const CallCase &c = GetParam();
     const char colour = c.painterWhen ? 'b' : 'r';  // value 0: red with the built-in painter
-    if (c.painterWhen)
-        stored_.Set(kCallingPainter);
-    else
+    if (c.painterWhen) {
+        ASSERT_TRUE(stored_.SetString(kCallingPainter));
+    } else {
         stored_.Remove();
+    }
     ScopedWorkingDirectory working(folder_);
     ASSERT_TRUE(host_.Start({c.mode}, {{"CALLING_PAINTER_WHEN", c.painterWhen ? c.painterWhen : ""}},
                             folder_ + "calls_host.exe"));

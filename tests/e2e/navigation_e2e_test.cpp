@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace host_driver;
+using namespace harness;
 
 const char kInfoCaption[] = "Selected bar information";
 // One bar left of the centre (value 0), one right of it (value 1000), row numbers 0 and 1.
@@ -101,7 +101,7 @@ protected:
         if (view_ && IsWindow(view_)) PostClose(view_);
     }
 
-    static std::string ScratchFolder() { return TestExeFolder() + "navigation_e2e\\"; }
+    static std::string ScratchFolder() { return TestProgramFolder() + "navigation_e2e\\"; }
     std::string Scene(const std::string &csv) {
         const std::string path = ScratchFolder() + "bars.csv";
         EXPECT_TRUE(WriteTextFile(path, csv));

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace host_driver;
+using namespace harness;
 
 int Rounds() {
     // CUBRIX_PAINTER_STRESS_ROUNDS makes a longer run by hand; the suite's run is kept short.
@@ -32,13 +32,13 @@ TEST(PainterStress, DialogChangesWhileFramesRunKeepTheViewDrawingAndAnswering) {
     // their own whose process ids are alike.
     std::string folder;
     for (unsigned n = GetTickCount() % 100000;; ++n) {
-        folder = TestExeFolder() + "painter_stress_" + std::to_string(n) + "\\";
+        folder = TestProgramFolder() + "painter_stress_" + std::to_string(n) + "\\";
         if (CreateDirectoryA(folder.c_str(), nullptr)) break;
         ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << folder;
     }
     ASSERT_TRUE(CopyFolder(RunnableFolder(), folder));
     ScopedWorkingDirectory working(folder);
-    live_view::ScopedActivePainter stored;
+    ScopedActivePainter stored;
     stored.Remove();
     MsgBoxWatcher boxes;  // none expected
 

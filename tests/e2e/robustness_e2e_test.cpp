@@ -13,8 +13,7 @@
 
 namespace {
 
-using namespace host_driver;
-using live_view::MostlyDominant;
+using namespace harness;
 
 const char kLeftBar[] = "-3.5,-1,-1,-1.5,1,1,0\n";
 const char kRightBar[] = "1.5,-1,-1,3.5,1,1,0\n";
@@ -29,7 +28,7 @@ bool RightOnly(const ClientPicture &p) {
 class RobustnessE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = TestExeFolder() + "robustness_e2e\\";
+        folder_ = TestProgramFolder() + "robustness_e2e\\";
         ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
         stored_.Remove();
     }
@@ -69,7 +68,7 @@ protected:
     }
 
     std::string folder_;
-    live_view::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };
@@ -132,7 +131,7 @@ protected:
     void SetUp() override {
         RobustnessE2E::SetUp();
         const std::string painters = folder_ + "Painters\\";
-        ASSERT_TRUE(CopyFileA((TestExeFolder() + "painter_plugins\\failing_plugin.dll").c_str(),
+        ASSERT_TRUE(CopyFileA((TestProgramFolder() + "painter_plugins\\failing_plugin.dll").c_str(),
                               (painters + "failing_plugin.dll").c_str(), FALSE));
         ASSERT_TRUE(WriteTextFile(painters + "text.dll", "not a library\n"));
         ASSERT_TRUE(WriteTextFile(painters + "empty.dll", ""));
@@ -145,7 +144,7 @@ protected:
 };
 
 TEST_P(BadPlugins, TheLibraryStartsWithTheGoodPluginsPainters) {
-    stored_.Set(GetParam().first);
+    ASSERT_TRUE(stored_.SetString(GetParam().first));
     ScopedWorkingDirectory working(folder_);
     HWND view = Start({Scene("left.csv", kLeftBar)});
     ASSERT_NE(view, nullptr);
@@ -192,9 +191,9 @@ class FaultingPainter : public RobustnessE2E, public ::testing::WithParamInterfa
 TEST_P(FaultingPainter, IsReplacedByTheDefaultPainterWithOneMessageAndTheViewGoesOn) {
     const FaultCase &c = GetParam();
     const std::string plugin = std::string(c.plugin) + ".dll";
-    ASSERT_TRUE(CopyFileA((TestExeFolder() + "painter_plugins\\" + plugin).c_str(),
+    ASSERT_TRUE(CopyFileA((TestProgramFolder() + "painter_plugins\\" + plugin).c_str(),
                           (folder_ + "Painters\\" + plugin).c_str(), FALSE));
-    stored_.Set("Faulty painter");
+    ASSERT_TRUE(stored_.SetString("Faulty painter"));
     ScopedWorkingDirectory working(folder_);
     const std::string scene = Scene("scale.csv", kValueScale);
     HWND view = Start({scene, scene});
@@ -217,7 +216,7 @@ TEST_P(FaultingPainter, IsReplacedByTheDefaultPainterWithOneMessageAndTheViewGoe
     PostClose(view);
     ExpectCleanExit(2);
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{c.message});
-    EXPECT_EQ(stored_.Get(), "Faulty painter") << "the stored choice stays";
+    EXPECT_EQ(stored_.String(), "Faulty painter") << "the stored choice stays";
 }
 
 const char kReplaced[] = "Painter \"Faulty painter\" failed and was replaced by the default painter";
@@ -270,14 +269,10 @@ TEST_F(RobustnessE2E, WorkingDirectoryInAnotherFormServesAllTheLibrarysFiles) {
     ASSERT_TRUE(MoveFileW((host + L"d3dx.dll").c_str(), (files + L"d3dx.dll").c_str()));
     ASSERT_TRUE(MoveFiles(host + L"Cursors\\", files + L"Cursors\\"));
     ASSERT_TRUE(MoveFiles(host + L"Painters\\", files + L"Painters\\"));
-    stored_.Set("Blue-white-red scale");
+    ASSERT_TRUE(stored_.SetString("Blue-white-red scale"));
     ScopedWorkingDirectory working(folder_);  // puts the key back afterwards
     const std::wstring value = L"%CUBRIX_E2E_FILES%/\u03b1\u03c1\u03c7\u03b5\u03af\u03b1";
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-    RegSetValueExW(key, CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    ASSERT_TRUE(working.Set(REG_EXPAND_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))));
 
     std::string variable = folder_.substr(0, folder_.size() - 1);
     std::replace(variable.begin(), variable.end(), '\\', '/');
@@ -299,53 +294,32 @@ struct ConfigCase {
     std::vector<std::string> messages;
 };
 
-// Wine's per-program library override, set to disabled for the scope: the program then cannot load it.
-class ScopedDisabledDll {
-public:
-    ScopedDisabledDll(const std::string &program, const char *dll)
-        : key_("Software\\Wine\\AppDefaults\\" + program + "\\DllOverrides") {
-        HKEY key;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
-            ERROR_SUCCESS) {
-            RegSetValueExA(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE *>(""), 1);
-            RegCloseKey(key);
-        }
-    }
-    ~ScopedDisabledDll() {
-        RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str());
-        RegDeleteKeyA(HKEY_CURRENT_USER, key_.substr(0, key_.rfind('\\')).c_str());
-    }
-    ScopedDisabledDll(const ScopedDisabledDll &) = delete;
-    ScopedDisabledDll &operator=(const ScopedDisabledDll &) = delete;
-
-private:
-    std::string key_;
-};
-
 class BadConfiguration : public RobustnessE2E, public ::testing::WithParamInterface<ConfigCase> {};
 
 TEST_P(BadConfiguration, ShowsItsMessageAndTheViewStillWorks) {
     const ConfigCase &c = GetParam();
-    stored_.Set("Blue-white-red scale");
+    ASSERT_TRUE(stored_.SetString("Blue-white-red scale"));
     std::string directory = folder_;
     if (c.change == ConfigCase::NoSeparator) directory.pop_back();
     if (c.change == ConfigCase::NoPainters) RemoveFolder(folder_ + "Painters");
     ScopedWorkingDirectory working(directory);  // puts the key back as it was, whatever the case removes
     if (c.change == ConfigCase::NoKey) RegDeleteKeyA(HKEY_CURRENT_USER, kFoldersKey);
     if (c.change == ConfigCase::NoValue) {
-        HKEY key;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-        RegDeleteValueA(key, CUBRIX_WORKING_DIRECTORY_VALUE);
-        RegCloseKey(key);
+        ASSERT_TRUE(working.Exists());
+        ASSERT_TRUE(working.Remove());
     }
     std::string program = folder_ + "cubrix_host.exe";
-    std::unique_ptr<ScopedDisabledDll> noDirectDraw;
+    std::unique_ptr<ScopedRegistryValue> noDirectDraw;
     if (c.change == ConfigCase::NoDirectDraw) {
         // Wine disables a library per program name: a copy of the host under its own name, so that no other
         // program of the prefix loses ddraw.dll.
         program = folder_ + "cubrix_host_without_ddraw.exe";
         ASSERT_TRUE(CopyFileA((folder_ + "cubrix_host.exe").c_str(), program.c_str(), FALSE));
-        noDirectDraw.reset(new ScopedDisabledDll("cubrix_host_without_ddraw.exe", "ddraw"));
+        // Wine's per-program library override, disabled (an empty text) for the scope: the program then
+        // cannot load it.
+        noDirectDraw.reset(new ScopedRegistryValue(
+            HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\cubrix_host_without_ddraw.exe\\DllOverrides", "ddraw"));
+        ASSERT_TRUE(noDirectDraw->SetString(""));
     }
     ASSERT_TRUE(host_.Start({Scene("left.csv", kLeftBar)}, {}, program));
     HWND view = Next();

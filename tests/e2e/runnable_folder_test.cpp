@@ -6,7 +6,7 @@
 
 namespace {
 
-using host_driver::RunnableFolder;
+using harness::RunnableFolder;
 
 TEST(RunnableFolder, LibraryExportsTheCallUndecoratedAndTheTwoWindows) {
     // Mapped without running its entry notification: only the export table is looked at.

@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace host_driver;
+using namespace harness;
 
 const char kLeftBar[] = "-3.5,-1,-1,-1.5,1,1,0\n";
 const char kRightBar[] = "1.5,-1,-1,3.5,1,1,0\n";
@@ -153,7 +153,7 @@ bool Answers(HWND view) {
 class StormE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = TestExeFolder() + "storm_e2e\\";
+        folder_ = TestProgramFolder() + "storm_e2e\\";
         CreateDirectoryA(folder_.c_str(), nullptr);
         stored_.Remove();
     }
@@ -186,7 +186,7 @@ protected:
 
     std::string folder_;
     ScopedWorkingDirectory working_{RunnableFolder()};
-    live_view::ScopedActivePainter stored_;
+    ScopedActivePainter stored_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };

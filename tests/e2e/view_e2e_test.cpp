@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace host_driver;
+using namespace harness;
 
 // One bar left of the centre (value 0, the default painter's red), one right of it (1000, green).
 const char kLeftBar[] = "# left\n-3.5,-1,-1,-1.5,1,1,0\n";
@@ -35,7 +35,7 @@ class ViewE2E : public ::testing::Test {
 protected:
     ViewE2E() : folder_(RunnableFolder()) { CreateDirectoryA(ScratchFolder().c_str(), nullptr); }
 
-    static std::string ScratchFolder() { return TestExeFolder() + "view_e2e\\"; }
+    static std::string ScratchFolder() { return TestProgramFolder() + "view_e2e\\"; }
     static std::string Scene(const std::string &name, const std::string &csv) {
         const std::string path = ScratchFolder() + name;
         EXPECT_TRUE(WriteTextFile(path, csv)) << path;
@@ -297,7 +297,7 @@ class ViewE2EFolders : public ViewE2E, public ::testing::WithParamInterface<Fold
 
 TEST_P(ViewE2EFolders, MissingPartOfTheFolderDoesNotStopTheView) {
     const FolderCase &c = GetParam();
-    const std::string copy = TestExeFolder() + "view_e2e_" + c.name + "\\";
+    const std::string copy = TestProgramFolder() + "view_e2e_" + c.name + "\\";
     ASSERT_TRUE(CopyFolder(RunnableFolder(), copy, {c.skipped}));
     {
         ScopedWorkingDirectory folder(copy);

@@ -7,6 +7,8 @@
 #include "formlib/formlib.h"
 #include "tests/harness/msgbox_watcher.h"
 
+using namespace harness;
+
 using namespace formlib;
 
 TEST(ErrorReportTest, TitleIsTheProgramsBaseName) { EXPECT_EQ("formlib_error_report_test", ApplicationTitle()); }

@@ -19,7 +19,7 @@ inline formlib::FormDesc Form(const char *name, const std::vector<formlib::Compo
     return d;
 }
 
-using harness::PumpUntil;
+using harness::PumpQueuedUntil;
 
 inline int Scaled(int v) {
     HDC screen = GetDC(nullptr);

@@ -8,6 +8,8 @@
 #include "tests/harness/msgbox_watcher.h"
 #include "tests/formlib/form_helpers.h"
 
+using namespace harness;
+
 using namespace formlib;
 
 namespace {
@@ -192,7 +194,7 @@ TEST(ModalTest, ShortcutsFromRealKeyPressesReachTheirItems) {
     EXPECT_EQ(1, form.coords);
     EXPECT_EQ(0, form.keyPresses);  // the shortcut keys were swallowed
     // The remaining key releases are taken off the queue so no modifier stays down for later tests.
-    EXPECT_TRUE(PumpUntil([] { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0; }));
+    EXPECT_TRUE(PumpQueuedUntil([] { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0; }));
 }
 
 TEST(ModalTest, MenuShowsCaptionsWithShortcutText) {

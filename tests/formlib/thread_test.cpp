@@ -50,7 +50,7 @@ TEST(ThreadTest, SynchronisedCallsRunOnTheUserInterfaceThread) {
     ASSERT_TRUE(IsUIThread());
     Counts counts;
     auto *thread = new CallingThread(false, counts);
-    ASSERT_TRUE(harness::PumpUntil([&] { return counts.calls >= 3; }));
+    ASSERT_TRUE(harness::PumpQueuedUntil([&] { return counts.calls >= 3; }));
     EXPECT_EQ(GetCurrentThreadId(), counts.callThread.load());
     delete thread;
 }
@@ -59,7 +59,7 @@ TEST(ThreadTest, DestructorServesThePendingCallAndEnds) {
     InitUIThread();
     Counts counts;
     auto *thread = new CallingThread(false, counts);
-    ASSERT_TRUE(harness::PumpUntil([&] { return counts.calls >= 1; }));
+    ASSERT_TRUE(harness::PumpQueuedUntil([&] { return counts.calls >= 1; }));
     WaitForPendingCall(counts);
     int before = counts.calls;
     delete thread;  // would hang if the wait did not serve the pending call
@@ -71,7 +71,7 @@ TEST(ThreadTest, WaitForAlsoServesThePendingCall) {
     InitUIThread();
     Counts counts;
     auto *thread = new CallingThread(false, counts);
-    ASSERT_TRUE(harness::PumpUntil([&] { return counts.calls >= 2; }));
+    ASSERT_TRUE(harness::PumpQueuedUntil([&] { return counts.calls >= 2; }));
     WaitForPendingCall(counts);
     int before = counts.calls;
     thread->Terminate();
@@ -92,7 +92,7 @@ TEST(ThreadTest, SuspendedThreadRunsOnlyWhenStartedAndNeverAfterDestruction) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     EXPECT_EQ(0, laterCounts.requested.load());
     later->Start();
-    ASSERT_TRUE(harness::PumpUntil([&] { return laterCounts.calls >= 1; }));
+    ASSERT_TRUE(harness::PumpQueuedUntil([&] { return laterCounts.calls >= 1; }));
     EXPECT_EQ(1, laterCounts.executions.load());
     delete later;
 }
@@ -128,7 +128,7 @@ TEST(ThreadTest, InSynchronizedCallHoldsOnlyInsideAHandedOverMethod) {
     };
     EXPECT_FALSE(InSynchronizedCall());
     auto *thread = new Once(inside, onOwnThread);
-    ASSERT_TRUE(harness::PumpUntil([&] { return inside.load() >= 0; }));
+    ASSERT_TRUE(harness::PumpQueuedUntil([&] { return inside.load() >= 0; }));
     EXPECT_EQ(1, inside.load());
     EXPECT_EQ(0, onOwnThread.load());
     EXPECT_FALSE(InSynchronizedCall());

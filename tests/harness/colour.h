@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace harness {
+
 // 0..255 a channel; {-1, -1, -1} where there is no pixel to read.
 struct Colour {
     int r, g, b;
@@ -27,3 +29,5 @@ inline void ExpectMaterialColour(const D3DCOLORVALUE &got, const MaterialColour 
         EXPECT_NEAR(got.a, want.a, tol);
     }
 }
+
+}  // namespace harness

@@ -5,6 +5,8 @@
 
 #include "d3dx/d3dx_types.h"
 
+namespace harness {
+
 namespace {
 const char kClassName[] = "CubrixTestD3dWindow";
 
@@ -124,3 +126,5 @@ void D3dContext::Project(float x, float y, float z, float *sx, float *sy, float 
     *sy = kHeight / 2.0f * (1.0f - 2.0f * y / w);
     *sz = (w - 1.0f) / w;
 }
+
+}  // namespace harness

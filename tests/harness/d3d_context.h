@@ -8,6 +8,7 @@
 
 #include "tests/harness/colour.h"
 
+namespace harness {
 
 class D3dContext {
 public:
@@ -42,3 +43,5 @@ private:
     IDirect3D7 *d3d_ = nullptr;
     IDirect3DDevice7 *device_ = nullptr;
 };
+
+}  // namespace harness

@@ -1,5 +1,4 @@
 #include "tests/harness/host_driver.h"
-#include "tests/harness/test_folder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,15 +7,12 @@
 #include <cstring>
 #include <cwchar>
 
-#include "runtime/folders.h"
 #include "runtime/message.h"
 
-namespace host_driver {
+namespace harness {
 
 namespace {
 
-constexpr const char kDialogClass[] = "#32770";
-constexpr int kMessageTextId = 0xFFFF;
 // Input events are handed to the desktop one at a time, with room for the target to take each.
 constexpr DWORD kInputPauseMs = 30;
 
@@ -171,9 +167,7 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string> &env
 }  // namespace
 
 // ---- folders ------------------------------------------------------------------------------------------
-std::string TestExeFolder() { return TestProgramFolder(); }
-
-std::string RunnableFolder() { return WithBackslash(FullPath(TestExeFolder() + "..\\runnable\\")); }
+std::string RunnableFolder() { return WithBackslash(FullPath(TestProgramFolder() + "..\\runnable\\")); }
 
 std::string HostPath() { return RunnableFolder() + "cubrix_host.exe"; }
 
@@ -291,12 +285,6 @@ bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch) {
 }
 
 // ---- windows and message boxes ------------------------------------------------------------------------
-std::string WindowCaption(HWND window) {
-    char buffer[1024] = {};
-    if (window) GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
-
 HWND FindTopWindow(const std::string &caption, DWORD pid) { return FindVisible(caption, "", pid); }
 
 HWND WaitForTopWindow(const std::string &caption, DWORD pid, DWORD timeoutMs) {
@@ -310,8 +298,6 @@ HWND WaitForMessageBox(const std::string &caption, DWORD pid, DWORD timeoutMs) {
     WaitUntil([&] { return (found = FindVisible(caption, kDialogClass, pid)) != nullptr; }, timeoutMs);
     return found;
 }
-
-std::string MessageBoxText(HWND box) { return WindowCaption(GetDlgItem(box, kMessageTextId)); }
 
 bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
     if (!IsWindow(box)) return false;
@@ -456,7 +442,7 @@ bool HostProcess::StartOnDisplay(const std::string &display, const std::vector<s
     // A Unix program started from Wine gets neither a Windows process nor our pipes: the shell puts the
     // host's output and exit code into files, which stand in for them.
     static int serial = 0;
-    const std::string base = TestExeFolder() + "host_" + std::to_string(GetCurrentProcessId()) + "_" +
+    const std::string base = TestProgramFolder() + "host_" + std::to_string(GetCurrentProcessId()) + "_" +
                              std::to_string(++serial);
     outFile_ = base + ".out";
     errFile_ = base + ".err";
@@ -602,44 +588,6 @@ bool HostProcess::WaitForModalResults(size_t count, DWORD timeoutMs) const {
     return WaitUntil([&] { return ModalResults().size() >= count; }, timeoutMs);
 }
 
-// ---- registry -----------------------------------------------------------------------------------------
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string &folder) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        hadKey_ = true;
-        char buffer[MAX_PATH * 2] = {};
-        DWORD size = sizeof buffer - 1, type = 0;
-        if (RegQueryValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type, reinterpret_cast<BYTE *>(buffer),
-                             &size) == ERROR_SUCCESS &&
-            type == REG_SZ) {
-            hadValue_ = true;
-            previous_ = buffer;
-        }
-        RegCloseKey(key);
-    }
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
-        ERROR_SUCCESS) {
-        RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder.c_str()),
-                       static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-    }
-}
-
-ScopedWorkingDirectory::~ScopedWorkingDirectory() {
-    if (!hadKey_) {
-        RegDeleteKeyA(HKEY_CURRENT_USER, kFoldersKey);
-        return;
-    }
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
-    if (hadValue_)
-        RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(previous_.c_str()),
-                       static_cast<DWORD>(previous_.size() + 1));
-    else
-        RegDeleteValueA(key, CUBRIX_WORKING_DIRECTORY_VALUE);
-    RegCloseKey(key);
-}
-
 // ---- files --------------------------------------------------------------------------------------------
 bool WriteTextFile(const std::string &path, const std::string &text) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -709,7 +657,7 @@ std::string ThreadBacktraces(DWORD pid, const std::string &program) {
     // Wine's debugger runs as a Unix command line: the test prefix turns it off for crashes, and only the
     // sections of process pid are kept from what "bt all" prints for every process.
     static int serial = 0;
-    const std::string file = TestExeFolder() + "backtraces_" + std::to_string(GetCurrentProcessId()) + "_" +
+    const std::string file = TestProgramFolder() + "backtraces_" + std::to_string(GetCurrentProcessId()) + "_" +
                              std::to_string(++serial) + ".txt";
     DeleteFileA(file.c_str());
     char hexPid[16];
@@ -742,4 +690,4 @@ std::string ThreadBacktraces(DWORD pid, const std::string &program) {
     return text.empty() ? "(no thread of process " + std::string(hexPid) + " was listed)" : text;
 }
 
-}  // namespace host_driver
+}  // namespace harness

@@ -14,23 +14,22 @@
 
 #include "forms/form_descs.h"
 #include "tests/harness/colour.h"
+#include "tests/harness/registry_values.h"
+#include "tests/harness/test_folder.h"
+#include "tests/harness/window_helpers.h"
 
-namespace host_driver {
+namespace harness {
 
 constexpr const char *kViewCaption = kMainFormCaption;
 constexpr DWORD kDefaultTimeoutMs = 30000;
 
 // ---- folders ------------------------------------------------------------------------------------------
-// The folder of the running test exe, with a trailing backslash.
-std::string TestExeFolder();
-// The runnable folder (..\runnable\ from the test exe), with a trailing backslash.
+// The runnable folder, ..\runnable\ from TestProgramFolder (test_folder.h), with a trailing backslash.
 std::string RunnableFolder();
 // The host program in the runnable folder.
 std::string HostPath();
 
 // ---- colours ------------------------------------------------------------------------------------------
-using ::Colour;
-using ::ColourNear;
 // Every channel at most tol.
 bool IsBlack(const Colour &c, int tol = 16);
 // The channel ch ('r', 'g' or 'b') is at least min and exceeds both others by margin.
@@ -84,17 +83,15 @@ bool Dark(const ClientPicture &p, const RECT &r);
 // At least 80 % of the region has channel ch dominant.
 bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch);
 
-// ---- windows and message boxes ------------------------------------------------------------------------
+// ---- windows and message boxes (their texts: window_helpers.h) ----------------------------------------
 // A visible top-level window of process pid (0: any process) with exactly this caption; null if none.
 HWND FindTopWindow(const std::string &caption, DWORD pid = 0);
 // Waits for such a window; null when timeoutMs passes first.
 HWND WaitForTopWindow(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
-// Message boxes are dialogs (#32770); their text is the static control 0xFFFF.
+// A message box (kDialogClass) with this caption; its text is MessageBoxText (window_helpers.h).
 HWND WaitForMessageBox(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
-std::string MessageBoxText(HWND box);
 // Presses the box's button (IDOK, IDCANCEL, ...); waits until the box is gone.
 bool AnswerMessageBox(HWND box, int buttonId = IDOK, DWORD timeoutMs = 5000);
-std::string WindowCaption(HWND window);
 // Waits until pred() holds, checking every 20 ms; false when timeoutMs passes first.
 template <class Pred>
 bool WaitUntil(Pred pred, DWORD timeoutMs = kDefaultTimeoutMs) {
@@ -188,21 +185,6 @@ private:
     std::string outFile_, errFile_, rcFile_;  // for a host started through Unix
 };
 
-// ---- the product registry value the host's library reads ----------------------------------------------
-// Sets HKCU\<CUBRIX_FOLDERS_KEY> <CUBRIX_WORKING_DIRECTORY_VALUE> for the scope and puts back what was there
-// (or removes it) afterwards.
-class ScopedWorkingDirectory {
-public:
-    explicit ScopedWorkingDirectory(const std::string &folder);
-    ~ScopedWorkingDirectory();
-    ScopedWorkingDirectory(const ScopedWorkingDirectory &) = delete;
-    ScopedWorkingDirectory &operator=(const ScopedWorkingDirectory &) = delete;
-
-private:
-    bool hadKey_ = false, hadValue_ = false;
-    std::string previous_;
-};
-
 // ---- files --------------------------------------------------------------------------------------------
 // Writes text to a file; false on failure.
 bool WriteTextFile(const std::string &path, const std::string &text);
@@ -216,4 +198,4 @@ void RemoveFolder(const std::string &folder);
 // Given the program's path, the Unix side of its threads too, from gdb where the machine has it.
 std::string ThreadBacktraces(DWORD pid, const std::string &program = std::string());
 
-}  // namespace host_driver
+}  // namespace harness

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace host_driver;
+using namespace harness;
 
 struct Event {
     UINT msg;

@@ -3,16 +3,14 @@
 #include <deque>
 
 #include "tests/harness/window_helpers.h"
-#include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "module/system_start.h"
 #include "painters/painter_registry.h"
 
-namespace live_view {
+namespace harness {
 
 namespace {
 
-const char kValue[] = CUBRIX_ACTIVE_PAINTER_VALUE;
 const UINT kRunAction = WM_APP + 17;
 
 std::string ProgramBaseName() {
@@ -60,7 +58,7 @@ FARPROC TwinExport(const char *name) {
 
 }  // namespace
 
-std::string WorkingFolder() { return host_driver::TestExeFolder() + "live_" + ProgramBaseName() + "\\"; }
+std::string WorkingFolder() { return TestProgramFolder() + "live_" + ProgramBaseName() + "\\"; }
 
 bool StartSystem(std::string *why) {
     static bool started = false, ok = false;
@@ -68,8 +66,8 @@ bool StartSystem(std::string *why) {
     if (!started) {
         started = true;
         const std::string folder = WorkingFolder();
-        const std::string twin = host_driver::TestExeFolder() + "dialog_plugins\\twin_painters.dll";
-        if (!host_driver::CopyFolder(host_driver::RunnableFolder(), folder, {"cubrix.dll", "cubrix_host.exe"}))
+        const std::string twin = TestProgramFolder() + "dialog_plugins\\twin_painters.dll";
+        if (!CopyFolder(RunnableFolder(), folder, {"cubrix.dll", "cubrix_host.exe"}))
             reason = "cannot copy the runnable folder to " + folder;
         else if (!CopyFileA(twin.c_str(), (folder + "Painters\\twin_painters.dll").c_str(), FALSE))
             reason = "cannot copy " + twin;
@@ -92,7 +90,7 @@ void Pump() {
     }
 }
 
-bool PumpUntil(const std::function<bool()> &pred, DWORD timeoutMs) { return harness::PumpUntil(pred, timeoutMs, Pump); }
+bool PumpUntil(const std::function<bool()> &pred, DWORD timeoutMs) { return PumpQueuedUntil(pred, timeoutMs, Pump); }
 
 void WhenModal(std::function<void()> action) {
     Actions().push_back(std::move(action));
@@ -106,78 +104,6 @@ std::string TwinLog() {
 
 void ClearTwinLog() {
     if (auto clear = reinterpret_cast<TwinLogClearProc>(TwinExport("TwinLogClear"))) clear();
-}
-
-// ---- the stored choice --------------------------------------------------------------------------------
-ScopedActivePainter::ScopedActivePainter() {
-    HKEY key = nullptr;
-    DWORD disposition = 0;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS)
-        return;
-    createdKey_ = disposition == REG_CREATED_NEW_KEY;
-    DWORD size = 0;
-    if (RegQueryValueExA(key, kValue, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-        data_.resize(size);
-        RegQueryValueExA(key, kValue, nullptr, &type_, data_.data(), &size);
-        hadValue_ = true;
-    }
-    RegCloseKey(key);
-}
-
-ScopedActivePainter::~ScopedActivePainter() {
-    if (createdKey_) {
-        RegDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
-        return;
-    }
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
-    if (hadValue_)
-        RegSetValueExA(key, kValue, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
-    else
-        RegDeleteValueA(key, kValue);
-    RegCloseKey(key);
-}
-
-void ScopedActivePainter::Set(const std::string &name) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-    RegSetValueExA(key, kValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(name.c_str()),
-                   static_cast<DWORD>(name.size() + 1));
-    RegCloseKey(key);
-}
-
-void ScopedActivePainter::SetDword(DWORD value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-    RegSetValueExA(key, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
-    RegCloseKey(key);
-}
-
-void ScopedActivePainter::Remove() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, kValue);
-    RegCloseKey(key);
-}
-
-bool ScopedActivePainter::Exists() const {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    const bool exists = RegQueryValueExA(key, kValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return exists;
-}
-
-std::string ScopedActivePainter::Get() const {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
-    char text[512] = {};
-    DWORD size = sizeof text - 1, type = REG_NONE;
-    const bool ok = RegQueryValueExA(key, kValue, nullptr, &type, reinterpret_cast<BYTE *>(text), &size) ==
-                        ERROR_SUCCESS && type == REG_SZ;
-    RegCloseKey(key);
-    return ok ? text : "";
 }
 
 // ---- scene and painters -------------------------------------------------------------------------------
@@ -202,22 +128,17 @@ int PainterIndex(const TMainForm *form, const std::string &name) {
 const TExtendedCubrix *Scene(const TMainForm *form) { return form->SceneBuilder; }
 IBarPainter *ScenePainter(const TMainForm *form) { return Scene(form)->painter; }
 
-// ---- pictures -----------------------------------------------------------------------------------------
-using host_driver::Area;
-
-}  // namespace live_view
-
 // ---- the fixture --------------------------------------------------------------------------------------
 void LiveView::SetUp() {
     std::string why;
-    ASSERT_TRUE(live_view::StartSystem(&why)) << why;
+    ASSERT_TRUE(StartSystem(&why)) << why;
 }
 
 void LiveView::TearDown() {
     formlib::Free(form_);
     form_ = nullptr;
     MainForm = nullptr;
-    live_view::Pump();
+    Pump();
 }
 
 void LiveView::MakeForm() {
@@ -231,14 +152,14 @@ void LiveView::MakeForm() {
 void LiveView::ShowForm() {
     ASSERT_NE(form_, nullptr);
     form_->Show();
-    host_driver::BringToFront(form_->Handle());
-    ASSERT_TRUE(live_view::PumpUntil([this] { return form_->D3D.DeviceReady == 1; })) << "no device";
+    BringToFront(form_->Handle());
+    ASSERT_TRUE(PumpUntil([this] { return form_->D3D.DeviceReady == 1; })) << "no device";
 }
 
-bool LiveView::WaitForPicture(const std::function<bool(const host_driver::ClientPicture &)> &pred,
-                              host_driver::ClientPicture *last, DWORD timeoutMs) {
-    host_driver::ClientPicture picture;
-    const bool ok = live_view::PumpUntil(
+bool LiveView::WaitForPicture(const std::function<bool(const ClientPicture &)> &pred,
+                              ClientPicture *last, DWORD timeoutMs) {
+    ClientPicture picture;
+    const bool ok = PumpUntil(
         [&] {
             picture = Grab(form_->Handle());
             return !picture.Empty() && pred(picture);
@@ -248,7 +169,7 @@ bool LiveView::WaitForPicture(const std::function<bool(const host_driver::Client
     return ok;
 }
 
-host_driver::ClientPicture LiveView::Grab(HWND window) const {
+ClientPicture LiveView::Grab(HWND window) const {
     // Wine quirk: a screen read (BitBlt from the screen DC) in the process whose Direct3D device is still
     // working through a frame on wined3d's command thread can deadlock both in libX11. Locking the drawing
     // surface waits until that thread has done every command, so the read finds it idle.
@@ -258,5 +179,7 @@ host_driver::ClientPicture LiveView::Grab(HWND window) const {
         if (SUCCEEDED(form_->D3D.BackSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
             form_->D3D.BackSurface->Unlock(nullptr);
     }
-    return host_driver::ClientPicture::Grab(window);
+    return ClientPicture::Grab(window);
 }
+
+}  // namespace harness

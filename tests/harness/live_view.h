@@ -12,7 +12,7 @@
 #include "scene/extended_cubrix.h"
 #include "view/main_form.h"
 
-namespace live_view {
+namespace harness {
 
 // Once per process: the copied working folder, the folder set, DirectDraw, D3DX and the painter registry.
 // False (with the reason in *why) when something the tests need is missing.
@@ -32,26 +32,6 @@ void WhenModal(std::function<void()> action);
 std::string TwinLog();
 void ClearTwinLog();
 
-// The stored painter choice (HKCU\<product key> ActivePainter): put back as it was afterwards.
-// The product key is made if missing, so the dialog's write can succeed.
-class ScopedActivePainter {
-public:
-    ScopedActivePainter();
-    ~ScopedActivePainter();
-    void Set(const std::string &name);
-    void SetDword(DWORD value);  // a value of another type than a string
-    void Remove();
-    bool Exists() const;
-    std::string Get() const;  // "" when missing or not a string
-    ScopedActivePainter(const ScopedActivePainter &) = delete;
-    ScopedActivePainter &operator=(const ScopedActivePainter &) = delete;
-
-private:
-    bool createdKey_ = false, hadValue_ = false;
-    DWORD type_ = REG_NONE;
-    std::vector<BYTE> data_;
-};
-
 // Bars as the host hands them over: rows of minX, minY, minZ, maxX, maxY, maxZ, value.
 struct Bar {
     double minX, minY, minZ, maxX, maxY, maxZ, value;
@@ -63,17 +43,6 @@ int PainterIndex(const TMainForm *form, const std::string &name);
 IBarPainter *ScenePainter(const TMainForm *form);
 const TExtendedCubrix *Scene(const TMainForm *form);
 
-// Regions of a picture and the pixel checks over them (from the host driver).
-using host_driver::LeftProbe;
-using host_driver::RightProbe;
-using host_driver::TopProbe;
-using host_driver::BottomProbe;
-using host_driver::MostlyLit;
-using host_driver::Dark;
-using host_driver::MostlyDominant;
-
-}  // namespace live_view
-
 // A main form made as the library makes it, in MainForm, destroyed after the test.
 class LiveView : public ::testing::Test {
 protected:
@@ -84,10 +53,12 @@ protected:
     // Shows the form non-modally at the front and waits for its device and a drawn frame.
     void ShowForm();
     // Pumps until the client area seen on the screen satisfies pred; the last picture goes to *last.
-    bool WaitForPicture(const std::function<bool(const host_driver::ClientPicture &)> &pred,
-                        host_driver::ClientPicture *last = nullptr, DWORD timeoutMs = 20000);
+    bool WaitForPicture(const std::function<bool(const ClientPicture &)> &pred,
+                        ClientPicture *last = nullptr, DWORD timeoutMs = 20000);
     // A window of this process as it is on the screen, read once the device has done all it was asked.
-    host_driver::ClientPicture Grab(HWND window) const;
+    ClientPicture Grab(HWND window) const;
 
     TMainForm *form_ = nullptr;
 };
+
+}  // namespace harness

@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+namespace harness {
+
 // A matrix written row by row; values past the sixteenth are ignored, missing ones are 0.
 inline D3DMATRIX Rows(std::initializer_list<float> values) {
     D3DMATRIX m{};
@@ -21,3 +23,5 @@ inline void ExpectMatrixNear(const D3DMATRIX &actual, const D3DMATRIX &expected,
     const float *a = &actual._11, *e = &expected._11;
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], e[i], tol) << "element _" << (i / 4 + 1) << (i % 4 + 1);
 }
+
+}  // namespace harness

@@ -1,15 +1,9 @@
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/window_helpers.h"
+
+namespace harness {
 
 namespace {
-
-// The text control of a message box carries this identifier.
-constexpr int kMessageTextId = 0xFFFF;
-
-std::string WindowText(HWND hwnd) {
-    char buffer[1024] = {};
-    if (hwnd) GetWindowTextA(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
 
 std::wstring WideWindowText(HWND hwnd) {
     wchar_t buffer[1024] = {};
@@ -52,13 +46,13 @@ bool MsgBoxWatcher::WaitForCount(size_t count, DWORD timeoutMs) const {
 
 void MsgBoxWatcher::Watch() {
     while (!stop_) {
-        HWND box = FindWindowA("#32770", caption_.c_str());
+        HWND box = FindWindowA(kDialogClass, caption_.c_str());
         if (!box || !IsWindowVisible(box)) {
             Sleep(10);
             continue;
         }
-        const std::string text = WindowText(GetDlgItem(box, kMessageTextId));
-        const std::wstring wide = WideWindowText(GetDlgItem(box, kMessageTextId));
+        const std::string text = MessageBoxText(box);
+        const std::wstring wide = WideWindowText(GetDlgItem(box, kMessageBoxTextId));
         {
             std::lock_guard<std::mutex> lock(mutex_);
             texts_.push_back(text);
@@ -73,3 +67,5 @@ void MsgBoxWatcher::Watch() {
         while (!stop_ && IsWindow(box)) Sleep(10);
     }
 }
+
+}  // namespace harness

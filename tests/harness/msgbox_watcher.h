@@ -11,6 +11,8 @@
 
 #include "runtime/message.h"
 
+namespace harness {
+
 class MsgBoxWatcher {
 public:
     explicit MsgBoxWatcher(std::string caption = kCubrixMessageCaption);
@@ -35,3 +37,5 @@ private:
     std::vector<std::wstring> wideTexts_;
     std::thread thread_;
 };
+
+}  // namespace harness

@@ -4,6 +4,8 @@
 #pragma once
 #include "bar_painter.h"
 
+namespace harness {
+
 class StubPainter : public IBarPainter {
 public:
     explicit StubPainter(const char *name) : name_(name) {}
@@ -22,3 +24,5 @@ public:
 private:
     const char *name_;
 };
+
+}  // namespace harness

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace harness {
+
 // The folder of the running test program, with a trailing backslash.
 inline std::string TestProgramFolder() {
     char path[MAX_PATH * 2] = {};
@@ -11,3 +13,5 @@ inline std::string TestProgramFolder() {
     const std::string s(path, n);
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
+
+}  // namespace harness

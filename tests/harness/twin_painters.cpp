@@ -5,6 +5,7 @@
 
 #include "plugins/plugin_painter.h"
 
+namespace harness {
 namespace {
 
 std::string Log;
@@ -48,13 +49,14 @@ TwinPainter First("A+", "A-", 1.0f, 0.0f);
 TwinPainter Second("B+", "B-", 0.0f, 1.0f);
 
 }  // namespace
+}  // namespace harness
 
-extern "C" __declspec(dllexport) const char *TwinLog() { return Log.c_str(); }
-extern "C" __declspec(dllexport) void TwinLogClear() { Log.clear(); }
+extern "C" __declspec(dllexport) const char *TwinLog() { return harness::Log.c_str(); }
+extern "C" __declspec(dllexport) void TwinLogClear() { harness::Log.clear(); }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
-        IBarPainter *const painters[] = {&First, &Second};
+        IBarPainter *const painters[] = {&harness::First, &harness::Second};
         RegisterWithCubrix(painters, 2);
     }
     return TRUE;

@@ -1,4 +1,5 @@
-// What tests on a window thread share: bounded message pumping and the child windows of a window.
+// What tests on a window thread share: bounded message pumping, the texts of windows and message boxes, and
+// the child windows of a window.
 // Header only, so a test of the form library alone can use it.
 #pragma once
 #include <windows.h>
@@ -19,7 +20,7 @@ inline void PumpQueued() {
 
 // Handles messages through pump until done() holds; false when timeoutMs passes first.
 template <class F, class P = void (*)()>
-bool PumpUntil(F done, DWORD timeoutMs = 20000, P pump = PumpQueued) {
+bool PumpQueuedUntil(F done, DWORD timeoutMs = 20000, P pump = PumpQueued) {
     const DWORD start = GetTickCount();
     for (;;) {
         pump();
@@ -28,6 +29,19 @@ bool PumpUntil(F done, DWORD timeoutMs = 20000, P pump = PumpQueued) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
+
+// Message boxes are dialogs of this class; their text is the static control kMessageBoxTextId.
+constexpr const char kDialogClass[] = "#32770";
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+// A window's text; "" for none.
+inline std::string WindowCaption(HWND window) {
+    char buffer[1024] = {};
+    if (window) GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+inline std::string MessageBoxText(HWND box) { return WindowCaption(GetDlgItem(box, kMessageBoxTextId)); }
 
 // A child window as the user sees it: its class, its text and where it is on the screen.
 struct ChildWindow {

@@ -6,6 +6,8 @@
 #include "tests/harness/colour.h"
 #include "painters/default_painter.h"
 
+using namespace harness;
+
 namespace {
 // The painter writes its constants as they are: only float rounding may differ.
 void ExpectColour(const D3DCOLORVALUE &got, const MaterialColour &want) { ExpectMaterialColour(got, want, 1e-6f); }

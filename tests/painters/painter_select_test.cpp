@@ -13,8 +13,7 @@
 
 namespace {
 
-using namespace live_view;
-using host_driver::ClientPicture;
+using namespace harness;
 
 const char kDefaultName[] = "Default bar painter";
 const char kScaleName[] = "Blue-white-red scale";
@@ -176,8 +175,12 @@ TEST_F(PainterSelect, StartupChoiceTakesTheFirstPainterOfTheStoredNameElseTheDef
     for (const StartupCase &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.kind == StartupCase::Nothing) stored_.Remove();
-        if (c.kind == StartupCase::Text) stored_.Set(c.text);
-        if (c.kind == StartupCase::Dword) stored_.SetDword(7);
+        if (c.kind == StartupCase::Text) {
+            ASSERT_TRUE(stored_.SetString(c.text));
+        }
+        if (c.kind == StartupCase::Dword) {
+            ASSERT_TRUE(stored_.SetDword(7));
+        }
         MakeForm();
         const int expected = PainterIndex(form_, c.expectedName);
         ASSERT_GE(expected, 0);
@@ -186,7 +189,7 @@ TEST_F(PainterSelect, StartupChoiceTakesTheFirstPainterOfTheStoredNameElseTheDef
         // The constructor does not write the value back, whatever it held.
         EXPECT_EQ(stored_.Exists(), c.kind != StartupCase::Nothing);
         if (c.kind == StartupCase::Text) {
-            EXPECT_EQ(stored_.Get(), c.text);
+            EXPECT_EQ(stored_.String(), c.text);
         }
     }
 }
@@ -218,7 +221,7 @@ TEST_F(PainterSelect, DialogListsEveryPainterOnceInOrderWithTheActiveOneSelected
 }
 
 TEST_F(PainterSelect, CancelOrTheCloseBoxChangesNothingAndWritesNothing) {
-    stored_.Set(kTwinName);
+    ASSERT_TRUE(stored_.SetString(kTwinName));
     MakeForm();
     ShowForm();
     const int twin = PainterIndex(form_, kTwinName);
@@ -237,7 +240,7 @@ TEST_F(PainterSelect, CancelOrTheCloseBoxChangesNothingAndWritesNothing) {
 }
 
 TEST_F(PainterSelect, OkWithTheActivePainterRemakesTheDeviceAndWritesTheNameAgain) {
-    stored_.Set(kTwinName);
+    ASSERT_TRUE(stored_.SetString(kTwinName));
     MakeForm();
     ClearTwinLog();
     ShowBars();
@@ -248,13 +251,13 @@ TEST_F(PainterSelect, OkWithTheActivePainterRemakesTheDeviceAndWritesTheNameAgai
     RunDialog(-1, Close::OkButton);
     EXPECT_EQ(TwinLog(), "A-A+") << "detached from the old device before attached to the new one";
     EXPECT_EQ(form_->D3D.DeviceReady, 1);
-    EXPECT_EQ(stored_.Get(), kTwinName);
+    EXPECT_EQ(stored_.String(), kTwinName);
     ClientPicture p;
     EXPECT_TRUE(BarsIn('g', &p)) << "the first twin paints green";
 }
 
 TEST_F(PainterSelect, ChoosingTheSecondOfTwoNamesakesGoesByPosition) {
-    stored_.Set(kTwinName);
+    ASSERT_TRUE(stored_.SetString(kTwinName));
     MakeForm();
     ShowBars();
     const int twin = PainterIndex(form_, kTwinName);
@@ -266,7 +269,7 @@ TEST_F(PainterSelect, ChoosingTheSecondOfTwoNamesakesGoesByPosition) {
     EXPECT_EQ(TwinLog(), "A-B+");
     EXPECT_EQ(form_->Painters.ActivePainterIndex, twin + 1);
     EXPECT_EQ(ScenePainter(form_), form_->Painters.PainterArray[twin + 1]);
-    EXPECT_EQ(stored_.Get(), kTwinName);
+    EXPECT_EQ(stored_.String(), kTwinName);
     EXPECT_TRUE(BarsIn('b', &p)) << "the second twin paints blue";
 }
 
@@ -279,7 +282,7 @@ TEST_F(PainterSelect, PluginPaintersColoursShowOnceChosenAndItsNameIsStored) {
 
     RunDialog(PainterIndex(form_, kScaleName), Close::OkButton);
     EXPECT_TRUE(BarsIn('b', &p)) << "value 0 is blue on the blue-white-red scale";
-    EXPECT_EQ(stored_.Get(), kScaleName);
+    EXPECT_EQ(stored_.String(), kScaleName);
 }
 
 TEST_F(PainterSelect, MissingProductKeyIsReportedAndTheChosenPainterStaysActive) {

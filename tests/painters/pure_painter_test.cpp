@@ -15,6 +15,8 @@
 #include "tests/harness/stub_painter.h"
 #include "tests/harness/test_folder.h"
 
+using namespace harness;
+
 namespace {
 
 // The painters of a folder, through the real registry; they stay loaded for good, so a folder is loaded once.

@@ -15,6 +15,8 @@
 #include "runtime/folders.h"
 #include "painters/painter_registry.h"
 
+using namespace harness;
+
 namespace {
 
 
@@ -378,7 +380,7 @@ TEST(PluginLoadingWithACopy, CopyOfTheLibraryAmongThePluginsLeavesTheBlockToItsL
         }
         if (file == "checker_painter.dll") expected.push_back("Checkered texture");
     }
-    host_driver::ScopedWorkingDirectory working(folder.Path());
+    harness::ScopedWorkingDirectory working(folder.Path());
     MsgBoxWatcher boxes;  // the copy's messages, if any, are answered and shown below
     const ProbeResult r = RunProbe(folder.Path() + "Painters\\");
     EXPECT_EQ(r.exitCode, 0u);

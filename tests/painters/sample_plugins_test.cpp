@@ -11,6 +11,8 @@
 #include "runtime/folders.h"
 #include "painters/painter_registry.h"
 
+using namespace harness;
+
 namespace {
 
 constexpr float kTolerance = 1e-4f;

@@ -11,6 +11,8 @@
 #include "tests/harness/test_folder.h"
 #include "runtime/fault_guard.h"
 
+using namespace harness;
+
 namespace {
 
 using RaiseFaultProc = int(__cdecl *)(int);

@@ -8,57 +8,13 @@
 
 #include "tests/harness/msgbox_watcher.h"
 #include "tests/harness/test_folder.h"
+#include "host/scoped_registry_value.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 
+using namespace harness;
+
 namespace {
-
-
-bool KeyExists(const char *key) {
-    HKEY h;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
-}
-
-// Puts the Folders key back as the test found it.
-class FoldersKeyRestorer {
-public:
-    FoldersKeyRestorer() : productExisted_(KeyExists(kProductKey)), foldersExisted_(KeyExists(kFoldersKey)) {
-        HKEY h;
-        if (foldersExisted_ && RegOpenKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, KEY_READ, &h) == ERROR_SUCCESS) {
-            DWORD size = 0;
-            if (RegQueryValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-                data_.resize(size);
-                RegQueryValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, nullptr, &type_, data_.data(), &size);
-                hadValue_ = true;
-            }
-            RegCloseKey(h);
-        }
-    }
-    ~FoldersKeyRestorer() {
-        if (!foldersExisted_) {
-            RegDeleteKeyA(HKEY_CURRENT_USER, kFoldersKey);
-            if (!productExisted_) RegDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
-            return;
-        }
-        HKEY h;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
-            ERROR_SUCCESS)
-            return;
-        if (hadValue_)
-            RegSetValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
-        else
-            RegDeleteValueA(h, CUBRIX_WORKING_DIRECTORY_VALUE);
-        RegCloseKey(h);
-    }
-
-private:
-    bool productExisted_, foldersExisted_;
-    bool hadValue_ = false;
-    DWORD type_ = REG_NONE;
-    std::vector<BYTE> data_;
-};
 
 enum class Stored { NoKey, NoValue, String, Expandable, Number };
 // Whether d3dx.dll is bound after the case: from the resolved folder, not found there (reported), or
@@ -142,23 +98,18 @@ bool PlaceD3DX(const std::wstring &folder) {
     return MakeFolders(folder) && CopyFileW(ours.c_str(), (L"\\\\?\\" + folder + L"d3dx.dll").c_str(), FALSE);
 }
 
-void PrepareKey(const FoldersCase &c) {
+// The Folders key as the case has it: missing, without the value, or with a value (strings in UTF-16).
+void PrepareKey(const FoldersCase &c, ScopedRegistryValue &stored) {
     RegDeleteKeyA(HKEY_CURRENT_USER, kFoldersKey);
     if (c.stored == Stored::NoKey) return;
-    HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_TRUE(stored.MakeKey());
     if (c.stored == Stored::String || c.stored == Stored::Expandable) {
         const std::wstring value = Filled(c.value);
-        RegSetValueExW(h, CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE), 0, c.stored == Stored::String ? REG_SZ : REG_EXPAND_SZ,
-                       reinterpret_cast<const BYTE *>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        ASSERT_TRUE(stored.Set(c.stored == Stored::String ? REG_SZ : REG_EXPAND_SZ, value.c_str(),
+                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))));
     } else if (c.stored == Stored::Number) {
-        const DWORD number = 42;
-        RegSetValueExA(h, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number),
-                       sizeof number);
+        ASSERT_TRUE(stored.SetDword(42));
     }
-    RegCloseKey(h);
 }
 
 class ReadFoldersTest : public ::testing::TestWithParam<FoldersCase> {
@@ -192,13 +143,14 @@ protected:
         Graphics = GraphicsBinding{};
     }
 
-    FoldersKeyRestorer restorer_;
+    // The Folders key is put back as the test found it.
+    ScopedRegistryValue stored_{HKEY_CURRENT_USER, kFoldersKey, CUBRIX_WORKING_DIRECTORY_VALUE};
     wchar_t previous_[MAX_PATH] = {};
 };
 
 TEST_P(ReadFoldersTest, ResolvesTheValueToOneFullPathAndLoadsD3DXFromIt) {
     const FoldersCase &c = GetParam();
-    PrepareKey(c);
+    PrepareKey(c, stored_);
     std::wstring expected = Filled(c.workingDirectory);
     if (expected == L"{SHORT}") {
         wchar_t shorter[MAX_PATH * 2] = {};

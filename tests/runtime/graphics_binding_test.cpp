@@ -10,6 +10,8 @@
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 
+using namespace harness;
+
 namespace {
 
 

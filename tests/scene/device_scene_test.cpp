@@ -7,6 +7,8 @@
 #include "painters/default_painter.h"
 #include "tests/scene/scene_test_support.h"
 
+using namespace harness;
+
 namespace {
 class DeviceScene : public ::testing::Test {
 protected:

@@ -12,6 +12,8 @@
 #include "tests/harness/stub_painter.h"
 #include "tests/scene/recording_device.h"
 
+using namespace harness;
+
 namespace {
 
 // Records as RecordingDevice does, and keeps the render states as a device would.

@@ -11,6 +11,8 @@
 #include "scene/list_drawing.h"
 #include "tests/scene/scene_test_support.h"
 
+using namespace harness;
+
 namespace {
 
 // A triangle as the device rasterises it, with the state it is drawn under.

@@ -13,6 +13,8 @@
 #include "tests/scene/recording_device.h"
 #include "tests/scene/scene_test_support.h"
 
+using namespace harness;
+
 namespace {
 
 constexpr unsigned kSide = 1000;

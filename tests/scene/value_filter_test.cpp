@@ -12,6 +12,8 @@
 #include "scene/list_cache.h"
 #include "tests/scene/scene_test_support.h"
 
+using namespace harness;
+
 namespace {
 
 // Three bars side by side in the plane z = 0, values 10, 20 and 30; their front faces' centres on the screen.

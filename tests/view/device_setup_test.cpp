@@ -17,6 +17,8 @@
 #include "tests/view/test_window.h"
 #include "tests/view/view_support.h"
 
+using namespace harness;
+
 namespace {
 
 class DeviceSetup : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tests/harness/stub_painter.h"
+#include "host/scoped_registry_value.h"
 #include "tests/view/lost_surface.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
@@ -18,38 +19,15 @@
 #include "tests/view/test_window.h"
 #include "tests/view/view_support.h"
 
+using namespace harness;
+
 namespace {
 
-
-// Puts the product key's EfficientDrawing value back as it was.
-class ScopedValue {
-public:
-    ScopedValue() {
-        RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-        size_ = sizeof data_;
-        had_ = RegQueryValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, nullptr, &type_, data_, &size_) == ERROR_SUCCESS;
-    }
-    ~ScopedValue() {
-        if (had_) RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, type_, data_, size_);
-        else RegDeleteValueA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE);
-        RegCloseKey(key_);
-    }
-    void Set(DWORD type, const void *data, DWORD size) {
-        RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, type, static_cast<const BYTE *>(data), size);
-    }
-    void Remove() { RegDeleteValueA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE); }
-
-private:
-    HKEY key_ = nullptr;
-    bool had_ = false;
-    DWORD type_ = 0, size_ = 0;
-    BYTE data_[64] = {};
-};
-
 TEST(DrawingMode, OnlyANonZeroDwordTurnsItOn) {
-    ScopedValue value;
+    // Put back as it was afterwards.
+    ScopedRegistryValue value(HKEY_CURRENT_USER, kProductKey, CUBRIX_EFFICIENT_DRAWING_VALUE);
     const DWORD zero = 0, one = 1, seven = 7;
-    const char text[] = "1";
+    const wchar_t text[] = L"1";
     const unsigned char wide[8] = {1, 0, 0, 0, 0, 0, 0, 0};
     struct Case {
         const char *name;
@@ -60,7 +38,7 @@ TEST(DrawingMode, OnlyANonZeroDwordTurnsItOn) {
     } cases[] = {
         {"absent", REG_NONE, nullptr, 0, 0},     {"0", REG_DWORD, &zero, 4, 0},
         {"1", REG_DWORD, &one, 4, 1},            {"7", REG_DWORD, &seven, 4, 1},
-        {"text \"1\"", REG_SZ, text, 2, 0},      {"8 bytes", REG_BINARY, wide, 8, 0},
+        {"text \"1\"", REG_SZ, text, sizeof text, 0}, {"8 bytes", REG_BINARY, wide, 8, 0},
         {"4 bytes of binary", REG_BINARY, &one, 4, 0},
     };
     for (const Case &c : cases) {

@@ -26,6 +26,8 @@
 #include "tests/view/test_window.h"
 #include "tests/view/view_support.h"
 
+using namespace harness;
+
 namespace {
 
 constexpr int kWidth = 406, kHeight = 239;

@@ -18,8 +18,7 @@
 
 namespace {
 
-using namespace live_view;
-using host_driver::ClientPicture;
+using namespace harness;
 
 // The caption of window as another thread gets it through a sent message; "" when the window's thread does
 // not answer within timeoutMs.

@@ -13,6 +13,7 @@
 #include "dialogs/clipping.h"
 #include "dialogs/coord_system.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/registry_values.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
@@ -24,6 +25,8 @@
 #include "view/render_thread.h"
 #include "tests/view/test_window.h"
 #include "tests/view/view_support.h"
+
+using namespace harness;
 
 namespace {
 
@@ -44,38 +47,6 @@ public:
 // Registered after the default painter, so their indices are 1..4.
 NamedPainter gFirst("First painter"), gSecond("Second painter"), gTwinA("Twin"), gTwinB("Twin");
 
-void StoreActivePainter(const char *text) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
-    RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), lstrlenA(text) + 1);
-    RegCloseKey(key);
-}
-
-void StoreActivePainterNumber(DWORD number) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
-    RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number);
-    RegCloseKey(key);
-}
-
-void ForgetActivePainter() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != 0) return;
-    RegDeleteValueA(key, CUBRIX_ACTIVE_PAINTER_VALUE);
-    RegCloseKey(key);
-}
-
-std::string StoredActivePainter() {
-    char text[256] = {};
-    DWORD size = sizeof text, type = 0;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != 0) return "<no key>";
-    const LONG r = RegQueryValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, nullptr, &type, reinterpret_cast<BYTE *>(text), &size);
-    RegCloseKey(key);
-    if (r != 0) return "<no value>";
-    return type == REG_SZ ? std::string(text) : "<not a string>";
-}
-
 bool IsIdentity(const D3DMATRIX &m) {
     const float *f = &m._11;
     for (int i = 0; i < 16; ++i)
@@ -95,12 +66,11 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(D3DXBound());
-        ForgetActivePainter();
+        stored_.Remove();
         for (NamedPainter *p : {&gFirst, &gSecond, &gTwinA, &gTwinB}) p->events.clear();
     }
     void TearDown() override {
         Destroy();
-        ForgetActivePainter();
         EXPECT_EQ(boxes_.Texts(), expectedBoxes_);
     }
     // Destroys the form; one without a ready device gives back the DirectDraw objects it kept.
@@ -122,6 +92,13 @@ protected:
         SendMessageA(form.Handle(), WM_SIZE, type, MAKELPARAM(r.right, r.bottom));
     }
 
+    // The stored choice as the registry holds it now.
+    std::string StoredActivePainter() const {
+        if (!stored_.Exists()) return "<no value>";
+        return stored_.Type() == REG_SZ ? stored_.String() : "<not a string>";
+    }
+
+    ScopedActivePainter stored_;  // put back as the test found it
     MsgBoxWatcher boxes_;
     std::vector<std::string> expectedBoxes_;
     std::unique_ptr<TMainForm, formlib::TFreeComponent> form_;
@@ -172,20 +149,20 @@ TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
 TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {
     struct Case {
         const char *name;
-        void (*store)();
+        bool (*store)(ScopedRegistryValue &);
         int32_t index;
     } cases[] = {
-        {"nothing stored", [] {}, 0},
-        {"a plug-in's name", [] { StoreActivePainter("Second painter"); }, 2},
-        {"the name in other case", [] { StoreActivePainter("second painter"); }, 0},
-        {"a name nobody has", [] { StoreActivePainter("Gone painter"); }, 0},
-        {"two painters of that name", [] { StoreActivePainter("Twin"); }, 3},
-        {"a number instead of a name", [] { StoreActivePainterNumber(2); }, 0},
+        {"nothing stored", [](ScopedRegistryValue &) { return true; }, 0},
+        {"a plug-in's name", [](ScopedRegistryValue &v) { return v.SetString("Second painter"); }, 2},
+        {"the name in other case", [](ScopedRegistryValue &v) { return v.SetString("second painter"); }, 0},
+        {"a name nobody has", [](ScopedRegistryValue &v) { return v.SetString("Gone painter"); }, 0},
+        {"two painters of that name", [](ScopedRegistryValue &v) { return v.SetString("Twin"); }, 3},
+        {"a number instead of a name", [](ScopedRegistryValue &v) { return v.SetDword(2); }, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ForgetActivePainter();
-        c.store();
+        stored_.Remove();
+        ASSERT_TRUE(c.store(stored_));
         const std::string before = StoredActivePainter();
         TMainForm &form = Make();
         EXPECT_EQ(form.Painters.ActivePainterIndex, c.index);
@@ -243,7 +220,7 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
 }
 
 TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
-    StoreActivePainter("First painter");
+    ASSERT_TRUE(stored_.SetString("First painter"));
     TMainForm &form = Shown();
     ASSERT_EQ(form.Painters.ActivePainterIndex, 1);
     ASSERT_EQ(gFirst.events.size(), 1u);
@@ -259,7 +236,7 @@ TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
 }
 
 TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
-    StoreActivePainter("First painter");
+    ASSERT_TRUE(stored_.SetString("First painter"));
     TMainForm &form = Shown();
     ASSERT_EQ(form.D3D.DeviceReady, 1);
     IDirect3DDevice7 *device = form.D3D.Device;
@@ -271,7 +248,7 @@ TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
 }
 
 TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
-    StoreActivePainter("no such painter");  // the product key must exist: the choice is written without creating it
+    ASSERT_TRUE(stored_.SetString("no such painter"));  // the product key must exist: the choice is written without creating it
     TMainForm &form = Shown();
     ASSERT_EQ(form.D3D.DeviceReady, 1);
     form.ActivatePainter(2);
@@ -283,7 +260,7 @@ TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
     EXPECT_EQ(gSecond.events[0].device, form.D3D.Device);
     EXPECT_EQ(StoredActivePainter(), "Second painter");
     // The same painter again goes through it all: detach, attach, write.
-    StoreActivePainter("overwritten");
+    ASSERT_TRUE(stored_.SetString("overwritten"));
     form.ActivatePainter(2);
     ASSERT_EQ(gSecond.events.size(), 3u);
     EXPECT_FALSE(gSecond.events[1].attach);

@@ -16,6 +16,8 @@
 #include "runtime/heap_counter.h"
 #include "view/cursor_slots.h"
 
+using namespace harness;
+
 namespace {
 
 using Mode = TMainForm::TNavMode;
@@ -373,13 +375,13 @@ TEST_F(Navigation, RotationStartsWhereTheMouseLastMovedNotAtThePress) {
 
 TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
     ASSERT_EQ(form_->D3D.DeviceReady, 0);
-    live_view::Import(form_, {{-1, -1, -1, 1, 1, 1, 5}});
+    harness::Import(form_, {{-1, -1, -1, 1, 1, 1, 5}});
     form_->SceneBuilder->SetSelected(0);
     const EX_PICKINFO earlier{1, 2, 3, 4, 5, 6, 7, 8};
     BarDisplayer->ShowBar(&earlier);
     Type('p');
     LeftDown(CentreX(), CentreY());
-    EXPECT_EQ(live_view::Scene(form_)->selected, -1);
+    EXPECT_EQ(harness::Scene(form_)->selected, -1);
     EXPECT_EQ(BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(BarDisplayer->indvalue), "8");
     EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
@@ -388,7 +390,7 @@ TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
 // ---- on a real device -----------------------------------------------------------------------------------
 
 TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
-    live_view::Import(form_, {{-4, -4, -4, -3.5, -3.5, -3.5, 1}, {-1, -0.5, -1, 1, 0.5, 0.1f, -7}});
+    harness::Import(form_, {{-4, -4, -4, -3.5, -3.5, -3.5, 1}, {-1, -0.5, -1, 1, 0.5, 0.1f, -7}});
     ShowForm();
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -397,7 +399,7 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     LeftDown(client.right / 2, client.bottom / 2);
     EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
     EXPECT_EQ(form_->Cursor, form_->Navigation.IdleCursor);
-    EXPECT_EQ(live_view::Scene(form_)->selected, 1);
+    EXPECT_EQ(harness::Scene(form_)->selected, 1);
     EXPECT_EQ(BarDisplayer->HasBar, 1);
     const std::vector<std::string> texts = {Text(BarDisplayer->minXvalue), Text(BarDisplayer->minYvalue),
                                             Text(BarDisplayer->minZvalue), Text(BarDisplayer->maxXvalue),
@@ -408,7 +410,7 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     // A click on empty space selects none and leaves the labels as they were.
     Type('p');
     LeftDown(3, 3);
-    EXPECT_EQ(live_view::Scene(form_)->selected, -1);
+    EXPECT_EQ(harness::Scene(form_)->selected, -1);
     EXPECT_EQ(BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(BarDisplayer->indvalue), "1");
     EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);

@@ -15,9 +15,7 @@
 
 namespace {
 
-using namespace live_view;
-using host_driver::ClientPicture;
-using host_driver::Colour;
+using namespace harness;
 
 // ---- the save dialog, answered as a user would ----------------------------------------------------------
 const int kNameBox = 0x47c, kOldNameBox = 0x480, kFilterBox = 0x470;
@@ -137,7 +135,7 @@ double Matching(const BitmapFile &file, const ClientPicture &screen, int tol) {
     int same = 0, all = 0;
     for (int y = 0; y < screen.Height(); y += 2)
         for (int x = 0; x < screen.Width(); x += 2, ++all)
-            if (host_driver::ColourNear(file.At(x, y), screen.At(x, y), tol)) ++same;
+            if (harness::ColourNear(file.At(x, y), screen.At(x, y), tol)) ++same;
     return all ? static_cast<double>(same) / all : 0.0;
 }
 
@@ -146,8 +144,8 @@ protected:
     void SetUp() override {
         LiveView::SetUp();
         if (HasFatalFailure()) return;
-        folder_ = host_driver::TestExeFolder() + "picture_saving\\";
-        host_driver::RemoveFolder(folder_);
+        folder_ = harness::TestProgramFolder() + "picture_saving\\";
+        harness::RemoveFolder(folder_);
         CreateDirectoryA(folder_.c_str(), nullptr);
         stored_.Remove();  // the default painter, whatever an earlier run left
         MakeForm();
@@ -210,8 +208,8 @@ TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenSho
                                                 << ", screen " << s.r << "," << s.g << "," << s.b;
     // Not a blank file that happens to match: the bars' colours are in it where the screen has them.
     const RECT left = LeftProbe(screen), right = RightProbe(screen);
-    EXPECT_TRUE(host_driver::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), 'r', 40, 30));
-    EXPECT_TRUE(host_driver::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), 'g', 40, 30));
+    EXPECT_TRUE(harness::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), 'r', 40, 30));
+    EXPECT_TRUE(harness::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), 'g', 40, 30));
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
@@ -226,7 +224,7 @@ TEST_F(PictureSaving, DialogCompletesTheNameAndReplacesAnExistingFileWithoutAski
         {"other.dat", 1, "other.dat"},  // "Any file(*.*)": a bitmap under the name as typed
         {"plain.bmp", 0, "plain.bmp"},  // replaces the first one
     };
-    host_driver::WriteTextFile(folder_ + "plain.bmp", "not a picture");
+    harness::WriteTextFile(folder_ + "plain.bmp", "not a picture");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         SaveAs(folder_ + c.typed, c.filter);
@@ -297,7 +295,7 @@ TEST_F(PictureSaving, NameOutsideTheCodePageIsWrittenUnderExactlyThatName) {
     const std::string decoy = BestFit(cases[0].written);
     const bool decoyPossible = decoy.find('?') == std::string::npos && Wide(decoy) != cases[0].written;
     if (decoyPossible) {
-        ASSERT_TRUE(host_driver::WriteTextFile(folder_ + decoy, "unrelated"));
+        ASSERT_TRUE(harness::WriteTextFile(folder_ + decoy, "unrelated"));
     } else {
         std::printf("the code page %u holds the Greek name: no decoy file\n", GetACP());
     }
@@ -353,7 +351,7 @@ TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPicture
     int notWhite = 0;
     for (int y = 0; y < file.height; ++y)
         for (int x = 0; x < file.width; ++x)
-            if (!host_driver::ColourNear(file.At(x, y), Colour{255, 255, 255}, 8)) ++notWhite;
+            if (!harness::ColourNear(file.At(x, y), Colour{255, 255, 255}, 8)) ++notWhite;
     EXPECT_EQ(notWhite, 0);
     ShowWindow(form_->Handle(), SW_RESTORE);
     EXPECT_TRUE(PumpUntil([this] { return form_->D3D.DeviceReady == 1; })) << "the view comes back";

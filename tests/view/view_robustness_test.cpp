@@ -16,6 +16,7 @@
 
 #include "tests/harness/stub_painter.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/registry_values.h"
 #include "runtime/folders.h"
 #include "runtime/message.h"
 #include "runtime/graphics_binding.h"
@@ -27,6 +28,8 @@
 #include "view/render_thread.h"
 #include "tests/view/test_window.h"
 #include "tests/view/view_support.h"
+
+using namespace harness;
 
 namespace {
 
@@ -172,49 +175,6 @@ bool PumpUntil(Pred pred, DWORD timeoutMs) {
     return true;
 }
 
-// The stored painter choice as the registry holds it now ("" when there is none).
-std::string StoredChoice() {
-    char value[512] = {};
-    DWORD size = sizeof value - 1;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
-    if (RegQueryValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, nullptr, nullptr, reinterpret_cast<BYTE *>(value), &size) !=
-        ERROR_SUCCESS)
-        value[0] = 0;
-    RegCloseKey(key);
-    return value;
-}
-
-// The stored painter choice, put back as the test found it.
-class StoredPainter {
-public:
-    explicit StoredPainter(const char *name) {
-        HKEY key;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                            nullptr) != ERROR_SUCCESS)
-            return;
-        DWORD size = sizeof previous_;
-        had_ = RegQueryValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, nullptr, &type_, previous_, &size) == ERROR_SUCCESS;
-        size_ = size;
-        RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE *>(name), lstrlenA(name) + 1);
-        RegCloseKey(key);
-    }
-    ~StoredPainter() {
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
-        if (had_)
-            RegSetValueExA(key, CUBRIX_ACTIVE_PAINTER_VALUE, 0, type_, previous_, size_);
-        else
-            RegDeleteValueA(key, CUBRIX_ACTIVE_PAINTER_VALUE);
-        RegCloseKey(key);
-    }
-
-private:
-    bool had_ = false;
-    DWORD type_ = REG_NONE, size_ = 0;
-    BYTE previous_[512] = {};
-};
-
 HRESULT WINAPI FailingInitialize() { return E_FAIL; }
 
 class ViewRobustness : public ::testing::Test {
@@ -255,6 +215,7 @@ protected:
         ASSERT_EQ(form.SceneBuilder->ImportData(&m), 1);
     }
 
+    ScopedActivePainter stored_;  // the stored choice, put back as the test found it
     std::unique_ptr<TMainForm> form_;
 };
 
@@ -267,7 +228,7 @@ TEST_F(ViewRobustness, APainterKeepingTheDeviceIsReportedAtTearDownAndAtCleanUp)
         std::vector<std::string> messages;
     } cases[] = {{true, {"Failed to destroy device", "Failed to restore device"}},
                  {false, {"Unable to cleanup 3D Environment"}}};
-    StoredPainter stored("Device keeper");
+    ASSERT_TRUE(stored_.SetString("Device keeper"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.resize ? "size message" : "destruction");
         gKeeper.keepsDevices = true;
@@ -289,7 +250,7 @@ TEST_F(ViewRobustness, APainterKeepingTheDeviceIsReportedAtTearDownAndAtCleanUp)
 }
 
 TEST_F(ViewRobustness, FailingD3DXInitialisationIsReportedAndTheViewStillDraws) {
-    StoredPainter stored("Frame counter");
+    ASSERT_TRUE(stored_.SetString("Frame counter"));
     const D3DXInitializeProc saved = Graphics.D3DXInitialize;
     Graphics.D3DXInitialize = FailingInitialize;
     MsgBoxWatcher boxes;
@@ -318,7 +279,7 @@ bool WaitForFrameRequest() {
 }
 
 TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop) {
-    StoredPainter stored("Frame counter");
+    ASSERT_TRUE(stored_.SetString("Frame counter"));
     TMainForm &form = Shown();
     ASSERT_EQ(form.D3D.DeviceReady, 1);
     OneBar(form);
@@ -356,7 +317,7 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
 // and the painter is changed a few hundred times: no frame is drawn while the device is torn down or set
 // up, inside a frame, or while a message box of the system waits; and the view still draws at the end.
 TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) {
-    StoredPainter stored("Message pumper");
+    ASSERT_TRUE(stored_.SetString("Message pumper"));
     TMainForm &form = Shown();
     ASSERT_EQ(form.D3D.DeviceReady, 1);
     ASSERT_EQ(form.ActivePainter(), &gPumper);
@@ -402,7 +363,7 @@ TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) 
 // timer that has fallen due and a key each wait while the next frame is already asked for, and each is
 // served before that frame begins.
 TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
-    StoredPainter stored("Slow painter");
+    ASSERT_TRUE(stored_.SetString("Slow painter"));
     TMainForm &form = Shown();
     ASSERT_EQ(form.ActivePainter(), &gSlow);
     OneBar(form);
@@ -486,7 +447,7 @@ class PainterFault : public ViewRobustness, public ::testing::WithParamInterface
 // to, and nothing more.
 TEST_P(PainterFault, InAttachOrPaintDropsThePainterForTheDefaultOne) {
     const OperationFault &c = GetParam();
-    StoredPainter stored("Faulting painter");
+    ASSERT_TRUE(stored_.SetString("Faulting painter"));
     gFaulting.FaultIn(c.where, c.throws);
     MsgBoxWatcher boxes;
     TMainForm &form = Shown(c.efficient);
@@ -500,7 +461,7 @@ TEST_P(PainterFault, InAttachOrPaintDropsThePainterForTheDefaultOne) {
     EXPECT_EQ(gFaulting.after[FaultingPainter::Attach] + gFaulting.after[FaultingPainter::Paint_] +
                   gFaulting.after[FaultingPainter::Name],
               0);
-    EXPECT_EQ(StoredChoice(), "Faulting painter");
+    EXPECT_EQ(stored_.String(), "Faulting painter");
     // A size message makes the device for the default painter; the dropped one hears of it no more.
     Size(form, SIZE_RESTORED);
     ExpectDefaultPainterDrawing(form);
@@ -520,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Away from a painter whose DetachDevice faults, the change goes on to the painter chosen, which is stored;
 // choosing the dropped painter again afterwards is refused with the same message and calls nothing of it.
 TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOneIsRefused) {
-    StoredPainter stored("Faulting painter");
+    ASSERT_TRUE(stored_.SetString("Faulting painter"));
     gFaulting.FaultIn(FaultingPainter::Detach, false);
     MsgBoxWatcher boxes;
     TMainForm &form = Shown();
@@ -531,13 +492,13 @@ TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOn
     EXPECT_EQ(form.ActivePainter(), &gCounter);
     EXPECT_EQ(form.D3D.DeviceReady, 1);
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
-    EXPECT_EQ(StoredChoice(), "Frame counter");
+    EXPECT_EQ(stored_.String(), "Frame counter");
 
     form.ActivatePainter(faulting);
     ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == 2; }, 10000)) << "a second message";
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kFaultingNotUsed, kFaultingNotUsed}));
     EXPECT_EQ(form.ActivePainter(), &gCounter);
-    EXPECT_EQ(StoredChoice(), "Frame counter");
+    EXPECT_EQ(stored_.String(), "Frame counter");
     long calls = 0;
     for (long n : gFaulting.after) calls += n;
     EXPECT_EQ(calls, 0);
@@ -546,7 +507,7 @@ TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOn
 // GetName of the painter just chosen, asked for its name to store: the change is undone to the default
 // painter, whose device is made outside the call, and the stored choice stays.
 TEST_F(ViewRobustness, AFaultInTheNewPaintersNameKeepsTheStoredChoice) {
-    StoredPainter stored("Frame counter");
+    ASSERT_TRUE(stored_.SetString("Frame counter"));
     MsgBoxWatcher boxes;
     TMainForm &form = Shown();
     OneBar(form);
@@ -556,13 +517,13 @@ TEST_F(ViewRobustness, AFaultInTheNewPaintersNameKeepsTheStoredChoice) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kFaultingReplaced});
     ExpectDefaultPainterDrawing(form);
     EXPECT_EQ(gFaulting.after[FaultingPainter::Detach], 1);
-    EXPECT_EQ(StoredChoice(), "Frame counter");
+    EXPECT_EQ(stored_.String(), "Frame counter");
 }
 
 // At construction a painter whose GetName faults has no name: it is named by its library, not offered, and
 // the stored choice is looked for among the others.
 TEST_F(ViewRobustness, APainterWhoseNameFaultsAtStartIsNamedByItsLibraryAndNotChosen) {
-    StoredPainter stored("Faulting painter");
+    ASSERT_TRUE(stored_.SetString("Faulting painter"));
     gFaulting.FaultIn(FaultingPainter::Name, false);
     MsgBoxWatcher boxes;
     TMainForm &form = Shown();

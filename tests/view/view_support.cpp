@@ -7,14 +7,14 @@
 
 bool BindRunnableD3DX() {
     if (D3DXBound()) return true;
-    WorkingDirectory = TestProgramFolder() + "..\\runnable";
+    WorkingDirectory = harness::TestProgramFolder() + "..\\runnable";
     if (GetFileAttributesA(D3DXLibraryPath().c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     BindD3DX();
     return D3DXBound();
 }
 
 void StartSystemWithoutPlugins() {
-    StartSystemIn(TestProgramFolder() + "..\\runnable\\", TestProgramFolder() + "no such folder\\");
+    StartSystemIn(harness::TestProgramFolder() + "..\\runnable\\", harness::TestProgramFolder() + "no such folder\\");
 }
 
 HRESULT Environment::Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }

@@ -9,6 +9,8 @@
 #include "tests/view/view_support.h"
 #include "view/world_transform.h"
 
+using namespace harness;
+
 namespace {
 
 // Plain row-by-column product, to check the library's against.
