@@ -1,4 +1,4 @@
-// The five form descriptions (the forms' resources).
+// The six form descriptions (the forms' resources).
 #pragma once
 #include "cubrix.h"
 #include "formlib/form_desc.h"
@@ -7,7 +7,10 @@
 constexpr const char kMainFormCaption[] = CUBRIX_VIEW_CAPTION;
 
 extern const formlib::FormDesc MainFormDesc;
+// The entry of the main form's save dialog filter that writes PNG (counted from 1, as the dialog counts).
+constexpr int kPngFilterIndex = 2;
 extern const formlib::FormDesc ClipFormDesc;
 extern const formlib::FormDesc CoordSystemDialogDesc;
 extern const formlib::FormDesc PainterSelectFormDesc;
 extern const formlib::FormDesc BarDisplayerDesc;
+extern const formlib::FormDesc ColourLegendDesc;

@@ -10,6 +10,9 @@
 bool CallGetName(IBarPainter *painter, std::string &name);
 bool CallAttachDevice(IBarPainter *painter, IDirect3DDevice7 *device);
 bool CallDetachDevice(IBarPainter *painter, IDirect3DDevice7 *device);
+// Paint outside a frame, for what the colours of the bars mean; the texture is null when the painter gives none.
+bool CallPaint(IBarPainter *painter, int value, int selected, D3DMATERIAL7 &material, IDirectDrawSurface7 *&texture,
+               IDirect3DDevice7 *device);
 // The file name (without its folder) of the library that holds the painter or its code, "" when unknown:
 // what names a painter whose own name cannot be had.
 std::string PainterLibraryName(IBarPainter *painter);

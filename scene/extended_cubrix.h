@@ -41,6 +41,8 @@ public:
     // Changes with every import, clipping change, selection change and painter change: whoever keeps a
     // picture of the scene compares this instead of the fields.
     uint32_t Revision() const { return revision; }
+    // Whether a frame shows bar index (below count), as Draw decides it.
+    bool Shows(uint32_t index) const { return !(clipping == 1 && !IsVisible(*bars[index])); }
 
 private:
     uint32_t revision;

@@ -5,6 +5,7 @@
 
 #include "dialogs/bar_displayer.h"
 #include "dialogs/clipping.h"
+#include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
@@ -24,6 +25,7 @@ TClipForm *ClipForm = nullptr;
 TCoordSystemDialog *CoordSystemDialog = nullptr;
 TPainterSelectForm *PainterSelectForm = nullptr;
 TBarDisplayer *BarDisplayer = nullptr;
+TColourLegend *ColourLegendWindow = nullptr;
 
 namespace {
 
@@ -42,6 +44,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
         Publish("FormHide", f, &TMainForm::FormHide),
         Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
+        Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
     };
 }
 
@@ -77,6 +80,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystem = &Get<formlib::TMenuItem>("CoordSystem");
     PaintBar = &Get<formlib::TMenuItem>("PaintBar");
     ShowSelInfo = &Get<formlib::TMenuItem>("ShowSelInfo");
+    ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
 
     Render.StopRendering = 0;
     D3D.DeviceReady = 0;
@@ -126,6 +130,8 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystemDialog = new TCoordSystemDialog(this);
     PainterSelectForm = new TPainterSelectForm(this, Painters.PainterNames);
     BarDisplayer = new TBarDisplayer(this);
+    ColourLegendWindow = new TColourLegend(
+        this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
 
     MainFormConstructed = 1;
     AfterConstruction();
@@ -148,6 +154,7 @@ TMainForm::~TMainForm() {
     CoordSystemDialog = nullptr;
     PainterSelectForm = nullptr;
     BarDisplayer = nullptr;
+    ColourLegendWindow = nullptr;
     if (MainForm == this) MainForm = nullptr;
 }
 
@@ -180,6 +187,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
 
 void TMainForm::FormHide(formlib::TComponent *Sender) {
     if (BarDisplayer) BarDisplayer->Hide();
+    if (ColourLegendWindow) ColourLegendWindow->Hide();
 }
 
 void TMainForm::FormDestroy(formlib::TComponent *Sender) {

@@ -24,6 +24,8 @@ class TClipForm;
 class TCoordSystemDialog;
 class TPainterSelectForm;
 class TBarDisplayer;
+class TColourLegend;
+struct TLegendEntry;
 
 class TMainForm : public formlib::TForm {
 public:
@@ -46,6 +48,7 @@ public:
     formlib::TMenuItem *CoordSystem = nullptr;
     formlib::TMenuItem *PaintBar = nullptr;
     formlib::TMenuItem *ShowSelInfo = nullptr;
+    formlib::TMenuItem *ColourLegend = nullptr;
 
     // Published methods, in their declared order. Message handlers get a copy of the message.
     void FormDestroy(formlib::TComponent *Sender);
@@ -65,6 +68,7 @@ public:
     void PaintBarClick(formlib::TComponent *Sender);
     void FormHide(formlib::TComponent *Sender);
     void ShowSelInfoClick(formlib::TComponent *Sender);
+    void ColourLegendClick(formlib::TComponent *Sender);
 
     // Operations of the view (navigation, world transform, device, painter choice).
     D3DXVECTOR3 MapToSphere(int X, int Y);
@@ -80,6 +84,11 @@ public:
     void ActivatePainter(int32_t Index);
     // PainterArray entry ActivePainterIndex, or null when there is no such entry.
     IBarPainter *ActivePainter() const;
+
+    // What the colour legend shows (colour_legend.cpp): a key that changes with the scene, the painter and
+    // the device; the rows for the shown bars' values, false while the painter cannot be asked (in a frame).
+    uint64_t LegendKey() const;
+    bool LegendEntries(std::vector<TLegendEntry> &entries);
 
     // Painters whose code faulted (painter_faults.cpp). Such a painter is dropped: it is not called again while
     // the process runs (what its code left behind is not known), the default painter takes its place where it
@@ -201,3 +210,4 @@ extern TClipForm *ClipForm;
 extern TCoordSystemDialog *CoordSystemDialog;
 extern TPainterSelectForm *PainterSelectForm;
 extern TBarDisplayer *BarDisplayer;
+extern TColourLegend *ColourLegendWindow;
