@@ -80,6 +80,16 @@ std::string TextOf(HWND window) {
     return text;
 }
 
+// Clicks the painter's name in the dialog's list; its place in the list, -1 when it is not there.
+int ClickPainter(HWND list, const char *name) {
+    const int index = static_cast<int>(
+        SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
+    if (index < 0) return index;
+    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    Click(list, Button::Left, 20, index * itemHeight + itemHeight / 2);
+    return index;
+}
+
 bool Gone(HWND window) { return WaitUntil([window] { return !IsWindowVisible(window); }, 10000); }
 
 // The system's save dialog of process pid: the dialog class with a file-name box.
@@ -211,11 +221,8 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     EXPECT_EQ(count, 6);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
-    const int scale = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                    reinterpret_cast<LPARAM>("Blue-white-red scale")));
+    const int scale = ClickPainter(list, "Blue-white-red scale");
     ASSERT_GT(scale, 0);
-    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    Click(list, Button::Left, 20, scale * itemHeight + itemHeight / 2);
     ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == scale; }, 5000));
     ClickOn(ChildWith(dialog, "Button", "OK"));
     EXPECT_TRUE(Gone(dialog));
@@ -324,11 +331,8 @@ TEST_F(DialogsE2E, CtrlLShowsALegendWhoseSwatchesAreTheFrontFacesColoursAndFollo
     HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
     ASSERT_NE(dialog, nullptr);
     HWND list = ChildrenOf(dialog, "ListBox")[0];
-    const int checker = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                      reinterpret_cast<LPARAM>("Checkered texture")));
+    const int checker = ClickPainter(list, "Checkered texture");
     ASSERT_GT(checker, 0);
-    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    Click(list, Button::Left, 20, checker * itemHeight + itemHeight / 2);
     ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == checker; }, 5000));
     ClickOn(ChildWith(dialog, "Button", "OK"));
     EXPECT_TRUE(Gone(dialog));

@@ -198,6 +198,12 @@ double Matching(const File &file, const ClientPicture &screen, int tol) {
     return all ? static_cast<double>(same) / all : 0.0;
 }
 
+// The red bar left, the green one right and black between them: the view as the fixture draws it.
+bool ShowsTheTwoBars(const ClientPicture &p) {
+    return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
+           Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
+}
+
 class PictureSaving : public LiveView {
 protected:
     void SetUp() override {
@@ -248,13 +254,7 @@ TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenSho
     SaveAs(path);
     // Where the save dialog was, the screen shows the view again once the next frames are drawn.
     ClientPicture screen;
-    EXPECT_TRUE(WaitForPicture(
-        [](const ClientPicture &p) {
-            return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
-                   Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
-        },
-        &screen))
-        << "the view drawn again";
+    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
     const BitmapFile file = ReadBitmap(path);
     ASSERT_TRUE(file.valid) << path;
     const SIZE client = Client();
@@ -277,13 +277,7 @@ TEST_F(PictureSaving, PngTypeWritesWhatTheScreenShowsAndIsOfferedAgainUntilAnoth
     const Answer first = SaveAs(folder_ + "view", kPngEntry);
     EXPECT_EQ(first.offeredFilter, 0) << "the bitmap is offered first";
     ClientPicture screen;
-    EXPECT_TRUE(WaitForPicture(
-        [](const ClientPicture &p) {
-            return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
-                   Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
-        },
-        &screen))
-        << "the view drawn again";
+    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
     const PngFile png = ReadPng(folder_ + "view.png");
     ASSERT_TRUE(png.valid) << "view.png decodes as PNG";
     ASSERT_EQ(png.width, screen.Width());
