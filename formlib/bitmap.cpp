@@ -1,5 +1,10 @@
-// A device-independent bitmap with a memory canvas, written as a Windows bitmap file.
+// A device-independent bitmap with a memory canvas, written as a Windows bitmap or a PNG file.
 #include "formlib/formlib.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <vector>
 
 namespace formlib {
 
@@ -96,13 +101,103 @@ void TBitmap::Recreate() {
     old_ = fresh ? static_cast<HBITMAP>(SelectObject(dc, fresh)) : nullptr;
 }
 
-void TBitmap::SaveToFile(const std::wstring &fileName) {
+namespace {
+HANDLE CreateForWriting(const std::wstring &fileName) {
     // Wide: an ANSI name would be squeezed into the code page, and could name another, unrelated file.
     HANDLE file = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemErrorText(error));
     }
+    return file;
+}
+
+template <class T>
+void ReleaseAndClear(T *&p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
+// The rows top first as 24-bit BGR, each padded to whole 32-bit words; empty when they cannot be had.
+std::vector<BYTE> TopDownBgr(HDC source, int width, int height, UINT stride) {
+    std::vector<BYTE> rows;
+    BITMAPINFO info{};
+    info.bmiHeader = InfoHeader(width, -height, 24);
+    void *bits = nullptr;
+    HBITMAP copy = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!copy) return rows;
+    HDC dc = CreateCompatibleDC(source);
+    HGDIOBJ previous = SelectObject(dc, copy);
+    const bool copied = BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY) != FALSE;
+    GdiFlush();
+    if (copied) rows.assign(static_cast<BYTE *>(bits), static_cast<BYTE *>(bits) + stride * static_cast<UINT>(height));
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(copy);
+    return rows;
+}
+
+// The picture encoded as PNG into memory by the system's image encoder; empty when the encoder fails.
+std::vector<BYTE> EncodePng(const std::vector<BYTE> &rows, int width, int height, UINT stride) {
+    std::vector<BYTE> out;
+    // COM may already be up on this thread in any mode: only a start made here is undone here.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory *factory = nullptr;
+    IStream *stream = nullptr;
+    IWICBitmapEncoder *encoder = nullptr;
+    IWICBitmapFrameEncode *frame = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void **>(&factory));
+    if (SUCCEEDED(hr)) hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
+    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream, WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(&frame, nullptr);
+    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
+    if (SUCCEEDED(hr)) hr = frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height));
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
+    // An encoder that would store another format would need the rows converted: refused instead.
+    if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) hr = E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(rows.size()),
+                                const_cast<BYTE *>(rows.data()));
+    if (SUCCEEDED(hr)) hr = frame->Commit();
+    if (SUCCEEDED(hr)) hr = encoder->Commit();
+    HGLOBAL memory = nullptr;
+    if (SUCCEEDED(hr)) hr = GetHGlobalFromStream(stream, &memory);
+    STATSTG stat{};
+    if (SUCCEEDED(hr)) hr = stream->Stat(&stat, STATFLAG_NONAME);
+    if (SUCCEEDED(hr)) {
+        const BYTE *data = static_cast<const BYTE *>(GlobalLock(memory));
+        if (data) out.assign(data, data + stat.cbSize.QuadPart);
+        GlobalUnlock(memory);
+    }
+    ReleaseAndClear(frame);
+    ReleaseAndClear(encoder);
+    ReleaseAndClear(stream);
+    ReleaseAndClear(factory);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return out;
+}
+}  // namespace
+
+void TBitmap::SaveToPngFile(const std::wstring &fileName) {
+    HANDLE file = CreateForWriting(fileName);
+    bool ok = false;
+    if (width_ > 0 && height_ > 0) {
+        const UINT stride = RowBytes(width_, 24);
+        const std::vector<BYTE> rows = TopDownBgr(canvas_->Handle(), width_, height_, stride);
+        const std::vector<BYTE> png = rows.empty() ? rows : EncodePng(rows, width_, height_, stride);
+        DWORD written = 0;
+        ok = !png.empty() && WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written, nullptr) &&
+             written == png.size();
+    }
+    CloseHandle(file);
+    if (!ok) throw Exception("Stream write error");
+}
+
+void TBitmap::SaveToFile(const std::wstring &fileName) {
+    HANDLE file = CreateForWriting(fileName);
     GdiFlush();  // the pixels must hold everything drawn so far
     BITMAPINFOHEADER info = InfoHeader(width_, height_, bits_);
     DWORD pixelBytes = RowBytes(width_, bits_) * static_cast<DWORD>(height_);

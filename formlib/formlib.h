@@ -338,6 +338,7 @@ public:
     using TComponent::TComponent;
     std::string DefaultExt, Filter;  // Filter as "Text|*.ext|Text|*.*"
     std::wstring FileName;           // exactly as chosen, in any language
+    int FilterIndex = 1;             // the filter entry offered first and, after Execute, the one chosen (from 1)
     bool Execute();  // the system's save dialog, owned by the active window; false when cancelled
 };
 
@@ -354,6 +355,9 @@ public:
     // Writes a Windows bitmap under exactly fileName; throws EFCreateError "Cannot create file "<name>".
     // <reason>" when it cannot.
     void SaveToFile(const std::wstring &fileName);
+    // The same picture as a PNG file, written by the system's image encoder; the same exception when the
+    // file cannot be made, "Stream write error" when the encoder fails.
+    void SaveToPngFile(const std::wstring &fileName);
     TBitmap(const TBitmap &) = delete;
     TBitmap &operator=(const TBitmap &) = delete;
 

@@ -4,16 +4,71 @@
 
 #include <commdlg.h>
 
+#include <vector>
+
 namespace formlib {
+
+namespace {
+
+// The extension each filter entry adds to a name typed without one: that of its one pattern "*.ext", or
+// the dialog's default extension for an entry such as "*.*".
+struct DialogExtensions {
+    std::vector<std::wstring> byEntry;  // from entry 1
+    std::wstring fallback;
+    const wchar_t *For(DWORD entry) const {
+        if (entry >= 1 && entry <= byEntry.size() && !byEntry[entry - 1].empty()) return byEntry[entry - 1].c_str();
+        return fallback.empty() ? nullptr : fallback.c_str();
+    }
+};
+
+DialogExtensions ExtensionsOf(const std::wstring &filter, const std::wstring &defaultExt) {
+    DialogExtensions result;
+    result.fallback = defaultExt;
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    for (size_t bar = filter.find(L'|'); ; bar = filter.find(L'|', start)) {
+        parts.push_back(filter.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
+        if (bar == std::wstring::npos) break;
+        start = bar + 1;
+    }
+    for (size_t i = 1; i < parts.size(); i += 2) {
+        const std::wstring &pattern = parts[i];
+        const bool single = pattern.size() > 2 && pattern.compare(0, 2, L"*.") == 0 &&
+                            pattern.find_first_of(L"*?;", 2) == std::wstring::npos;
+        result.byEntry.push_back(single ? pattern.substr(2) : std::wstring());
+    }
+    return result;
+}
+
+// Makes the name typed without an extension get that of the type chosen, as the dialog does on Windows.
+UINT_PTR CALLBACK FollowTheType(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        const auto *ofn = reinterpret_cast<const OPENFILENAMEW *>(lParam);
+        SetWindowLongPtrW(hook, DWLP_USER, static_cast<LONG_PTR>(ofn->lCustData));
+        return 0;
+    }
+    if (msg != WM_NOTIFY) return 0;
+    const auto *notify = reinterpret_cast<const OFNOTIFYW *>(lParam);
+    if (notify->hdr.code != CDN_INITDONE && notify->hdr.code != CDN_TYPECHANGE) return 0;
+    const auto *extensions = reinterpret_cast<const DialogExtensions *>(GetWindowLongPtrW(hook, DWLP_USER));
+    if (!extensions) return 0;
+    SendMessageW(GetParent(hook), CDM_SETDEFEXT, 0,
+                 reinterpret_cast<LPARAM>(extensions->For(notify->lpOFN->nFilterIndex)));
+    return 0;
+}
+
+}  // namespace
 
 bool TSaveDialog::Execute() {
     // Wide, so the name comes back exactly as the user typed it, in any language.
     // "Text|*.a|Text|*.*" becomes "Text\0*.a\0Text\0*.*\0\0".
-    std::wstring filter = internal::WideFromAnsi(Filter);
+    const std::wstring given = internal::WideFromAnsi(Filter);
+    std::wstring filter = given;
     for (wchar_t &c : filter)
         if (c == L'|') c = L'\0';
     filter.append(2, L'\0');
     const std::wstring defaultExt = internal::WideFromAnsi(DefaultExt);
+    const DialogExtensions extensions = ExtensionsOf(given, defaultExt);
     wchar_t file[MAX_PATH] = {};
     lstrcpynW(file, FileName.c_str(), MAX_PATH);
 
@@ -21,13 +76,19 @@ bool TSaveDialog::Execute() {
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = GetActiveWindow();
     ofn.lpstrFilter = Filter.empty() ? nullptr : filter.c_str();
-    ofn.nFilterIndex = 1;
+    ofn.nFilterIndex = FilterIndex > 0 ? static_cast<DWORD>(FilterIndex) : 1;
     ofn.lpstrFile = file;
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;  // no overwrite prompt
+    if (!Filter.empty()) {
+        ofn.Flags |= OFN_ENABLEHOOK;
+        ofn.lpfnHook = FollowTheType;
+        ofn.lCustData = reinterpret_cast<LPARAM>(&extensions);
+    }
     if (!GetSaveFileNameW(&ofn)) return false;
     FileName = file;
+    FilterIndex = static_cast<int>(ofn.nFilterIndex);
     return true;
 }
 

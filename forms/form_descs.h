@@ -7,8 +7,11 @@
 constexpr const char kMainFormCaption[] = CUBRIX_VIEW_CAPTION;
 
 extern const formlib::FormDesc MainFormDesc;
+// The entry of the main form's save dialog filter that writes PNG (counted from 1, as the dialog counts).
+constexpr int kPngFilterIndex = 2;
 extern const formlib::FormDesc ClipFormDesc;
 extern const formlib::FormDesc ValueRangeFormDesc;
 extern const formlib::FormDesc CoordSystemDialogDesc;
 extern const formlib::FormDesc PainterSelectFormDesc;
 extern const formlib::FormDesc BarDisplayerDesc;
+extern const formlib::FormDesc ColourLegendDesc;

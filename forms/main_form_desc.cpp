@@ -19,8 +19,9 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("ClipBar", "Settings", "Bar &clipping", scCtrl | 'C', "ClipBarClick"),
     MenuItem("PaintBar", "Settings", "Bar &painting", scCtrl | 'P', "PaintBarClick"),
     MenuItem("ShowSelInfo", "Settings", "Selected &Info", scCtrl | 'I', "ShowSelInfoClick"),
+    MenuItem("ColourLegend", "Settings", "Colour &legend", scCtrl | 'L', "ColourLegendClick"),
     MenuItem("ValueRange", "Settings", "&Value range", scCtrl | 'V', "ValueRangeClick"),
-    SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|Any file(*.*)|*.*"),
+    SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|PNG image (*.png)|*.png|Any file(*.*)|*.*"),
 };
 
 static_assert((scCtrl | 'S') == 16467 && (scCtrl | 'A') == 16449 && (scCtrl | 'R') == 16466 &&

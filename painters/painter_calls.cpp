@@ -61,6 +61,12 @@ bool CallQueryPure(IBarPainter *painter, bool &pure) {
     return returned;
 }
 
+bool CallPaint(IBarPainter *painter, int value, int selected, D3DMATERIAL7 &material, IDirectDrawSurface7 *&texture,
+               IDirect3DDevice7 *device) {
+    texture = nullptr;
+    return Call(painter, [&] { painter->Paint(value, selected, &material, &texture, device); });
+}
+
 std::string PainterLibraryName(IBarPainter *painter) {
     if (!painter) return std::string();
     // A painter made on the heap is not inside its library; its interface table is.

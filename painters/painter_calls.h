@@ -13,6 +13,9 @@ bool CallDetachDevice(IBarPainter *painter, IDirect3DDevice7 *device);
 // Whether the painter answers IID_IPureBarPainter (what it hands back is released at once); pure is false
 // for a painter that does not, and for one that faults.
 bool CallQueryPure(IBarPainter *painter, bool &pure);
+// Paint outside a frame, for what the colours of the bars mean; the texture is null when the painter gives none.
+bool CallPaint(IBarPainter *painter, int value, int selected, D3DMATERIAL7 &material, IDirectDrawSurface7 *&texture,
+               IDirect3DDevice7 *device);
 // The file name (without its folder) of the library that holds the painter or its code, "" when unknown:
 // what names a painter whose own name cannot be had.
 std::string PainterLibraryName(IBarPainter *painter);

@@ -54,6 +54,8 @@ public:
     // the filter is on). Picking asks the value range alone: a bar the clipping hides keeps its pick.
     bool IsVisible(const EX_BARINFO &bar) const;
     bool InValueRange(const EX_BARINFO &bar) const;
+    // Whether a frame shows bar index (below count), as the drawings decide it.
+    bool Shows(uint32_t index) const { return IsVisible(*bars[index]); }
 
 private:
     uint32_t revision;

@@ -118,11 +118,18 @@ click "$PAINTERS" 60 82
 grab "$PAINTERS" painters
 click "$PAINTERS" 200 238
 
+# The colour legend beside the view.
+focus_view
+xdotool key ctrl+l
+LEGEND=$(win "Colour legend")
+sleep 1
+grab "$LEGEND" colour-legend
+
 focus_view; xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
 for p in view view-picked view-clipped view-filtered; do small "$p" 128; done
-for p in menus clipping clipping-error value-range painters selected-bar-info; do small "$p" 32; done
+for p in menus clipping clipping-error value-range painters selected-bar-info colour-legend; do small "$p" 32; done
 small coordinate-system 16
 echo "Pictures in $OUT:"; ls -l "$OUT"

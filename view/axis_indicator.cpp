@@ -44,6 +44,8 @@ HRESULT DrawAxisCross(IDirect3DDevice7 *device, const D3DMATRIX &coordSystem) {
     D3DVIEWPORT7 viewport{};
     device->GetViewport(&viewport);
     ComputeAxisVertices(AxisVertices, coordSystem, viewport.dwWidth, viewport.dwHeight);
+    // The last bar's texture would tint the lines (their texture coordinates are all 0): none for the cross.
+    device->SetTexture(0, nullptr);
     device->DrawPrimitive(D3DPT_LINELIST, D3DFVF_TLVERTEX, AxisVertices, 6, 0);
     return D3D_OK;
 }

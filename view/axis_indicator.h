@@ -10,5 +10,5 @@ extern D3DTLVERTEX AxisVertices[6];
 // Fills out with the three lines (X green, Z red, Y blue) in screen positions for a viewport of the given size.
 void ComputeAxisVertices(D3DTLVERTEX out[6], const D3DMATRIX &coordSystem, DWORD viewportWidth,
                          DWORD viewportHeight);
-// Reads the device's viewport, fills AxisVertices and draws them as a line list; always 0.
+// Reads the device's viewport, fills AxisVertices and draws them as a line list with no texture bound; always 0.
 HRESULT DrawAxisCross(IDirect3DDevice7 *device, const D3DMATRIX &coordSystem);

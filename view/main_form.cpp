@@ -5,6 +5,7 @@
 
 #include "dialogs/bar_displayer.h"
 #include "dialogs/clipping.h"
+#include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
 #include "dialogs/value_range.h"
 #include "forms/form_descs.h"
@@ -26,6 +27,7 @@ TValueRangeForm *ValueRangeForm = nullptr;
 TCoordSystemDialog *CoordSystemDialog = nullptr;
 TPainterSelectForm *PainterSelectForm = nullptr;
 TBarDisplayer *BarDisplayer = nullptr;
+TColourLegend *ColourLegendWindow = nullptr;
 
 namespace {
 
@@ -44,6 +46,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
         Publish("FormHide", f, &TMainForm::FormHide),
         Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
+        Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
     };
 }
@@ -80,6 +83,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystem = &Get<formlib::TMenuItem>("CoordSystem");
     PaintBar = &Get<formlib::TMenuItem>("PaintBar");
     ShowSelInfo = &Get<formlib::TMenuItem>("ShowSelInfo");
+    ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
 
     Render.StopRendering = 0;
@@ -130,6 +134,8 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystemDialog = new TCoordSystemDialog(this);
     PainterSelectForm = new TPainterSelectForm(this, Painters.PainterNames);
     BarDisplayer = new TBarDisplayer(this);
+    ColourLegendWindow = new TColourLegend(
+        this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
 
     MainFormConstructed = 1;
@@ -153,6 +159,7 @@ TMainForm::~TMainForm() {
     CoordSystemDialog = nullptr;
     PainterSelectForm = nullptr;
     BarDisplayer = nullptr;
+    ColourLegendWindow = nullptr;
     ValueRangeForm = nullptr;
     if (MainForm == this) MainForm = nullptr;
 }
@@ -186,6 +193,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
 
 void TMainForm::FormHide(formlib::TComponent *Sender) {
     if (BarDisplayer) BarDisplayer->Hide();
+    if (ColourLegendWindow) ColourLegendWindow->Hide();
 }
 
 void TMainForm::FormDestroy(formlib::TComponent *Sender) {

@@ -25,6 +25,8 @@ class TValueRangeForm;
 class TCoordSystemDialog;
 class TPainterSelectForm;
 class TBarDisplayer;
+class TColourLegend;
+struct TLegendEntry;
 
 class TMainForm : public formlib::TForm {
 public:
@@ -47,6 +49,7 @@ public:
     formlib::TMenuItem *CoordSystem = nullptr;
     formlib::TMenuItem *PaintBar = nullptr;
     formlib::TMenuItem *ShowSelInfo = nullptr;
+    formlib::TMenuItem *ColourLegend = nullptr;
     formlib::TMenuItem *ValueRange = nullptr;
 
     // Published methods, in their declared order. Message handlers get a copy of the message.
@@ -67,6 +70,7 @@ public:
     void PaintBarClick(formlib::TComponent *Sender);
     void FormHide(formlib::TComponent *Sender);
     void ShowSelInfoClick(formlib::TComponent *Sender);
+    void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
 
     // Operations of the view (navigation, world transform, device, painter choice).
@@ -83,6 +87,11 @@ public:
     void ActivatePainter(int32_t Index);
     // PainterArray entry ActivePainterIndex, or null when there is no such entry.
     IBarPainter *ActivePainter() const;
+
+    // What the colour legend shows (colour_legend.cpp): a key that changes with the scene, the painter and
+    // the device; the rows for the shown bars' values, false while the painter cannot be asked (in a frame).
+    uint64_t LegendKey() const;
+    bool LegendEntries(std::vector<TLegendEntry> &entries);
 
     // Painters whose code faulted (painter_faults.cpp). Such a painter is dropped: it is not called again while
     // the process runs (what its code left behind is not known), the default painter takes its place where it
@@ -208,3 +217,4 @@ extern TValueRangeForm *ValueRangeForm;
 extern TCoordSystemDialog *CoordSystemDialog;
 extern TPainterSelectForm *PainterSelectForm;
 extern TBarDisplayer *BarDisplayer;
+extern TColourLegend *ColourLegendWindow;

@@ -1,4 +1,5 @@
-// Picture saving: the view's client area, as the screen shows it, into a Windows bitmap file.
+// Picture saving: the view's client area, as the screen shows it, into a Windows bitmap or a PNG file.
+#include "forms/form_descs.h"
 #include "runtime/message.h"
 #include "view/main_form.h"
 
@@ -27,6 +28,10 @@ void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     if (!CopyFromScreen(D3D.PrimarySurface, bitmap.Canvas(), ClientOrigin(), width, height)) ShowCubrixMessage(kNoDc);
-    // A failure to write raises; the menu command's error report shows it.
-    bitmap.SaveToFile(ScreenShotSaveDialog->FileName);
+    // A failure to write raises; the menu command's error report shows it. The type chosen stays with the
+    // dialog, which offers it again at the next save.
+    if (ScreenShotSaveDialog->FilterIndex == kPngFilterIndex)
+        bitmap.SaveToPngFile(ScreenShotSaveDialog->FileName);
+    else
+        bitmap.SaveToFile(ScreenShotSaveDialog->FileName);
 }

@@ -14,6 +14,7 @@
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
 #include "tests/harness/window_helpers.h"
+#include "dialogs/colour_legend.h"
 
 namespace {
 
@@ -71,6 +72,16 @@ std::string TextOf(HWND window) {
     char text[256] = {};
     SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     return text;
+}
+
+// Clicks the painter's name in the dialog's list; its place in the list, -1 when it is not there.
+int ClickPainter(HWND list, const char *name) {
+    const int index = static_cast<int>(
+        SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
+    if (index < 0) return index;
+    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    Click(list, Button::Left, 20, index * itemHeight + itemHeight / 2);
+    return index;
 }
 
 bool Gone(HWND window) { return WaitUntil([window] { return !IsWindowVisible(window); }, 10000); }
@@ -204,11 +215,8 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     EXPECT_EQ(count, 6);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
-    const int scale = static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                    reinterpret_cast<LPARAM>("Blue-white-red scale")));
+    const int scale = ClickPainter(list, "Blue-white-red scale");
     ASSERT_GT(scale, 0);
-    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    Click(list, Button::Left, 20, scale * itemHeight + itemHeight / 2);
     ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == scale; }, 5000));
     ClickOn(ChildWith(dialog, "Button", "OK"));
     EXPECT_TRUE(Gone(dialog));
@@ -227,6 +235,108 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     EXPECT_EQ(SendMessageA(ChildrenOf(dialog, "ListBox")[0], LB_GETCURSEL, 0, 0), scale);
     ClickOn(ChildWith(dialog, "Button", "Cancel"));
     EXPECT_TRUE(Gone(dialog));
+    Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// Four bars in a row, 1.2 wide, their front faces at z = -1 and their centres at x = -3, -1, 1, 3.
+const char kFourValues[] = "2.4,-0.6,-1,3.6,0.6,0.2,1000\n-3.6,-0.6,-1,-2.4,0.6,0.2,0\n"
+                           "-1.6,-0.6,-1,-0.4,0.6,0.2,300\n0.4,-0.6,-1,1.6,0.6,0.2,700\n";
+
+// The mean colour of a 5 x 5 patch about (x, y).
+Colour Patch(const ClientPicture &p, int x, int y) {
+    int r = 0, g = 0, b = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const Colour c = p.At(x + dx, y + dy);
+            r += c.r, g += c.g, b += c.b;
+        }
+    return {r / 25, g / 25, b / 25};
+}
+
+// Where the front face of the bar centred at x shows: the view's projection puts x at 2x / 9 across.
+Colour FrontFace(const ClientPicture &view, float x) {
+    const int sx = static_cast<int>((2.0f * x / 9.0f + 1.0f) * view.Width() / 2.0f);
+    return Patch(view, sx, view.Height() / 2);
+}
+
+Colour Swatch(const ClientPicture &legend, size_t row) {
+    return Patch(legend, TColourLegend::kMargin + TColourLegend::kSwatch / 2,
+                 TColourLegend::RowTop(row) + TColourLegend::kSwatchInset + TColourLegend::kSwatch / 2);
+}
+
+std::string Text(const Colour &c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// Text pixels (dark on the window's face) of each row, and where the rows' text ends.
+struct LegendText {
+    std::vector<int> perRow;
+    int outsideRows = 0;  // below the last row, or at the window's right edge
+};
+LegendText ReadLegendText(const ClientPicture &legend, size_t rows) {
+    LegendText t;
+    const int left = TColourLegend::kMargin + TColourLegend::kSwatch + 2;
+    auto dark = [](const Colour &c) { return c.r < 128 && c.g < 128 && c.b < 128; };
+    for (size_t i = 0; i < rows; ++i) {
+        const int top = TColourLegend::RowTop(i);
+        t.perRow.push_back(legend.Count(RECT{left, top, legend.Width(), top + TColourLegend::kRowHeight}, dark));
+    }
+    t.outsideRows = legend.Count(RECT{left, TColourLegend::RowTop(rows), legend.Width(), legend.Height()}, dark) +
+                    legend.Count(RECT{legend.Width() - 3, 0, legend.Width(), legend.Height()}, dark);
+    return t;
+}
+
+TEST_F(DialogsE2E, CtrlLShowsALegendWhoseSwatchesAreTheFrontFacesColoursAndFollowsThePainter) {
+    HWND view = Start(kFourValues);
+    ASSERT_NE(view, nullptr);
+    const ClientPicture before = ExpectPicture(view, [](const ClientPicture &p) {
+        return MostlyLit(p, p.Fraction(0.05, 0.45, 0.15, 0.55)) && MostlyLit(p, p.Fraction(0.85, 0.45, 0.95, 0.55));
+    }, "the four bars");
+    const DWORD pid = host_->Pid();
+    // The keys alone: a second click on the caption, as OpenWith's resend makes, would maximise the view.
+    HWND legend = nullptr;
+    SendUntilShown("Ctrl+L", [&] { PressKey(view, 'L', {VK_CONTROL}); },
+                   [&] { return (legend = FindTopWindow("Colour legend", pid)) != nullptr; });
+    ASSERT_NE(legend, nullptr);
+    EXPECT_NE(GetWindowLongA(legend, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "stays on top";
+    EXPECT_EQ(GetForegroundWindow(), view) << "the keyboard stays with the view";
+
+    const float centres[] = {-3, -1, 1, 3};  // values 0, 300, 700, 1000: smallest first
+    // The legend's rows against a real front face of each value, as the screen shows both.
+    ClientPicture shown;
+    const bool matched = WaitForPicture(legend, [&](const ClientPicture &p) {
+        const ClientPicture now = ClientPicture::Grab(view);
+        for (size_t i = 0; i < 4; ++i)
+            if (!ColourNear(Swatch(p, i), FrontFace(now, centres[i]), 12)) return false;
+        return true;
+    }, 10000, &shown);
+    const ClientPicture now = ClientPicture::Grab(view);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(matched) << "row " << i << ": swatch " << Text(Swatch(shown, i)) << ", front face "
+                             << Text(FrontFace(now, centres[i]));
+    EXPECT_TRUE(Dominant(Swatch(shown, 0), 'r')) << "value 0 is red";
+    EXPECT_TRUE(Dominant(Swatch(shown, 3), 'g')) << "value 1000 is green";
+    const LegendText text = ReadLegendText(shown, 4);
+    for (size_t i = 0; i < 4; ++i) EXPECT_GT(text.perRow[i], 3) << "row " << i << " has its text";
+    EXPECT_EQ(text.outsideRows, 0) << "no text below the rows or cut at the right edge";
+
+    // The checker painter: the swatches show its white material, and every row says "textured".
+    HWND dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
+    ASSERT_NE(dialog, nullptr);
+    HWND list = ChildrenOf(dialog, "ListBox")[0];
+    const int checker = ClickPainter(list, "Checkered texture");
+    ASSERT_GT(checker, 0);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == checker; }, 5000));
+    ClickOn(ChildWith(dialog, "Button", "OK"));
+    EXPECT_TRUE(Gone(dialog));
+    const ClientPicture textured = ExpectPicture(legend, [&](const ClientPicture &p) {
+        const LegendText now = ReadLegendText(p, 4);
+        for (size_t i = 0; i < 4; ++i)
+            if (!ColourNear(Swatch(p, i), {255, 255, 255}, 12) || now.perRow[i] <= text.perRow[i] + 10) return false;
+        return true;
+    }, "white swatches of the checker's material, each row saying more");
+    EXPECT_EQ(ReadLegendText(textured, 4).outsideRows, 0) << "no text below the rows or cut at the right edge";
     Finish(view);
     EXPECT_TRUE(boxes_.Texts().empty());
 }

@@ -10,6 +10,8 @@
 #include "tests/harness/d3d_context.h"
 #include "runtime/graphics_binding.h"
 #include "painters/default_painter.h"
+#include "painters/painter_registry.h"
+#include "runtime/folders.h"
 #include "tests/scene/scene_test_support.h"
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
@@ -248,6 +250,60 @@ TEST_F(DeviceSetup, FrameDrawsBarsAndAxisCrossOntoTheScreen) {
 
     scene->Release();
     painter->Release();
+    EXPECT_EQ(env.Release(), D3D_OK);
+}
+
+bool SurfacePixelNear(IDirectDrawSurface7 *surface, int x, int y, const Colour &colour) {
+    HDC dc = nullptr;
+    if (FAILED(surface->GetDC(&dc))) return false;
+    bool close = false;
+    for (int dy = -1; dy <= 1 && !close; ++dy)
+        for (int dx = -1; dx <= 1 && !close; ++dx) {
+            const COLORREF c = GetPixel(dc, x + dx, y + dy);
+            close = ColourNear({GetRValue(c), GetGValue(c), GetBValue(c)}, colour, 60);
+        }
+    surface->ReleaseDC(dc);
+    return close;
+}
+
+// The cross is drawn after the bars: whatever texture the last bar left bound must not tint it.
+TEST_F(DeviceSetup, AxisCrossKeepsItsColoursUnderEveryPainter) {
+    PaintersFolder = TestProgramFolder() + "..\\runnable\\Painters\\";
+    CreatePainterRegistry(PaintersFolder);
+    IBarPainter **painters = nullptr;
+    uint32_t count = 0;
+    GetPainters(painters, count);
+    DestroyPainterRegistry();
+    bool textured = false;
+    TestWindow window(200, 200, 300, 200);
+    Environment env;
+    ASSERT_EQ(env.Create(window.handle()), D3D_OK);
+    TExtendedCubrix *scene = CreateCubrix();
+    HostMatrix bars({{-1, -1, -1, 1, 1, 1, 0}});
+    ASSERT_EQ(scene->ImportData(bars.get()), 1);
+    const D3DMATRIX identity = IdentityMatrix();
+    const RECT client = {0, 0, 200, 200};
+    for (uint32_t p = 0; p < count; ++p) {
+        IBarPainter *painter = painters[p];
+        SCOPED_TRACE(painter->GetName());
+        painter->AttachDevice(env.device);
+        D3DMATERIAL7 material{};
+        IDirectDrawSurface7 *texture = nullptr;
+        painter->Paint(0, 0, &material, &texture, env.device);
+        textured = textured || texture != nullptr;
+        scene->SetPainter(painter);
+        EXPECT_EQ(DrawSceneFrame(window.handle(), client, env.device, env.primary, env.back, scene, identity,
+                                 BarDrawingFor(painter, false)),
+                  D3D_OK);
+        painter->DetachDevice(env.device);
+        // Read where the frame was drawn: the copy on the screen comes when Wine flushes it.
+        EXPECT_TRUE(SurfacePixelNear(env.back, 195, 20, {0, 255, 0})) << "green X axis";
+        EXPECT_TRUE(SurfacePixelNear(env.back, 190, 14, {0, 0, 255})) << "blue Y axis";
+        EXPECT_TRUE(SurfacePixelNear(env.back, 195, 15, {255, 0, 0})) << "red Z axis";
+    }
+    EXPECT_TRUE(textured) << "a painter with a texture among them";
+    scene->Release();
+    delete[] painters;
     EXPECT_EQ(env.Release(), D3D_OK);
 }
 

@@ -3,6 +3,9 @@
 // and the failures that are reported while the program goes on.
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+#include <wincodec.h>
+
 #include <atomic>
 #include <cstring>
 #include <set>
@@ -19,12 +22,16 @@ using namespace harness;
 
 // ---- the save dialog, answered as a user would ----------------------------------------------------------
 const int kNameBox = 0x47c, kOldNameBox = 0x480, kFilterBox = 0x470;
+// The filter entries as the dialog's list counts them (from 0).
+const int kPngEntry = 1, kAnyFileEntry = 2;
 
 struct Answer {
     std::wstring typed;     // the name typed, in any language
     int filter = 0;         // the filter entry chosen (0: as offered)
+    bool firstEntry = false;  // choose the first filter entry whatever is offered
     bool cancel = false;
     std::wstring offered;   // the name the dialog offered when it opened
+    int offeredFilter = -1; // the filter entry selected when it opened
     bool found = false;
 };
 
@@ -62,14 +69,17 @@ void AnswerDialog(DWORD uiThread, Answer *answer) {
         wchar_t offered[MAX_PATH] = {};
         GetWindowTextW(NameBox(dialog), offered, MAX_PATH);
         answer->offered = offered;
+        answer->offeredFilter = static_cast<int>(SendMessageA(GetDlgItem(dialog, kFilterBox), CB_GETCURSEL, 0, 0));
         if (answer->cancel) {
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return;
         }
-        if (answer->filter > 0) {
+        if (answer->filter > 0 || answer->firstEntry) {
             HWND filter = GetDlgItem(dialog, kFilterBox);
             SendMessageA(filter, CB_SETCURSEL, static_cast<WPARAM>(answer->filter), 0);
+            // As a choice with the mouse ends: the dialog takes the type at the second.
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFilterBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(filter));
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFilterBox, CBN_SELENDOK), reinterpret_cast<LPARAM>(filter));
         }
         SetWindowTextW(NameBox(dialog), answer->typed.c_str());
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -130,13 +140,66 @@ BitmapFile ReadBitmap(const std::string &path) { return ReadBitmap(Wide(path)); 
 
 bool FileExists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// ---- reading a PNG file with the system's decoder ------------------------------------------------------
+struct PngFile {
+    bool valid = false;
+    int width = 0, height = 0;
+    std::vector<BYTE> bgr;  // rows top first, 3 bytes a pixel
+    Colour At(int x, int y) const {
+        const BYTE *p = &bgr[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[2], p[1], p[0]};
+    }
+};
+
+PngFile ReadPng(const std::string &path) {
+    PngFile png;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory *factory = nullptr;
+    IWICBitmapDecoder *decoder = nullptr;
+    IWICBitmapFrameDecode *frame = nullptr;
+    IWICFormatConverter *converter = nullptr;
+    GUID container{};
+    UINT w = 0, h = 0;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void **>(&factory));
+    if (SUCCEEDED(hr)) hr = factory->CreateDecoderFromFilename(Wide(path).c_str(), nullptr, GENERIC_READ,
+                                                                WICDecodeMetadataCacheOnDemand, &decoder);
+    if (SUCCEEDED(hr)) hr = decoder->GetContainerFormat(&container);
+    if (SUCCEEDED(hr) && !IsEqualGUID(container, GUID_ContainerFormatPng)) hr = E_FAIL;
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&w, &h);
+    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(&converter);
+    if (SUCCEEDED(hr))
+        hr = converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom);
+    if (SUCCEEDED(hr)) {
+        png.bgr.resize(static_cast<size_t>(w) * h * 3);
+        hr = converter->CopyPixels(nullptr, w * 3, static_cast<UINT>(png.bgr.size()), png.bgr.data());
+    }
+    png.valid = SUCCEEDED(hr);
+    png.width = static_cast<int>(w);
+    png.height = static_cast<int>(h);
+    for (IUnknown *u : {static_cast<IUnknown *>(converter), static_cast<IUnknown *>(frame),
+                        static_cast<IUnknown *>(decoder), static_cast<IUnknown *>(factory)})
+        if (u) u->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+    return png;
+}
+
 // Share of the picture's pixels that the file holds within tol on every channel.
-double Matching(const BitmapFile &file, const ClientPicture &screen, int tol) {
+template <class File>
+double Matching(const File &file, const ClientPicture &screen, int tol) {
     int same = 0, all = 0;
     for (int y = 0; y < screen.Height(); y += 2)
         for (int x = 0; x < screen.Width(); x += 2, ++all)
             if (harness::ColourNear(file.At(x, y), screen.At(x, y), tol)) ++same;
     return all ? static_cast<double>(same) / all : 0.0;
+}
+
+// The red bar left, the green one right and black between them: the view as the fixture draws it.
+bool ShowsTheTwoBars(const ClientPicture &p) {
+    return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
+           Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
 }
 
 class PictureSaving : public LiveView {
@@ -189,13 +252,7 @@ TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenSho
     SaveAs(path);
     // Where the save dialog was, the screen shows the view again once the next frames are drawn.
     ClientPicture screen;
-    EXPECT_TRUE(WaitForPicture(
-        [](const ClientPicture &p) {
-            return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
-                   Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
-        },
-        &screen))
-        << "the view drawn again";
+    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
     const BitmapFile file = ReadBitmap(path);
     ASSERT_TRUE(file.valid) << path;
     const SIZE client = Client();
@@ -213,6 +270,35 @@ TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenSho
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+TEST_F(PictureSaving, PngTypeWritesWhatTheScreenShowsAndIsOfferedAgainUntilAnotherIsChosen) {
+    MsgBoxWatcher boxes;
+    const Answer first = SaveAs(folder_ + "view", kPngEntry);
+    EXPECT_EQ(first.offeredFilter, 0) << "the bitmap is offered first";
+    ClientPicture screen;
+    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
+    const PngFile png = ReadPng(folder_ + "view.png");
+    ASSERT_TRUE(png.valid) << "view.png decodes as PNG";
+    ASSERT_EQ(png.width, screen.Width());
+    ASSERT_EQ(png.height, screen.Height());
+    EXPECT_GE(Matching(png, screen, 24), 0.98);
+    const RECT left = LeftProbe(screen), right = RightProbe(screen);
+    EXPECT_TRUE(harness::Dominant(png.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), 'r', 40, 30));
+    EXPECT_TRUE(harness::Dominant(png.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), 'g', 40, 30));
+
+    // The next save offers PNG again; choosing the bitmap writes a bitmap, and is offered after it.
+    const Answer second = SaveAs(folder_ + "again");
+    EXPECT_EQ(second.offeredFilter, kPngEntry);
+    EXPECT_TRUE(ReadPng(folder_ + "again.png").valid);
+    Answer bitmap;
+    bitmap.typed = Wide(folder_ + "back");
+    bitmap.firstEntry = true;
+    const Answer third = Save(bitmap);
+    EXPECT_EQ(third.offeredFilter, kPngEntry);
+    EXPECT_TRUE(ReadBitmap(folder_ + "back.bmp").valid);
+    EXPECT_EQ(SaveAs(folder_ + "last.bmp").offeredFilter, 0);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(PictureSaving, DialogCompletesTheNameAndReplacesAnExistingFileWithoutAsking) {
     struct Case {
         const char *typed;
@@ -221,7 +307,7 @@ TEST_F(PictureSaving, DialogCompletesTheNameAndReplacesAnExistingFileWithoutAski
     };
     const Case cases[] = {
         {"plain", 0, "plain.bmp"},
-        {"other.dat", 1, "other.dat"},  // "Any file(*.*)": a bitmap under the name as typed
+        {"other.dat", kAnyFileEntry, "other.dat"},  // "Any file(*.*)": a bitmap under the name as typed
         {"plain.bmp", 0, "plain.bmp"},  // replaces the first one
     };
     harness::WriteTextFile(folder_ + "plain.bmp", "not a picture");

@@ -1,0 +1,110 @@
+#include "dialogs/colour_legend.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "forms/form_descs.h"
+
+namespace {
+
+formlib::TPublishedMethods PublishedMethods(TColourLegend *f) {
+    using formlib::Publish;
+    return {Publish("FormPaint", f, &TColourLegend::FormPaint)};
+}
+
+// Often enough that a change shows while the user still looks for it; the check itself is cheap.
+constexpr UINT kFollowMs = 200;
+
+}  // namespace
+
+TColourLegend::TColourLegend(formlib::TComponent *Owner, TKey key, TEntries entries)
+    : formlib::TForm(Owner, ColourLegendDesc, PublishedMethods(this)), key_(std::move(key)),
+      entries_(std::move(entries)) {
+    AfterConstruction();
+}
+
+void TColourLegend::ShowLegend() {
+    haveShown_ = false;
+    Follow();
+    ShowNoActivate();
+    SetTimer(Handle(), kFollowTimer, kFollowMs, nullptr);
+}
+
+void TColourLegend::Dispatch(formlib::TMessage &Message) {
+    if (Message.Msg == WM_TIMER && Message.WParam == kFollowTimer) {
+        if (IsWindowVisible(Handle())) Follow();
+        else KillTimer(Handle(), kFollowTimer);
+        return;
+    }
+    formlib::TForm::Dispatch(Message);
+}
+
+void TColourLegend::Follow() {
+    if (!key_ || !entries_) return;
+    const uint64_t key = key_();
+    if (haveShown_ && key == shownKey_) return;
+    std::vector<TLegendEntry> fresh;
+    // Not to be had now (a frame is drawing, say): the next tick asks again.
+    if (!entries_(fresh)) return;
+    shown_ = std::move(fresh);
+    shownKey_ = key;
+    haveShown_ = true;
+    FitToRows();
+    Invalidate();
+}
+
+std::string TColourLegend::RowText(const TLegendEntry &entry) const {
+    return entry.textured ? entry.text + "  (textured)" : entry.text;
+}
+
+void TColourLegend::FitToRows() {
+    HDC dc = Canvas()->Handle();
+    HGDIOBJ old = SelectObject(dc, Font());
+    int widest = 0;
+    const std::string none = "No bars shown";
+    for (const TLegendEntry &e : shown_) {
+        const std::string text = RowText(e);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SIZE size{};
+    GetTextExtentPoint32A(dc, none.c_str(), static_cast<int>(none.size()), &size);
+    if (shown_.empty()) widest = static_cast<int>(size.cx) - kSwatch - kTextGap;
+    SelectObject(dc, old);
+    const size_t rows = std::max<size_t>(shown_.size(), 1);
+    // The caption's buttons need room too: never narrower than the caption bar's minimum.
+    RECT client{0, 0, std::max(kMargin + kSwatch + kTextGap + widest + kMargin, 160), RowTop(rows) + kMargin - 6};
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(Handle(), GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(Handle(), GWL_EXSTYLE));
+    AdjustWindowRectEx(&client, style, FALSE, exStyle);
+    SetBounds(Left(), Top(), client.right - client.left, client.bottom - client.top);
+}
+
+void TColourLegend::FormPaint(formlib::TComponent *Sender) {
+    HDC dc = Canvas()->Handle();
+    RECT all{0, 0, ClientWidth(), ClientHeight()};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ oldFont = SelectObject(dc, Font());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    if (shown_.empty()) {
+        const char text[] = "No bars shown";
+        TextOutA(dc, kMargin, RowTop(0) + (kRowHeight - metrics.tmHeight) / 2, text, sizeof text - 1);
+    }
+    for (size_t i = 0; i < shown_.size(); ++i) {
+        const int top = RowTop(i);
+        RECT frame{kMargin - 1, top + kSwatchInset - 1, kMargin + kSwatch + 1, top + kSwatchInset + kSwatch + 1};
+        FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        RECT swatch{kMargin, top + kSwatchInset, kMargin + kSwatch, top + kSwatchInset + kSwatch};
+        HBRUSH brush = CreateSolidBrush(shown_[i].colour);
+        FillRect(dc, &swatch, brush);
+        DeleteObject(brush);
+        const std::string text = RowText(shown_[i]);
+        TextOutA(dc, kMargin + kSwatch + kTextGap, top + (kRowHeight - metrics.tmHeight) / 2, text.c_str(),
+                 static_cast<int>(text.size()));
+    }
+    SelectObject(dc, oldFont);
+}
