@@ -36,6 +36,8 @@ const char kUsage[] =
     "  --repeat N      make the list of calls N times\n"
     "  --efficient     turn the library's efficient drawing mode on for these calls (the registry value\n"
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_EFFICIENT_DRAWING_VALUE "; the previous state is put back)\n"
+    "  --fit           fit the view to the bars at every showing of these calls (the registry value\n"
+    "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_FIT_TO_BARS_VALUE "; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
     "                  folder, and exit\n"
@@ -198,37 +200,38 @@ bool ReadCsvCall(const std::string &path, Call &call) {
     return true;
 }
 
-// Sets the efficient drawing value for this program's calls and puts the previous state back at the end.
-class EfficientDrawingOn {
+// Sets one of the library's on/off values to 1 for this program's calls and puts the previous state back at the
+// end; unchanged says what stays as it is when the key cannot be opened.
+class SwitchOn {
 public:
-    EfficientDrawingOn() {
+    SwitchOn(const char *value, const char *unchanged) : value_(value) {
         if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                             nullptr, &key_, nullptr) != ERROR_SUCCESS) {
             key_ = nullptr;
-            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; drawing stays as it is\n", CUBRIX_PRODUCT_KEY);
+            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; %s stays as it is\n", CUBRIX_PRODUCT_KEY,
+                         unchanged);
             return;
         }
         DWORD size = sizeof previous_;
-        hadValue_ = RegQueryValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, nullptr, &previousType_,
-                                     reinterpret_cast<BYTE *>(&previous_), &size) == ERROR_SUCCESS &&
+        hadValue_ = RegQueryValueExA(key_, value_, nullptr, &previousType_, reinterpret_cast<BYTE *>(&previous_),
+                                     &size) == ERROR_SUCCESS &&
                     previousType_ == REG_DWORD && size == sizeof previous_;
         const DWORD on = 1;
-        RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on),
-                       sizeof on);
+        RegSetValueExA(key_, value_, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
     }
-    ~EfficientDrawingOn() {
+    ~SwitchOn() {
         if (!key_) return;
         if (hadValue_)
-            RegSetValueExA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD,
-                           reinterpret_cast<const BYTE *>(&previous_), sizeof previous_);
+            RegSetValueExA(key_, value_, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&previous_), sizeof previous_);
         else
-            RegDeleteValueA(key_, CUBRIX_EFFICIENT_DRAWING_VALUE);
+            RegDeleteValueA(key_, value_);
         RegCloseKey(key_);
     }
-    EfficientDrawingOn(const EfficientDrawingOn &) = delete;
-    EfficientDrawingOn &operator=(const EfficientDrawingOn &) = delete;
+    SwitchOn(const SwitchOn &) = delete;
+    SwitchOn &operator=(const SwitchOn &) = delete;
 
 private:
+    const char *value_;
     HKEY key_ = nullptr;
     bool hadValue_ = false;
     DWORD previousType_ = 0;
@@ -262,6 +265,7 @@ struct Options {
     int repeat = 1;
     std::string screenshot;
     bool efficient = false;
+    bool fit = false;
 };
 
 // Adds the call that argv[i] names (with the argument after it, for those that take one); false, with the
@@ -336,6 +340,8 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             options.screenshot = argv[++i];
         } else if (arg == "--efficient") {
             options.efficient = true;
+        } else if (arg == "--fit") {
+            options.fit = true;
         } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
             return false;
         }
@@ -377,8 +383,9 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    std::unique_ptr<EfficientDrawingOn> drawingMode;
-    if (options.efficient) drawingMode.reset(new EfficientDrawingOn);
+    std::unique_ptr<SwitchOn> drawingMode, fit;
+    if (options.efficient) drawingMode.reset(new SwitchOn(CUBRIX_EFFICIENT_DRAWING_VALUE, "drawing"));
+    if (options.fit) fit.reset(new SwitchOn(CUBRIX_FIT_TO_BARS_VALUE, "the view's framing"));
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

@@ -2,6 +2,7 @@
 #include "scene/box_faces.h"
 
 bool TExtendedCubrix::IsVisible(const EX_BARINFO &bar) const {
+    if (clipping != 1) return true;
     // Strict both ways: a bar that only touches the box is hidden.
     if (bar.minX >= clipBox[ClipMaxX] || bar.minY >= clipBox[ClipMaxY] || bar.minZ >= clipBox[ClipMaxZ])
         return false;
@@ -18,7 +19,7 @@ HRESULT __stdcall TExtendedCubrix::Draw(IDirect3DDevice7 *device) {
         // Unchecked: at worst the bar is drawn in the previous bar's material.
         device->SetMaterial(&material);
         device->SetTexture(0, texture);
-        if (clipping == 1 && !IsVisible(bar)) continue;
+        if (!IsVisible(bar)) continue;
         for (const BoxFace &face : kBoxFaces) {
             // Corners are shared by three faces, so each face puts its own flat normal back first.
             for (WORD k : face.corners) {

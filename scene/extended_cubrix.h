@@ -42,11 +42,16 @@ public:
     // picture of the scene compares this instead of the fields.
     uint32_t Revision() const { return revision; }
 
+    // Whether a frame draws the bar: the one test both drawing paths use.
+    bool IsVisible(const EX_BARINFO &bar) const;
+    // The box around every corner a frame draws (clipped corners where clipping is on); false when no bar with
+    // finite corners is drawn, and then lo and hi are left alone.
+    bool DrawnBounds(float lo[3], float hi[3]) const;
+
 private:
     uint32_t revision;
     void Changed() { ++revision; }
     void FreeBars();
-    bool IsVisible(const EX_BARINFO &bar) const;
 };
 
 // The fields follow the vtable pointer back to back, as other code built against this layout expects.

@@ -85,7 +85,7 @@ HRESULT TExtendedCubrix::DrawLists(IDirect3DDevice7 *device, bool mergeEqual) {
             flush();
         device->SetMaterial(&material);
         device->SetTexture(0, texture);
-        if (clipping == 1 && !IsVisible(bar)) continue;
+        if (!IsVisible(bar)) continue;
         if (run == nullptr) {
             WriteVertices(single.vertices, bar);
             DrawList(device, single.vertices, single.indices, 1);

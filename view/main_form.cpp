@@ -42,6 +42,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
         Publish("FormHide", f, &TMainForm::FormHide),
         Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
+        Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
     };
 }
 
@@ -77,6 +78,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystem = &Get<formlib::TMenuItem>("CoordSystem");
     PaintBar = &Get<formlib::TMenuItem>("PaintBar");
     ShowSelInfo = &Get<formlib::TMenuItem>("ShowSelInfo");
+    MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
 
     Render.StopRendering = 0;
     D3D.DeviceReady = 0;
@@ -110,7 +112,8 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     SetIdentity(&Navigation.DragRotation);
     SetIdentity(&Navigation.DragStartRotation);
     for (D3DMATRIX *m : {&Matrices.RotationMatrix, &Matrices.ZoomMatrix, &Matrices.RotationStep, &Matrices.ZoomStep,
-                         &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix})
+                         &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix, &Matrices.FitMatrix,
+                         &Matrices.PanMatrix})
         SetIdentity(m);
 
     D3D.FirstSetupPending = 1;
@@ -120,6 +123,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     Navigation.RotateCursor = crRotate;
     Navigation.ZoomCursor = crZoom;
     Navigation.PickCursor = crPick;
+    Navigation.PanCursor = crPan;
     Navigation.NavScale = 1.0f;
 
     ClipForm = new TClipForm(this, SceneBuilder);
@@ -158,6 +162,8 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_LBUTTONUP: FormLButtonUp(Message); return;
     case WM_RBUTTONDOWN: FormRButtonDown(Message); return;
     case WM_RBUTTONUP: FormRButtonUp(Message); return;
+    case WM_MBUTTONDOWN: FormMButtonDown(Message); return;
+    case WM_MBUTTONUP: FormMButtonUp(Message); return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {
             ServePainterFailures();
@@ -176,6 +182,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
     } cursors[] = {{"rotate.cur", crRotate}, {"zoom.cur", crZoom}, {"pick.cur", crPick}};
     for (const auto &c : cursors)
         formlib::Screen().SetCursor(c.slot, LoadCursorFromFileW(FullPath(CursorsFolder + c.file).c_str()));
+    formlib::Screen().SetCursor(crPan, LoadCursor(nullptr, IDC_SIZEALL));
 }
 
 void TMainForm::FormHide(formlib::TComponent *Sender) {

@@ -1,6 +1,7 @@
 #include "view/world_transform.h"
 
 #include "runtime/graphics_binding.h"
+#include "view/framing.h"
 #include "view/main_form.h"
 
 void SetIdentity(D3DMATRIX *m) {
@@ -29,7 +30,14 @@ bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const 
 }
 
 D3DMATRIX *TMainForm::ComposeWorldMatrix() {
-    ComposeWorld(&Matrices.WorldMatrix, &Matrices.CoordSystemMatrix, &Matrices.RotationMatrix, &Matrices.ZoomMatrix);
+    if (!ComposeWorld(&Matrices.WorldMatrix, &Matrices.CoordSystemMatrix, &Matrices.RotationMatrix,
+                      &Matrices.ZoomMatrix))
+        return &Matrices.WorldMatrix;
+    // Each stays out of the product while it is the identity, so that C · R · T is kept bit for bit.
+    if (!IsIdentityMatrix(Matrices.FitMatrix))
+        Graphics.D3DXMatrixMultiply(&Matrices.WorldMatrix, &Matrices.FitMatrix, &Matrices.WorldMatrix);
+    if (!IsIdentityMatrix(Matrices.PanMatrix))
+        Graphics.D3DXMatrixMultiply(&Matrices.WorldMatrix, &Matrices.WorldMatrix, &Matrices.PanMatrix);
     return &Matrices.WorldMatrix;
 }
 
