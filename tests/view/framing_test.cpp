@@ -149,10 +149,16 @@ TEST_F(Framing, APanMovesWhatLiesAtTheScenesCentreWithThePointer) {
         SCOPED_TRACE(b.name);
         form_->SetRotation(Turn(1, 1, 0, 0.5));
         form_->MenuTFitToBars->Click();
-        const D3DMATRIX zoom = form_->Matrices.ZoomMatrix;
-        const Screen c0 = Project(1030, 2010, 7.5);
         RECT client;
         GetClientRect(hwnd_, &client);
+        // Moved away from the view's own distance first, so that the pan's depth is the scene's, not the view's.
+        Move(0, client.right / 2, client.bottom);
+        SendMessageA(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+        Move(formlib::ssRight, client.right / 2, client.bottom - form_->Height() / 2);
+        SendMessageA(hwnd_, WM_RBUTTONUP, 0, 0);
+        const D3DMATRIX zoom = form_->Matrices.ZoomMatrix;
+        ASSERT_NEAR(zoom._43, 2.5f, 0.1f);
+        const Screen c0 = Project(1030, 2010, 7.5);
         Move(0, client.right / 2, client.bottom / 2);
         SendMessageA(hwnd_, b.down, b.keys, MAKELPARAM(client.right / 2, client.bottom / 2));
         ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Panning);
