@@ -181,6 +181,8 @@ public:
         int32_t DeviceReady = 0;
         int32_t FirstSetupPending = 0;
         TScreenCopyFence CopyFence;
+        // Whether the device was last told to rescale normals (while a fit is in use).
+        bool NormalizingNormals = false;
     } D3D;
 
     // The painters and which of them draws (painter_activation.cpp, painter_faults.cpp).

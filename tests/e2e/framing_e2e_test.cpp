@@ -20,14 +20,14 @@ using namespace host_driver;
 
 const char kInfoCaption[] = "Selected bar information";
 // Nine thin tiles in a 3 x 3 grid around (1026, 2026), 12 units wide with 8 between them: nothing near the
-// origin, where the view looks at first. Row number i*3 + j is the tile in column i, row j.
+// origin, where the view looks at first. Row number i*3 + j is the tile in column i, row j; its value is 500·i.
 std::string FarTiles() {
     std::string csv;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const int x = 1000 + 20 * i, y = 2000 + 20 * j;
             csv += std::to_string(x) + "," + std::to_string(y) + ",0," + std::to_string(x + 12) + "," +
-                   std::to_string(y + 12) + ",0.5," + std::to_string(100 * (i * 3 + j)) + "\n";
+                   std::to_string(y + 12) + ",0.5," + std::to_string(500 * i) + "\n";
         }
     return csv;
 }
@@ -184,6 +184,14 @@ TEST_F(FramingE2E, FarBarsShowNothingUntilCtrlFFitsThemIntoTheView) {
     EXPECT_TRUE(SendUntilShown("Ctrl+F", [&] { PressKey(view_, 'F', {VK_CONTROL}); },
                                [&] { return Fitted(ClientPicture::Grab(view_)); }))
         << "Ctrl+F centres the tiles and fills the view with them";
+    // Scaled, the tiles keep their painter's colours: value 0 red on the left, 1000 green on the right.
+    const ClientPicture fitted = ClientPicture::Grab(view_);
+    const Lit lit = LitPixels(fitted);
+    const LONG bw = lit.box.right - lit.box.left, bh = lit.box.bottom - lit.box.top;
+    const RECT low = {lit.box.left + bw / 20, lit.box.bottom - bh / 5, lit.box.left + bw / 5, lit.box.bottom - bh / 20};
+    EXPECT_TRUE(MostlyDominant(fitted, low, 'r')) << "the tile of value 0 in red";
+    const RECT high = {lit.box.right - bw / 5, lit.box.bottom - bh / 5, lit.box.right - bw / 20, lit.box.bottom - bh / 20};
+    EXPECT_TRUE(MostlyDominant(fitted, high, 'g')) << "the tile of value 1000 in green";
     Close();
     EXPECT_TRUE(boxes_.Texts().empty());
 }
