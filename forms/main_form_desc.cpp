@@ -15,6 +15,7 @@ constexpr ComponentDesc kComponents[] = {
              "MenuTResetAllTransformationsClick"),
     MenuItem("MenuTResetRotate", "MenuTransform", "Reset &Rotation", scCtrl | 'R', "MenuTResetRotateClick"),
     MenuItem("CoordSystem", "MenuTransform", "Coordinate &system", scCtrl | scAlt | 'S', "CoordSystemClick"),
+    MenuItem("MenuTFitToBars", "MenuTransform", "&Fit to bars", scCtrl | 'F', "MenuTFitToBarsClick"),
     MenuItem("Settings", "MainMenu", "&Settings", 0, nullptr),
     MenuItem("ClipBar", "Settings", "Bar &clipping", scCtrl | 'C', "ClipBarClick"),
     MenuItem("PaintBar", "Settings", "Bar &painting", scCtrl | 'P', "PaintBarClick"),

@@ -37,6 +37,8 @@ const char kUsage[] =
     "  --repeat N      make the list of calls N times\n"
     "  --efficient     turn the library's efficient drawing mode on for these calls (the registry value\n"
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_EFFICIENT_DRAWING_VALUE "; the previous state is put back)\n"
+    "  --fit           fit the view to the bars at every showing of these calls (the registry value\n"
+    "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_FIT_TO_BARS_VALUE "; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
     "                  folder, turn the efficient drawing mode on for this user\n"
@@ -253,6 +255,7 @@ struct Options {
     int repeat = 1;
     std::string screenshot;
     bool efficient = false;
+    bool fit = false;
 };
 
 // Adds the call that argv[i] names (with the argument after it, for those that take one); false, with the
@@ -333,6 +336,8 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             options.screenshot = argv[++i];
         } else if (arg == "--efficient") {
             options.efficient = true;
+        } else if (arg == "--fit") {
+            options.fit = true;
         } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
             return false;
         }
@@ -374,14 +379,17 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    // The efficient drawing value is on for this program's calls, and the previous state put back at the end.
-    std::unique_ptr<ScopedRegistryValue> drawingMode;
-    if (options.efficient) {
-        drawingMode.reset(
-            new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE));
-        if (!drawingMode->SetDword(1))
-            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; drawing stays as it is\n", CUBRIX_PRODUCT_KEY);
-    }
+    // The efficient drawing and the fit are on for this program's calls, and the previous state put back at
+    // the end.
+    std::unique_ptr<ScopedRegistryValue> drawingMode, fit;
+    auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged) {
+        value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
+        if (!value->SetDword(1))
+            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; %s stays as it is\n", CUBRIX_PRODUCT_KEY,
+                         unchanged);
+    };
+    if (options.efficient) switchOn(drawingMode, CUBRIX_EFFICIENT_DRAWING_VALUE, "drawing");
+    if (options.fit) switchOn(fit, CUBRIX_FIT_TO_BARS_VALUE, "the view's framing");
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

@@ -41,6 +41,9 @@ int32_t __stdcall zorShowBarForm(BarMatrix *matrix);
    every call of the export: the same picture, drawn with fewer device calls, at most one frame per display
    refresh. */
 #define CUBRIX_EFFICIENT_DRAWING_VALUE "EfficientDrawing"
+/* Fitting the view to the bars: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at
+   every call of the export: when on, the view opens centred on the bars it shows and scaled to show them all. */
+#define CUBRIX_FIT_TO_BARS_VALUE "FitToBars"
 /* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
 #define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
 /* The wide form of any of these texts, for the wide registry functions: CUBRIX_WIDE(CUBRIX_FOLDERS_KEY). */

@@ -8,6 +8,7 @@
 #include "painters/painter_registry.h"
 #include "module/system_start.h"
 #include "view/drawing_mode.h"
+#include "view/framing.h"
 #include "view/main_form.h"
 
 namespace {
@@ -69,6 +70,7 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
         if (MainForm->SceneBuilder) MainForm->SceneBuilder->ImportData(matrix);
         // Read at every call, so a host can choose the drawing mode for its own calls.
         MainForm->SetDrawingMode(ReadDrawingMode());
+        if (ReadFitToBars()) MainForm->FitToBars();
         result = MainForm->ShowModal();
     });
     Showing = false;

@@ -57,6 +57,10 @@ public:
     // Whether a frame shows bar index (below count), as the drawings decide it.
     bool Shows(uint32_t index) const { return IsVisible(*bars[index]); }
 
+    // The box around every corner a frame draws (clipped corners where clipping is on); false when no bar with
+    // finite corners is drawn, and then lo and hi are left alone.
+    bool DrawnBounds(float lo[3], float hi[3]) const;
+
 private:
     uint32_t revision;
     int32_t valueFilter;
@@ -79,7 +83,8 @@ static_assert(offsetof(TExtendedCubrix, clipping) == 24, "clipping");
 static_assert(offsetof(TExtendedCubrix, clipBox) == 28, "clipBox");
 static_assert(offsetof(TExtendedCubrix, material) == 52, "material");
 static_assert(sizeof(D3DMATERIAL7) == 68, "17 floats");
-static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4 + 4 + 2 * 8, "only the revision and the value filter after material");
+static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4 + 4 + 2 * 8,
+              "only the revision and the value filter after material");
 #pragma GCC diagnostic pop
 
 // The factory: a new builder with one reference held by the caller.

@@ -128,8 +128,22 @@ grab "$LEGEND" colour-legend
 focus_view; xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
+# Bars far from the origin, fitted into the view with Ctrl+F.
+for i in 0 1 2; do for j in 0 1 2; do
+  echo "$((1000 + 20 * i)),$((2000 + 20 * j)),0,$((1012 + 20 * i)),$((2012 + 20 * j)),$((2 + 3 * i + j)),$((100 * (3 * i + j)))"
+done; done >"$RAW/far-bars.csv"
+(cd "$RUNNABLE" && exec wine cubrix_host.exe "$(winepath -w "$RAW/far-bars.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
+VIEW=$(win "Cubrix 2000")
+sleep 2
+focus_view
+drag "$VIEW" 1 207 150 40 30
+xdotool key ctrl+f; sleep 1
+grab "$VIEW" view-fitted
+xdotool key alt+F4
+for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
+
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
-for p in view view-picked view-clipped view-filtered; do small "$p" 128; done
+for p in view view-picked view-clipped view-filtered view-fitted; do small "$p" 128; done
 for p in menus clipping clipping-error value-range painters selected-bar-info colour-legend; do small "$p" 32; done
 small coordinate-system 16
 echo "Pictures in $OUT:"; ls -l "$OUT"

@@ -46,6 +46,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
         Publish("FormHide", f, &TMainForm::FormHide),
         Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
+        Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
     };
@@ -83,6 +84,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     CoordSystem = &Get<formlib::TMenuItem>("CoordSystem");
     PaintBar = &Get<formlib::TMenuItem>("PaintBar");
     ShowSelInfo = &Get<formlib::TMenuItem>("ShowSelInfo");
+    MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
 
@@ -118,7 +120,8 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     SetIdentity(&Navigation.DragRotation);
     SetIdentity(&Navigation.DragStartRotation);
     for (D3DMATRIX *m : {&Matrices.RotationMatrix, &Matrices.ZoomMatrix, &Matrices.RotationStep, &Matrices.ZoomStep,
-                         &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix})
+                         &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix, &Matrices.FitMatrix,
+                         &Matrices.PanMatrix})
         SetIdentity(m);
 
     D3D.FirstSetupPending = 1;
@@ -128,6 +131,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     Navigation.RotateCursor = crRotate;
     Navigation.ZoomCursor = crZoom;
     Navigation.PickCursor = crPick;
+    Navigation.PanCursor = crPan;
     Navigation.NavScale = 1.0f;
 
     ClipForm = new TClipForm(this, SceneBuilder);
@@ -171,6 +175,8 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_LBUTTONUP: FormLButtonUp(Message); return;
     case WM_RBUTTONDOWN: FormRButtonDown(Message); return;
     case WM_RBUTTONUP: FormRButtonUp(Message); return;
+    case WM_MBUTTONDOWN: FormMButtonDown(Message); return;
+    case WM_MBUTTONUP: FormMButtonUp(Message); return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {
             ServePainterFailures();
@@ -189,6 +195,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
     } cursors[] = {{"rotate.cur", crRotate}, {"zoom.cur", crZoom}, {"pick.cur", crPick}};
     for (const auto &c : cursors)
         formlib::Screen().SetCursor(c.slot, LoadCursorFromFileW(FullPath(CursorsFolder + c.file).c_str()));
+    formlib::Screen().SetCursor(crPan, LoadCursor(nullptr, IDC_SIZEALL));
 }
 
 void TMainForm::FormHide(formlib::TComponent *Sender) {

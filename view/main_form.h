@@ -49,6 +49,7 @@ public:
     formlib::TMenuItem *CoordSystem = nullptr;
     formlib::TMenuItem *PaintBar = nullptr;
     formlib::TMenuItem *ShowSelInfo = nullptr;
+    formlib::TMenuItem *MenuTFitToBars = nullptr;
     formlib::TMenuItem *ColourLegend = nullptr;
     formlib::TMenuItem *ValueRange = nullptr;
 
@@ -70,12 +71,22 @@ public:
     void PaintBarClick(formlib::TComponent *Sender);
     void FormHide(formlib::TComponent *Sender);
     void ShowSelInfoClick(formlib::TComponent *Sender);
+    void MenuTFitToBarsClick(formlib::TComponent *Sender);
+    // The middle button pans, as the right one does with Shift (reached through Dispatch).
+    void FormMButtonDown(formlib::TMessage Message);
+    void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
 
     // Operations of the view (navigation, world transform, device, painter choice).
     D3DXVECTOR3 MapToSphere(int X, int Y);
     void SetNavMode(uint8_t Mode);
+    // The fit matrix that centres the drawn bars and shows them all at the present rotation; zoom and pan are
+    // undone (framing.cpp). Nothing changes while no bar is drawn.
+    void FitToBars();
+    // The view depth of the drawn bars' centre (of the world's origin when none is drawn): a pan moves what
+    // lies at this depth with the pointer.
+    float SceneViewDepth();
     D3DMATRIX *ComposeWorldMatrix();
     void ApplyWorldMatrix();
     // Write only the three floats at v: a row of CoordSystemMatrix keeps its fourth element.
@@ -109,7 +120,7 @@ public:
     static constexpr UINT_PTR kPainterFailureTimer = 0x43425846;
 
     // The values of NavMode: what the mouse does in the view at the moment.
-    enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3 };
+    enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3, Panning = 4 };
 
     // The scene's painter, and the decisions that follow from which painter it is (a plug-in's QueryInterface
     // is asked here, once; a fault in it drops the painter). The painter choice uses it; so does a program
@@ -140,6 +151,10 @@ public:
         D3DMATRIX ZoomStep{};
         D3DMATRIX CoordSystemMatrix{};
         D3DMATRIX WorldMatrix{};
+        // In front of the rest: centres and scales the bars (Fit to bars); the identity until it is used.
+        D3DMATRIX FitMatrix{};
+        // Behind the rest: the move in the screen plane gathered by panning.
+        D3DMATRIX PanMatrix{};
     } Matrices;
 
     // What the mouse does, where it was and the cursor of each mode (navigation.cpp).
@@ -157,6 +172,12 @@ public:
         int16_t RotateCursor = 0;
         int16_t ZoomCursor = 0;
         int16_t PickCursor = 0;
+        // The pan in progress: the button that holds it, the mouse at its previous step and the depth it moves.
+        int16_t PanCursor = 0;
+        uint8_t PanButton = 0;
+        int32_t PanAnchorX = 0;
+        int32_t PanAnchorY = 0;
+        float PanDepth = 0.0f;
     } Navigation;
 
     // The scene, with the form's one reference.
@@ -173,6 +194,8 @@ public:
         int32_t DeviceReady = 0;
         int32_t FirstSetupPending = 0;
         TScreenCopyFence CopyFence;
+        // Whether the device was last told to rescale normals (while a fit is in use).
+        bool NormalizingNormals = false;
     } D3D;
 
     // The painters and which of them draws (painter_activation.cpp, painter_faults.cpp).

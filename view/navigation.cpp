@@ -1,4 +1,4 @@
-// View navigation: arcball rotation, zoom, picking and the transform resets.
+// View navigation: arcball rotation, zoom, pan, picking and the transform resets.
 #include <windowsx.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "dialogs/bar_displayer.h"
 #include "runtime/graphics_binding.h"
 #include "runtime/heap_counter.h"
+#include "view/framing.h"
 #include "view/main_form.h"
 #include "view/world_transform.h"
 
@@ -58,6 +59,24 @@ void ZoomTo(TMainForm &f, formlib::TShiftState Shift, int X, int Y) {
     f.ApplyWorldMatrix();
 }
 
+// One pan step: the scene moves in the screen plane by the mouse's motion since the previous step, so that what
+// lies at the pan's depth stays under the pointer.
+void PanTo(TMainForm &f, int X, int Y) {
+    float x = 0.0f, y = 0.0f;
+    PanOffset(X - f.Navigation.PanAnchorX, Y - f.Navigation.PanAnchorY, f.Navigation.PanDepth, f.ClientWidth(),
+              f.ClientHeight(), &x, &y);
+    f.Matrices.PanMatrix._41 += x;
+    f.Matrices.PanMatrix._42 += y;
+    f.Navigation.PanAnchorX = X;
+    f.Navigation.PanAnchorY = Y;
+    f.ApplyWorldMatrix();
+}
+
+void StartPan(TMainForm &f, uint8_t button) {
+    f.Navigation.PanButton = button;
+    f.SetNavMode(TMainForm::Panning);
+}
+
 }  // namespace
 
 D3DXVECTOR3 TMainForm::MapToSphere(int X, int Y) {
@@ -90,7 +109,7 @@ void TMainForm::SetNavMode(uint8_t Mode) {
         if (Navigation.NavMode == Rotating) {
             Navigation.DragStartRotation = Navigation.DragRotation;
             ReleaseCapture();
-        } else if (Navigation.NavMode == Zooming) {
+        } else if (Navigation.NavMode == Zooming || Navigation.NavMode == Panning) {
             ReleaseCapture();
         }
         break;
@@ -109,6 +128,13 @@ void TMainForm::SetNavMode(uint8_t Mode) {
     case Picking:
         Cursor = Navigation.PickCursor;
         break;
+    case Panning:
+        Navigation.PanAnchorX = Navigation.MouseX;
+        Navigation.PanAnchorY = Navigation.MouseY;
+        Navigation.PanDepth = SceneViewDepth();
+        Cursor = Navigation.PanCursor;
+        SetCapture(Handle());
+        break;
     default:
         break;
     }
@@ -123,6 +149,8 @@ void TMainForm::FormMouseMove(formlib::TComponent *Sender, formlib::TShiftState 
         RotateTo(*this, X, Y);
     else if (Navigation.NavMode == Zooming)
         ZoomTo(*this, Shift, X, Y);
+    else if (Navigation.NavMode == Panning)
+        PanTo(*this, X, Y);
 }
 
 void TMainForm::FormLButtonDown(formlib::TMessage Message) {
@@ -141,7 +169,20 @@ void TMainForm::FormLButtonDown(formlib::TMessage Message) {
 }
 
 void TMainForm::FormRButtonDown(formlib::TMessage Message) {
-    if (Navigation.NavMode == Idle) SetNavMode(Zooming);
+    if (Navigation.NavMode != Idle) return;
+    // Shift with the right button pans, for mice without a middle button.
+    if (Message.WParam & MK_SHIFT)
+        StartPan(*this, MK_RBUTTON);
+    else
+        SetNavMode(Zooming);
+}
+
+void TMainForm::FormMButtonDown(formlib::TMessage Message) {
+    if (Navigation.NavMode == Idle) StartPan(*this, MK_MBUTTON);
+}
+
+void TMainForm::FormMButtonUp(formlib::TMessage Message) {
+    if (Navigation.NavMode == Panning && Navigation.PanButton == MK_MBUTTON) SetNavMode(Idle);
 }
 
 void TMainForm::FormLButtonUp(formlib::TMessage Message) {
@@ -149,7 +190,8 @@ void TMainForm::FormLButtonUp(formlib::TMessage Message) {
 }
 
 void TMainForm::FormRButtonUp(formlib::TMessage Message) {
-    if (Navigation.NavMode == Zooming) SetNavMode(Idle);
+    if (Navigation.NavMode == Zooming || (Navigation.NavMode == Panning && Navigation.PanButton == MK_RBUTTON))
+        SetNavMode(Idle);
 }
 
 void TMainForm::FormKeyPress(formlib::TComponent *Sender, char &Key) {
@@ -174,6 +216,8 @@ void TMainForm::MenuTResetAllTransformationsClick(formlib::TComponent *Sender) {
     SetIdentity(&Matrices.ZoomMatrix);
     SetIdentity(&Matrices.RotationStep);
     SetIdentity(&Matrices.ZoomStep);
+    SetIdentity(&Matrices.FitMatrix);
+    SetIdentity(&Matrices.PanMatrix);
     ApplyWorldMatrix();
     ReleaseCapture();
 }

@@ -1,6 +1,7 @@
 #include "view/world_transform.h"
 
 #include "runtime/graphics_binding.h"
+#include "view/framing.h"
 #include "view/main_form.h"
 
 void SetIdentity(D3DMATRIX *m) {
@@ -29,7 +30,14 @@ bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const 
 }
 
 D3DMATRIX *TMainForm::ComposeWorldMatrix() {
-    ComposeWorld(&Matrices.WorldMatrix, &Matrices.CoordSystemMatrix, &Matrices.RotationMatrix, &Matrices.ZoomMatrix);
+    if (!ComposeWorld(&Matrices.WorldMatrix, &Matrices.CoordSystemMatrix, &Matrices.RotationMatrix,
+                      &Matrices.ZoomMatrix))
+        return &Matrices.WorldMatrix;
+    // Each stays out of the product while it is the identity, so that C · R · T is kept bit for bit.
+    if (!IsIdentityMatrix(Matrices.FitMatrix))
+        Graphics.D3DXMatrixMultiply(&Matrices.WorldMatrix, &Matrices.FitMatrix, &Matrices.WorldMatrix);
+    if (!IsIdentityMatrix(Matrices.PanMatrix))
+        Graphics.D3DXMatrixMultiply(&Matrices.WorldMatrix, &Matrices.WorldMatrix, &Matrices.PanMatrix);
     return &Matrices.WorldMatrix;
 }
 
@@ -37,6 +45,13 @@ void TMainForm::ApplyWorldMatrix() {
     if (D3D.DeviceReady != 1) return;
     // Unchecked: a device that refuses keeps the last world matrix until the next set-up.
     D3D.Device->SetTransform(D3DTRANSFORMSTATE_WORLD, ComposeWorldMatrix());
+    // A fit scales the normals with the bars, which would change their light: the device rescales them while
+    // one is in use, and is left as set up otherwise.
+    const bool scaled = !IsIdentityMatrix(Matrices.FitMatrix);
+    if (scaled || D3D.NormalizingNormals) {
+        D3D.Device->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, scaled ? TRUE : FALSE);
+        D3D.NormalizingNormals = scaled;
+    }
 }
 
 void TMainForm::SetXDirection(float *v, int32_t n) {

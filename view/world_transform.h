@@ -1,4 +1,5 @@
-// The world matrix: coordinate system, then rotation, then translation (row vectors, so C · R · T).
+// The world matrix: coordinate system, then rotation, then translation (row vectors, so C · R · T), with the
+// fit in front and the pan behind where they are used (F · C · R · T · P).
 #pragma once
 #include <d3dtypes.h>
 

@@ -359,13 +359,18 @@ void BringToFront(HWND window) {
 
 void MoveMouse(HWND window, int x, int y) { SendMouse(0, ToScreen(window, x, y)); }
 
-void MouseDown(HWND window, Button button, int x, int y) {
-    SendMouse(button == Button::Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN, ToScreen(window, x, y));
+static DWORD ButtonFlag(Button button, bool up) {
+    switch (button) {
+    case Button::Left: return up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+    case Button::Right: return up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
+    case Button::Middle: return up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
+    }
+    return 0;
 }
 
-void MouseUp(HWND window, Button button, int x, int y) {
-    SendMouse(button == Button::Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP, ToScreen(window, x, y));
-}
+void MouseDown(HWND window, Button button, int x, int y) { SendMouse(ButtonFlag(button, false), ToScreen(window, x, y)); }
+
+void MouseUp(HWND window, Button button, int x, int y) { SendMouse(ButtonFlag(button, true), ToScreen(window, x, y)); }
 
 void Click(HWND window, Button button, int x, int y) {
     MoveMouse(window, x, y);
@@ -373,12 +378,14 @@ void Click(HWND window, Button button, int x, int y) {
     MouseUp(window, button, x, y);
 }
 
-void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps) {
+void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps, const std::vector<WORD> &modifiers) {
     steps = std::max(1, steps);
     MoveMouse(window, x0, y0);
+    for (WORD m : modifiers) SendKey(m, false);
     MouseDown(window, button, x0, y0);
     for (int i = 1; i <= steps; ++i) MoveMouse(window, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     MouseUp(window, button, x1, y1);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) SendKey(*m, true);
 }
 
 void PressKeyHere(WORD vk, const std::vector<WORD> &modifiers) {

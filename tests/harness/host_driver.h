@@ -116,14 +116,15 @@ ClientPicture ExpectPicture(HWND window, const std::function<bool(const ClientPi
                             DWORD timeoutMs = kDefaultTimeoutMs);
 
 // ---- input (real input through SendInput, at client coordinates) --------------------------------------
-enum class Button { Left, Right };
+enum class Button { Left, Right, Middle };
 void BringToFront(HWND window);
 void MoveMouse(HWND window, int x, int y);
 void MouseDown(HWND window, Button button, int x, int y);
 void MouseUp(HWND window, Button button, int x, int y);
 void Click(HWND window, Button button, int x, int y);
-// Press at (x0, y0), move in steps to (x1, y1), release there.
-void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps = 8);
+// Press at (x0, y0), move in steps to (x1, y1), release there; the modifier keys are held throughout.
+void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps = 8,
+          const std::vector<WORD> &modifiers = {});
 // A virtual key pressed and released, with the given modifier keys (VK_CONTROL, VK_MENU, VK_SHIFT) held.
 void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers = {});
 // A character as the keyboard types it (e.g. 'p').

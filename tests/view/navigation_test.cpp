@@ -47,6 +47,7 @@ protected:
     void LeftUp() { SendMessageA(hwnd_, WM_LBUTTONUP, 0, 0); }
     void RightDown() { SendMessageA(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, 0); }
     void RightUp() { SendMessageA(hwnd_, WM_RBUTTONUP, 0, 0); }
+    void MiddleDown() { SendMessageA(hwnd_, WM_MBUTTONDOWN, MK_MBUTTON, 0); }
     void Type(char c) { SendMessageA(hwnd_, WM_CHAR, static_cast<unsigned char>(c), 0); }
     void Move(formlib::TShiftState shift, int x, int y) { form_->FormMouseMove(form_, shift, x, y); }
 
@@ -293,7 +294,7 @@ TEST_F(Navigation, WithoutD3DXMovesRecordAndResetsStillRestore) {
 
 // ---- the mode machine -----------------------------------------------------------------------------------
 
-enum class Input { LeftDown, LeftUp, RightDown, RightUp, TypeP, TypeUpperP, LeftMove };
+enum class Input { LeftDown, LeftUp, RightDown, RightUp, TypeP, TypeUpperP, LeftMove, MiddleDown, MiddleUp, ShiftRightDown };
 
 struct ModeCase {
     const char *name;
@@ -327,9 +328,23 @@ TEST_F(Navigation, ModeTable) {
         {"p while picking", TMainForm::Picking, Input::TypeP, TMainForm::Picking},
         {"P while picking", TMainForm::Picking, Input::TypeUpperP, TMainForm::Picking},
         {"a left drag while picking turns nothing", TMainForm::Picking, Input::LeftMove, TMainForm::Picking},
+        {"middle press while idle pans", TMainForm::Idle, Input::MiddleDown, TMainForm::Panning},
+        {"shift and right press while idle pans", TMainForm::Idle, Input::ShiftRightDown, TMainForm::Panning},
+        {"middle release while idle", TMainForm::Idle, Input::MiddleUp, TMainForm::Idle},
+        {"middle press while rotating", TMainForm::Rotating, Input::MiddleDown, TMainForm::Rotating},
+        {"middle press while zooming", TMainForm::Zooming, Input::MiddleDown, TMainForm::Zooming},
+        {"middle release while zooming", TMainForm::Zooming, Input::MiddleUp, TMainForm::Zooming},
+        {"middle press while picking", TMainForm::Picking, Input::MiddleDown, TMainForm::Picking},
+        {"middle release ends the middle button's pan", TMainForm::Panning, Input::MiddleUp, TMainForm::Idle},
+        {"right release does not end the middle button's pan", TMainForm::Panning, Input::RightUp,
+         TMainForm::Panning},
+        {"left press while panning", TMainForm::Panning, Input::LeftDown, TMainForm::Panning},
+        {"right press while panning", TMainForm::Panning, Input::RightDown, TMainForm::Panning},
+        {"p while panning", TMainForm::Panning, Input::TypeP, TMainForm::Panning},
     };
     const int16_t cursors[] = {form_->Navigation.IdleCursor, form_->Navigation.RotateCursor,
-                               form_->Navigation.ZoomCursor, form_->Navigation.PickCursor};
+                               form_->Navigation.ZoomCursor, form_->Navigation.PickCursor,
+                               form_->Navigation.PanCursor};
     EXPECT_EQ(cursors[0], formlib::crArrow);
     EXPECT_EQ(cursors[1], crRotate);
     for (const ModeCase &c : cases) {
@@ -341,6 +356,7 @@ TEST_F(Navigation, ModeTable) {
         case TMainForm::Rotating: LeftDown(50, 50); break;
         case TMainForm::Zooming: RightDown(); break;
         case TMainForm::Picking: Type('p'); break;
+        case TMainForm::Panning: MiddleDown(); break;
         }
         ASSERT_EQ(form_->Navigation.NavMode, c.start);
         const D3DMATRIX rotation = form_->Matrices.RotationMatrix, zoom = form_->Matrices.ZoomMatrix;
@@ -352,10 +368,14 @@ TEST_F(Navigation, ModeTable) {
         case Input::TypeP: Type('p'); break;
         case Input::TypeUpperP: Type('P'); break;
         case Input::LeftMove: Move(formlib::ssLeft | formlib::ssRight, 400, 10); break;
+        case Input::MiddleDown: MiddleDown(); break;
+        case Input::MiddleUp: SendMessageA(hwnd_, WM_MBUTTONUP, 0, 0); break;
+        case Input::ShiftRightDown: SendMessageA(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, 0); break;
         }
         EXPECT_EQ(form_->Navigation.NavMode, c.expected);
         EXPECT_EQ(form_->Cursor, cursors[c.expected]);
-        const bool captured = c.expected == TMainForm::Rotating || c.expected == TMainForm::Zooming;
+        const bool captured = c.expected == TMainForm::Rotating || c.expected == TMainForm::Zooming ||
+                              c.expected == TMainForm::Panning;
         EXPECT_EQ(GetCapture() == hwnd_, captured);
         if (c.input == Input::LeftMove) {
             ExpectMatrixNear(form_->Matrices.RotationMatrix, rotation, 0.0f);
