@@ -160,3 +160,10 @@ void ReadFolders() {
         // Out of memory while forming the texts: keep whatever is set; the attach goes on.
     }
 }
+
+bool ReadProductSwitch(const char *value) {
+    DWORD number = 0;
+    formlib::TRegistry registry;
+    if (registry.OpenKeyReadOnly(RegistryKey)) registry.ReadDword(value, number);
+    return number != 0;
+}

@@ -27,3 +27,7 @@ void ReadFolders();
 // file name: a relative one is completed from the process's current directory, so that a library is never
 // looked for along the library search order. Empty when it cannot be formed.
 std::wstring FullPath(const std::string &path);
+
+// An on/off value under the product key (a 32-bit number): on when it is a REG_DWORD of four bytes other
+// than 0; absent, 0 or of another type or size is off.
+bool ReadProductSwitch(const char *value);

@@ -3,16 +3,10 @@
 #include <windows.h>
 
 #include "cubrix.h"
-#include "formlib/formlib.h"
 #include "runtime/folders.h"
 #include "view/main_form.h"
 
-bool ReadDrawingMode() {
-    DWORD value = 0;
-    formlib::TRegistry registry;
-    if (registry.OpenKeyReadOnly(RegistryKey)) registry.ReadDword(CUBRIX_EFFICIENT_DRAWING_VALUE, value);
-    return value != 0;
-}
+bool ReadDrawingMode() { return ReadProductSwitch(CUBRIX_EFFICIENT_DRAWING_VALUE); }
 
 void TMainForm::SetDrawingMode(bool efficient) {
     Render.Efficient = efficient ? 1 : 0;

@@ -93,12 +93,7 @@ bool IsIdentityMatrix(const D3DMATRIX &m) {
     return true;
 }
 
-bool ReadFitToBars() {
-    DWORD value = 0;
-    formlib::TRegistry registry;
-    if (registry.OpenKeyReadOnly(RegistryKey)) registry.ReadDword(CUBRIX_FIT_TO_BARS_VALUE, value);
-    return value != 0;
-}
+bool ReadFitToBars() { return ReadProductSwitch(CUBRIX_FIT_TO_BARS_VALUE); }
 
 void TMainForm::FitToBars() {
     float lo[3], hi[3];

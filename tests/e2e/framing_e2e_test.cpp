@@ -14,9 +14,11 @@
 #include "tests/harness/window_helpers.h"
 #include "cubrix.h"
 
+using namespace harness;
+
 namespace {
 
-using namespace host_driver;
+using namespace harness;
 
 const char kInfoCaption[] = "Selected bar information";
 // Nine thin tiles in a 3 x 3 grid around (1026, 2026), 12 units wide with 8 between them: nothing near the
@@ -150,7 +152,7 @@ protected:
         if (view_ && IsWindow(view_)) PostClose(view_);
         Store(before_.type, before_.number);
     }
-    static std::string ScratchFolder() { return TestExeFolder() + "framing_e2e\\"; }
+    static std::string ScratchFolder() { return TestProgramFolder() + "framing_e2e\\"; }
     std::string Scene(const std::string &csv) {
         const std::string path = ScratchFolder() + "bars.csv";
         EXPECT_TRUE(WriteTextFile(path, csv));

@@ -11,6 +11,8 @@
 #include "tests/harness/matrix.h"
 #include "view/framing.h"
 
+using namespace harness;
+
 namespace {
 
 struct Screen {
@@ -61,7 +63,7 @@ protected:
     int PickAt(int x, int y) {
         SendMessageA(hwnd_, WM_CHAR, 'p', 0);
         SendMessageA(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        return live_view::Scene(form_)->selected;
+        return harness::Scene(form_)->selected;
     }
     void Move(formlib::TShiftState shift, int x, int y) { form_->FormMouseMove(form_, shift, x, y); }
 
@@ -69,10 +71,10 @@ protected:
 };
 
 // Far from the origin, a few tens of units in size; the second stands out of the first along z.
-const std::vector<live_view::Bar> kFarBars = {{1000, 2000, -5, 1030, 2010, 5, 100}, {1040, 1990, 0, 1060, 2030, 20, 900}};
+const std::vector<harness::Bar> kFarBars = {{1000, 2000, -5, 1030, 2010, 5, 100}, {1040, 1990, 0, 1060, 2030, 20, 900}};
 
 TEST_F(Framing, FitKeepsEveryCornerOfTheDrawnBarsInsideTheMarginAtEveryTurn) {
-    live_view::Import(form_, kFarBars);
+    harness::Import(form_, kFarBars);
     ShowForm();
     const D3DMATRIX swapped = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
     const struct {
@@ -111,7 +113,7 @@ TEST_F(Framing, FitKeepsEveryCornerOfTheDrawnBarsInsideTheMarginAtEveryTurn) {
 }
 
 TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirstViewBack) {
-    live_view::Import(form_, kFarBars);
+    harness::Import(form_, kFarBars);
     ShowForm();
     D3DMATRIX first{};
     form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &first);
@@ -133,7 +135,7 @@ TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirst
 }
 
 TEST_F(Framing, APanMovesWhatLiesAtTheScenesCentreWithThePointer) {
-    live_view::Import(form_, kFarBars);
+    harness::Import(form_, kFarBars);
     ShowForm();
     const struct {
         const char *name;
