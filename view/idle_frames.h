@@ -33,6 +33,7 @@ public:
     bool Wanted(const TFrameInputs &now, bool windowWantsPainting, bool periodic);
     // How long the frame that Wanted last let through took, in milliseconds.
     void FrameTook(DWORD ms) { lastDuration_ = ms; }
+    DWORD LastFrameMs() const { return lastDuration_; }
     // Makes the next frame be drawn whatever its inputs (a new scene, a new mode, a frame that failed).
     void WantNext() { force_ = true; }
 

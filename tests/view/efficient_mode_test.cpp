@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -246,11 +247,20 @@ TEST_F(EfficientFrames, ASlowPaintersIdleRedrawTakesAQuarterOfTheTimeAtMost) {
     ASSERT_EQ(slow.paints, 2);
     const DWORD took = GetTickCount() - started;
     ASSERT_GE(took, 110u);
+    // The rule is the frame's length as the view measured it; the test's own clock also counts its calls.
+    const DWORD measured = form.Render.Idle.LastFrameMs();
+    ASSERT_GE(measured, 110u);
+    ASSERT_LE(measured, took);
     ValidateRect(form.Handle(), nullptr);
-    // Past kIdleRedrawMs, but within four times the frame.
+    // Past kIdleRedrawMs, but within four times the frame (checked only when this thread got here in time).
     Sleep(kIdleRedrawMs + 20);
+    const DWORD at = GetTickCount() - started;
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
-    EXPECT_EQ(slow.paints, 2) << "redrawn " << GetTickCount() - started << " ms after a frame of " << took << " ms";
+    if (at < 4 * measured)
+        EXPECT_EQ(slow.paints, 2) << "redrawn " << at << " ms after a frame of " << measured << " ms";
+    else
+        std::printf("the check came %lu ms after a frame of %lu ms, past four times it: not made\n",
+                    static_cast<unsigned long>(at), static_cast<unsigned long>(measured));
     DWORD redrawn = 0;
     for (DWORD waited = 0; slow.paints == 2 && waited < 10000; waited += 20) {
         Sleep(20);
@@ -259,7 +269,7 @@ TEST_F(EfficientFrames, ASlowPaintersIdleRedrawTakesAQuarterOfTheTimeAtMost) {
         RenderFrame(&form);
     }
     EXPECT_EQ(slow.paints, 4) << "redrawn at last";
-    EXPECT_GE(redrawn - started, 4 * took);
+    EXPECT_GE(redrawn - started, 4 * measured);
     form.UseScenePainter(before);
 }
 
