@@ -104,12 +104,15 @@ bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
         if (runs_.empty() || runs_.back().texture != p.texture ||
             !Joins(runs_.back().material, runs_.back().vertexColours, p.material, colours)) {
             try {
-                runs_.push_back(Run{p.material, p.texture, colours, at, 0});
+                runs_.push_back(Run{p.material, p.texture, colours, at, 0, true, true});
             } catch (const std::bad_alloc &) {
                 return false;
             }
         }
-        ++runs_.back().bars;
+        Run &run = runs_.back();
+        run.sharedDiffuse = run.sharedDiffuse && SameColour(run.material.diffuse, p.material.diffuse);
+        run.sharedAmbient = run.sharedAmbient && SameColour(run.material.ambient, p.material.ambient);
+        ++run.bars;
         WriteListVertices(corners, bar);
         const DWORD diffuse = colours ? Packed(p.material.diffuse) : 0;
         const DWORD ambient = colours ? Packed(p.material.ambient) : 0;
@@ -140,6 +143,12 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     D3DMATERIAL7 heldMaterial = {};
     IDirectDrawSurface7 *heldTexture = nullptr;
     bool heldColours = true;
+    DWORD heldSources[2] = {D3DMCS_COLOR1, D3DMCS_COLOR2};
+    auto source = [&](int which, D3DRENDERSTATETYPE state, DWORD value) {
+        if (heldSources[which] == value) return;
+        device->SetRenderState(state, value);
+        heldSources[which] = value;
+    };
     auto hold = [&](const D3DMATERIAL7 &material, IDirectDrawSurface7 *texture) {
         if (!holds || std::memcmp(&heldMaterial, &material, sizeof material) != 0) {
             heldMaterial = material;
@@ -154,6 +163,10 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
         if (run.vertexColours != heldColours) {
             device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, run.vertexColours ? TRUE : FALSE);
             heldColours = run.vertexColours;
+        }
+        if (run.vertexColours) {
+            source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
+            source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
         }
         for (uint32_t first = 0; first < run.bars; first += kBarsPerCall) {
             const uint32_t bars = run.bars - first < kBarsPerCall ? run.bars - first : kBarsPerCall;

@@ -34,12 +34,14 @@ private:
         float tu, tv;
     };
     // Consecutive drawn bars under one material and texture; with vertexColours its diffuse and ambient
-    // colours come from the vertices.
+    // colours come from the vertices, except one that all its bars share: that one the material gives
+    // unrounded, since 8-bit rounding adds up where layers blend.
     struct Run {
         D3DMATERIAL7 material;
         IDirectDrawSurface7 *texture;
         bool vertexColours;
         uint32_t firstBar, bars;
+        bool sharedDiffuse, sharedAmbient;
     };
     struct Painted {
         D3DMATERIAL7 material;
