@@ -1,5 +1,6 @@
 #include "scene/list_cache.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -34,6 +35,53 @@ bool Joins(const D3DMATERIAL7 &run, bool runVertexColours, const D3DMATERIAL7 &b
            std::memcmp(&run.power, &bar.power, sizeof bar.power) == 0;
 }
 
+constexpr uint32_t kFacesPerBar = 6, kVerticesPerFace = kVerticesPerBar / kFacesPerBar,
+                   kIndicesPerFace = kIndicesPerBar / kFacesPerBar;
+
+bool CullsCounterClockwise(IDirect3DDevice7 *device) {
+    DWORD mode = 0;
+    return SUCCEEDED(device->GetRenderState(D3DRENDERSTATE_CULLMODE, &mode)) && mode == D3DCULL_CCW;
+}
+
+// The eye in the scene's space, from the device's world and view, and on which side of a face's plane the
+// eye must be for the device to keep it: +1 outside, -1 where the transforms mirror the turn of the
+// corners. False where the device cannot say or the projection is not a perspective from the view's origin.
+bool EyeInScene(IDirect3DDevice7 *device, float eye[3], float &side) {
+    D3DMATRIX w, v, p;
+    if (FAILED(device->GetTransform(D3DTRANSFORMSTATE_WORLD, &w)) ||
+        FAILED(device->GetTransform(D3DTRANSFORMSTATE_VIEW, &v)) ||
+        FAILED(device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &p)))
+        return false;
+    if (!(p._14 == 0 && p._24 == 0 && p._44 == 0 && p._41 == 0 && p._42 == 0 && p._12 == 0 && p._21 == 0 &&
+          p._34 > 0 && p._11 * p._22 != 0))
+        return false;
+    // m = w v, row vectors; only an affine one has an eye to find.
+    float m[4][4] = {};
+    const float *a = &w._11, *b = &v._11;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) m[i][j] += a[4 * i + k] * b[4 * k + j];
+    if (!(m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] != 0)) return false;
+    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(det != 0 && det == det)) return false;
+    // The inverse's rows, cofactors over the determinant.
+    float inv[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
+            inv[i][j] = (m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0]) / det;
+        }
+    // The eye is the view's origin: -t A^-1, with t the translation row.
+    for (int j = 0; j < 3; ++j)
+        eye[j] = -(m[3][0] * inv[0][j] + m[3][1] * inv[1][j] + m[3][2] * inv[2][j]);
+    side = (det > 0) == (p._11 * p._22 > 0) ? 1.0f : -1.0f;
+    for (int j = 0; j < 3; ++j)
+        if (!(eye[j] == eye[j])) return false;
+    return true;
+}
+
 // The material sources the runs draw with, and the values the device had before, put back after the bars.
 const D3DRENDERSTATETYPE kSourceStates[] = {D3DRENDERSTATE_COLORVERTEX, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE,
                                             D3DRENDERSTATE_AMBIENTMATERIALSOURCE,
@@ -58,6 +106,7 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     try {
         painted_.resize(count);
         if (indices_.empty()) {
+            frameIndices_.resize(kBarsPerCall * kIndicesPerBar);
             indices_.resize(kBarsPerCall * kIndicesPerBar);
             for (uint32_t i = 0; i < kBarsPerCall; ++i)
                 WriteListIndices(&indices_[i * kIndicesPerBar], static_cast<WORD>(i * kVerticesPerBar));
@@ -104,12 +153,15 @@ bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
         if (runs_.empty() || runs_.back().texture != p.texture ||
             !Joins(runs_.back().material, runs_.back().vertexColours, p.material, colours)) {
             try {
-                runs_.push_back(Run{p.material, p.texture, colours, at, 0});
+                runs_.push_back(Run{p.material, p.texture, colours, at, 0, true, true});
             } catch (const std::bad_alloc &) {
                 return false;
             }
         }
-        ++runs_.back().bars;
+        Run &run = runs_.back();
+        run.sharedDiffuse = run.sharedDiffuse && SameColour(run.material.diffuse, p.material.diffuse);
+        run.sharedAmbient = run.sharedAmbient && SameColour(run.material.ambient, p.material.ambient);
+        ++run.bars;
         WriteListVertices(corners, bar);
         const DWORD diffuse = colours ? Packed(p.material.diffuse) : 0;
         const DWORD ambient = colours ? Packed(p.material.ambient) : 0;
@@ -123,6 +175,7 @@ bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
 
 HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     lastDrawCalls_ = 0;
+    lastFaces_ = 0;
     if (state_ == Stale || scene_ != &scene || revision_ != scene.Revision() || painter_ != scene.painter ||
         device_ != device)
         Make(scene, device);
@@ -135,11 +188,21 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
             device->GetRenderState(kSourceStates[s], &saved[s]);
             device->SetRenderState(kSourceStates[s], kSourceValues[s]);
         }
+    // The faces the device culls (it keeps its first cull mode, which culls those whose corners turn
+    // counter-clockwise on the screen) are left out of the lists; the vertices stay as they are.
+    float eye[3] = {}, side = 1.0f;
+    const bool drop = dropCulled_ && CullsCounterClockwise(device) && EyeInScene(device, eye, side);
     // What the device holds is known only from the first call of this frame on: other drawing comes between.
     bool holds = false;
     D3DMATERIAL7 heldMaterial = {};
     IDirectDrawSurface7 *heldTexture = nullptr;
     bool heldColours = true;
+    DWORD heldSources[2] = {D3DMCS_COLOR1, D3DMCS_COLOR2};
+    auto source = [&](int which, D3DRENDERSTATETYPE state, DWORD value) {
+        if (heldSources[which] == value) return;
+        device->SetRenderState(state, value);
+        heldSources[which] = value;
+    };
     auto hold = [&](const D3DMATERIAL7 &material, IDirectDrawSurface7 *texture) {
         if (!holds || std::memcmp(&heldMaterial, &material, sizeof material) != 0) {
             heldMaterial = material;
@@ -155,11 +218,31 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
             device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, run.vertexColours ? TRUE : FALSE);
             heldColours = run.vertexColours;
         }
+        if (run.vertexColours) {
+            source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
+            source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
+        }
         for (uint32_t first = 0; first < run.bars; first += kBarsPerCall) {
             const uint32_t bars = run.bars - first < kBarsPerCall ? run.bars - first : kBarsPerCall;
-            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf,
-                                         &vertices_[static_cast<size_t>(run.firstBar + first) * kVerticesPerBar],
-                                         kVerticesPerBar * bars, indices_.data(), kIndicesPerBar * bars, 0);
+            Vertex *at = &vertices_[static_cast<size_t>(run.firstBar + first) * kVerticesPerBar];
+            WORD *indices = indices_.data();
+            DWORD count = kIndicesPerBar * bars;
+            if (drop) {
+                count = 0;
+                for (uint32_t f = 0; f < bars * kFacesPerBar; ++f) {
+                    const Vertex &c = at[f * kVerticesPerFace];
+                    const float dx = eye[0] - c.x, dy = eye[1] - c.y, dz = eye[2] - c.z;
+                    // Kept when in doubt: a face the device culls anyway changes nothing.
+                    const float margin = 1e-5f * (std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
+                    if ((dx * c.nx + dy * c.ny + dz * c.nz) * side < -margin) continue;
+                    std::memcpy(&frameIndices_[count], &indices_[f * kIndicesPerFace], kIndicesPerFace * sizeof(WORD));
+                    count += kIndicesPerFace;
+                }
+                indices = frameIndices_.data();
+            }
+            lastFaces_ += count / kIndicesPerFace;
+            if (count == 0) continue;
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf, at, kVerticesPerBar * bars, indices, count, 0);
             ++lastDrawCalls_;
         }
     }

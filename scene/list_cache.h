@@ -23,6 +23,9 @@ public:
     void Forget() { state_ = Stale; }
     // Draw calls the last Draw made for the bars; for the tests.
     uint32_t LastDrawCalls() const { return lastDrawCalls_; }
+    // Faces the last Draw gave the device, and whether Draw leaves out those the device culls; for the tests.
+    uint32_t LastFaces() const { return lastFaces_; }
+    void DropCulledFaces(bool drop) { dropCulled_ = drop; }
 
     // Bars kept at most: 24 vertices of 40 bytes each, about 240 MiB at the most.
     static constexpr uint32_t kMaxBars = 1u << 18;
@@ -34,12 +37,14 @@ private:
         float tu, tv;
     };
     // Consecutive drawn bars under one material and texture; with vertexColours its diffuse and ambient
-    // colours come from the vertices.
+    // colours come from the vertices, except one that all its bars share: that one the material gives
+    // unrounded, since 8-bit rounding adds up where layers blend.
     struct Run {
         D3DMATERIAL7 material;
         IDirectDrawSurface7 *texture;
         bool vertexColours;
         uint32_t firstBar, bars;
+        bool sharedDiffuse, sharedAmbient;
     };
     struct Painted {
         D3DMATERIAL7 material;
@@ -59,8 +64,12 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     std::vector<WORD> indices_;
+    // A frame's indices of one call: only the faces the device does not cull.
+    std::vector<WORD> frameIndices_;
     // What Draw leaves on the device after the bars: the last bar's material and texture.
     D3DMATERIAL7 endMaterial_ = {};
     IDirectDrawSurface7 *endTexture_ = nullptr;
     uint32_t lastDrawCalls_ = 0;
+    uint32_t lastFaces_ = 0;
+    bool dropCulled_ = true;
 };

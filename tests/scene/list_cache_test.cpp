@@ -158,4 +158,78 @@ TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
     builtIn->Release();
 }
 
+// Diffuse from the value, ambient one colour: the built-in painter's sharing the other way round.
+class VaryingDiffusePainter : public StubPainter {
+public:
+    VaryingDiffusePainter() : StubPainter("varying diffuse") {}
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *) override {
+        const float v = static_cast<float>(value % 100) / 100.0f;
+        *m = {};
+        if (selected) m->emissive = {{0.4f}, {0.4f}, {0.4f}, {0.4f}};
+        m->diffuse = {{v}, {0.5f}, {1.0f - v}, {0.5f}};
+        m->ambient = {{0.2f}, {0.3f}, {0.4f}, {1.0f}};
+        m->power = 20.0f;
+        *texture = nullptr;
+        return 0;
+    }
+};
+
+// The material sources each draw call of the bars sees, and the material's diffuse and ambient then.
+class SourceDevice : public StateDevice {
+public:
+    struct Seen {
+        DWORD colourVertex, diffuseSource, ambientSource;
+        D3DMATERIAL7 material;
+    };
+    std::vector<Seen> seen;
+    HRESULT __stdcall DrawIndexedPrimitive(D3DPRIMITIVETYPE primitive, DWORD fvf, void *vertices, DWORD vertexCount,
+                                           WORD *indices, DWORD indexCount, DWORD flags) override {
+        const DeviceCall *m = Last(DeviceCall::SetMaterial);
+        seen.push_back({states[D3DRENDERSTATE_COLORVERTEX], states[D3DRENDERSTATE_DIFFUSEMATERIALSOURCE],
+                        states[D3DRENDERSTATE_AMBIENTMATERIALSOURCE], m ? m->material : D3DMATERIAL7{}});
+        return StateDevice::DrawIndexedPrimitive(primitive, fvf, vertices, vertexCount, indices, indexCount, flags);
+    }
+};
+
+TEST(ListCache, AColourEveryBarOfARunSharesComesFromTheMaterial) {
+    std::vector<std::vector<double>> data;
+    std::vector<double *> columns;
+    BarMatrix matrix;
+    TExtendedCubrix *scene = CreateCubrix();
+    ASSERT_EQ(scene->ImportData(Row(10, data, columns, matrix)), 1);
+    // The selected bar in the middle is a run of one, where both colours are shared.
+    scene->SetSelected(4);
+    IBarPainter *builtIn = CreateDefaultPainter();
+    VaryingDiffusePainter varying;
+    const DWORD M = D3DMCS_MATERIAL, C1 = D3DMCS_COLOR1, C2 = D3DMCS_COLOR2;
+    const struct Case {
+        IBarPainter *painter;
+        DWORD sources[3][2];  // diffuse, ambient of the three runs
+        float diffuseRed, ambientRed;
+    } cases[] = {
+        {builtIn, {{M, C2}, {M, M}, {M, C2}}, 0.7f, 1.0f},
+        {&varying, {{C1, M}, {M, M}, {C1, M}}, 0.0f, 0.2f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.painter->GetName());
+        scene->SetPainter(c.painter);
+        SourceDevice device;
+        TBarListCache cache;
+        EXPECT_EQ(cache.Draw(*scene, &device), 0);
+        ASSERT_EQ(device.seen.size(), 3u) << "before, the selected bar, after";
+        for (size_t r = 0; r < 3; ++r) {
+            SCOPED_TRACE(testing::Message() << "run " << r);
+            EXPECT_EQ(device.seen[r].colourVertex, static_cast<DWORD>(TRUE));
+            EXPECT_EQ(device.seen[r].diffuseSource, c.sources[r][0]);
+            EXPECT_EQ(device.seen[r].ambientSource, c.sources[r][1]);
+        }
+        // The first run's material carries its first bar's colours, unrounded.
+        EXPECT_EQ(device.seen[0].material.diffuse.r, c.diffuseRed);
+        EXPECT_EQ(device.seen[0].material.ambient.r, c.ambientRed);
+    }
+    scene->Release();
+    builtIn->Release();
+}
+
 }  // namespace

@@ -1,11 +1,12 @@
 // The efficient drawing's picture against the default one on a real device set up as the view does it:
 // every painter of the runnable folder, the sample scene, a grid and a random scene. The lists drawn bar by
 // bar give the same picture pixel for pixel; the kept lists of a pure painter, whose diffuse and ambient
-// colours go through 8-bit vertex colours, stay within 3 steps a channel, and are the same where the
-// painter's colours are multiples of 1/255.
+// colours go through 8-bit vertex colours where they vary within a run, stay within 3 steps a channel, and
+// are the same where the painter's colours are multiples of 1/255.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,6 +85,20 @@ public:
     }
 };
 
+// The turned world, then about the vertical by angle (row vectors).
+D3DMATRIX Turned(float angle) {
+    const D3DMATRIX w = TurnedWorld();
+    const float c = std::cos(angle), s = std::sin(angle);
+    D3DMATRIX m = w;
+    for (int row = 0; row < 4; ++row) {
+        const float *in = &w._11 + 4 * row;
+        float *out = &m._11 + 4 * row;
+        out[0] = in[0] * c + in[2] * s;
+        out[2] = -in[0] * s + in[2] * c;
+    }
+    return m;
+}
+
 class ListPicture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -106,8 +121,6 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
     TestWindow window(kWidth, kHeight, 200, 150);
     Environment env;
     ASSERT_EQ(env.Create(window.handle()), D3D_OK);
-    D3DMATRIX world = TurnedWorld();
-    ASSERT_EQ(env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world), D3D_OK);
     D3DMATRIX axes = {};
     axes._11 = axes._22 = axes._33 = axes._44 = 1.0f;
     const RECT client = {0, 0, kWidth, kHeight};
@@ -117,14 +130,25 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
         BarColumns bars;
         bool clipped;
         int selected;
+        // About the vertical after the turned world.
+        float turn;
+        bool builtInOnly;
+        // x turned round in the world, as a left-handed coordinate system does: the device culls the other faces.
+        bool mirrored;
     };
     std::vector<Scene> scenes;
-    scenes.push_back({"sample", SampleScene(), false, 3});
-    scenes.push_back({"grid", GridScene(512), false, -1});
-    scenes.push_back({"random", RandomScene(400), false, 3});
-    scenes.push_back({"random clipped", RandomScene(400), true, 3});
+    scenes.push_back({"sample", SampleScene(), false, 3, 0.0f, false, false});
+    scenes.push_back({"grid", GridScene(512), false, -1, 0.0f, false, false});
+    scenes.push_back({"random", RandomScene(400), false, 3, 0.0f, false, false});
+    scenes.push_back({"random clipped", RandomScene(400), true, 3, 0.0f, false, false});
     // More bars than one call of 65,535 vertices takes.
-    scenes.push_back({"large grid", GridScene(6000), false, 4000});
+    scenes.push_back({"large grid", GridScene(6000), false, 4000, 0.0f, false, false});
+    // Many layers over one pixel, where rounding adds up most, seen from a few sides: the built-in painter's
+    // diffuse, the same for every bar, comes unrounded from the material, which keeps it within 3 steps. Then
+    // the built-in painter in a mirrored world.
+    for (float turn : {0.0f, 0.7f, 1.9f, 4.0f})
+        scenes.push_back({"dense grid", GridScene(10000), false, -1, turn, true, false});
+    scenes.push_back({"mirrored", RandomScene(400), false, 3, 0.7f, true, true});
     ASSERT_EQ(scenes[0].bars.Rows(), 7u) << "the sample scene from the runnable folder";
 
     StepPainter steps;
@@ -143,26 +167,46 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
         // for the built-in painter's scale, 4 for the fine blue-white-red one.
         const bool exact = painter == &steps || name == "Checkered texture";
         const int tolerance = exact ? 0 : IsBuiltInPainter(painter) ? 3 : 4;
-        TBarListCache cache;
+        TBarListCache cache, allFaces;
+        allFaces.DropCulledFaces(false);
         for (Scene &scene : scenes) {
-            SCOPED_TRACE(testing::Message() << name << ", " << scene.name);
+            if (scene.builtInOnly && !IsBuiltInPainter(painter)) continue;
+            SCOPED_TRACE(testing::Message() << name << ", " << scene.name << " turned by " << scene.turn);
             ASSERT_EQ(cubrix->ImportData(scene.bars.Matrix()), 1);
             cubrix->SetSelected(scene.selected);
+            D3DMATRIX world = Turned(scene.turn);
+            if (scene.mirrored)
+                for (float *x : {&world._11, &world._12, &world._13}) *x = -*x;
+            ASSERT_EQ(env.device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world), D3D_OK);
             if (scene.clipped) {
                 ASSERT_EQ(cubrix->SetClipping(-1, -2, -1.5f, 2, 1, 2.5f), 1);
             }
-            // Fans, lists bar by bar, kept lists.
-            std::vector<unsigned char> pictures[3];
-            for (int k = 0; k < 3; ++k) {
+            // Fans, lists bar by bar, kept lists, kept lists with every face.
+            std::vector<unsigned char> pictures[4];
+            TBarListCache *const caches[4] = {nullptr, nullptr, &cache, &allFaces};
+            for (int k = 0; k < 4; ++k) {
                 ASSERT_EQ(DrawSceneFrame(window.handle(), client, env.device, env.primary, env.back, cubrix, axes,
-                                         how[k == 0 ? 0 : 1], nullptr, k == 2 ? &cache : nullptr),
+                                         how[k == 0 ? 0 : 1], nullptr, caches[k]),
                           D3D_OK);
                 pictures[k] = ReadBack(env.back);
             }
+            // The faces the device culls left out: a box seen in perspective from outside shows 3 of its 6 at
+            // most, and mirrored the device keeps the others, 3 at least.
+            const uint32_t kept = cache.LastFaces(), all = allFaces.LastFaces();
+            EXPECT_EQ(all % 6, 0u);
+            EXPECT_GT(kept, 0u);
+            EXPECT_LT(kept, all);
+            if (scene.mirrored) {
+                EXPECT_GE(2 * kept, all);
+            } else {
+                EXPECT_LE(2 * kept, all);
+            }
+            EXPECT_TRUE(pictures[3] == pictures[2]) << "leaving out the culled faces changes nothing";
             ASSERT_FALSE(pictures[0].empty());
             ASSERT_EQ(pictures[0].size(), static_cast<size_t>(kWidth) * kHeight * 4) << "32 bits a pixel";
             ASSERT_EQ(pictures[0].size(), pictures[1].size());
             ASSERT_EQ(pictures[0].size(), pictures[2].size());
+            ASSERT_EQ(pictures[0].size(), pictures[3].size());
             EXPECT_LE(cache.LastDrawCalls(), 8u) << "a handful of calls";
             size_t lit = 0, differing = 0, first = 0, pixelsOff = 0;
             int largest = 0;
@@ -183,8 +227,8 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
             // A picture with bars in it, so that equality means something.
             EXPECT_GT(lit, pictures[0].size() / 20);
             EXPECT_EQ(differing, 0u) << "bytes differ, the first at byte " << first;
-            std::printf("%-22s %-15s largest difference %d, pixels differing %.2f%%\n", name.c_str(), scene.name,
-                        largest, 100.0 * pixelsOff / (pictures[0].size() / 4));
+            std::printf("%-22s %-15s %.1f largest difference %d, pixels differing %.2f%%\n", name.c_str(),
+                        scene.name, scene.turn, largest, 100.0 * pixelsOff / (pictures[0].size() / 4));
             EXPECT_LE(largest, tolerance);
         }
         painter->DetachDevice(env.device);
