@@ -305,7 +305,13 @@ TEST_F(DialogsE2E, CtrlLShowsALegendWhoseSwatchesAreTheFrontFacesColoursAndFollo
     const float centres[] = {-3, -1, 1, 3};  // values 0, 300, 700, 1000: smallest first
     // The legend's rows against a real front face of each value, as the screen shows both.
     ClientPicture shown;
+    // Waited for until the legend is painted whole: a window not painted yet and a view not drawn yet would
+    // match each other, black on black.
     const bool matched = WaitForPicture(legend, [&](const ClientPicture &p) {
+        if (!Dominant(Swatch(p, 0), 'r') || !Dominant(Swatch(p, 3), 'g')) return false;
+        const LegendText painted = ReadLegendText(p, 4);
+        for (size_t i = 0; i < 4; ++i)
+            if (painted.perRow[i] <= 3) return false;
         const ClientPicture now = ClientPicture::Grab(view);
         for (size_t i = 0; i < 4; ++i)
             if (!ColourNear(Swatch(p, i), FrontFace(now, centres[i]), 12)) return false;
