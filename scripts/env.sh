@@ -1,15 +1,20 @@
 # Sourced by the scripts: build folder, Wine prefix and an X display of our own when none is given.
 # BUILD_DIR may be set by the caller (several builds can live side by side).
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+# CUBRIX_ARCH=x64 builds for 64-bit Windows into build64 and runs it in a 64-bit Wine prefix of its own.
+CUBRIX_ARCH="${CUBRIX_ARCH:-x86}"
+case "$CUBRIX_ARCH" in
+  x86) CUBRIX_TOOLCHAIN=mingw-i686.cmake; BUILD_DIR="${BUILD_DIR:-$ROOT/build}"; export WINEARCH=win32 ;;
+  x64) CUBRIX_TOOLCHAIN=mingw-x86_64.cmake; BUILD_DIR="${BUILD_DIR:-$ROOT/build64}"; export WINEARCH=win64 ;;
+  *) echo "CUBRIX_ARCH is x86 or x64, not $CUBRIX_ARCH" >&2; return 1 ;;
+esac
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
-export WINEARCH=win32
 export WINEDEBUG=-all
 # A crash ends the process at once: Wine would otherwise start its debugger, which waits for ever.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 cubrix_build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$CUBRIX_TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >"$BUILD_DIR/configure.log" 2>&1 \
     || { cat "$BUILD_DIR/configure.log"; return 1; }
   cmake --build "$BUILD_DIR" -j"$(nproc)"
