@@ -3,9 +3,14 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # CUBRIX_ARCH=x64 builds for 64-bit Windows into build64 and runs it in a 64-bit Wine prefix of its own.
 CUBRIX_ARCH="${CUBRIX_ARCH:-x86}"
+CUBRIX_XVFB_ARGS=()
 case "$CUBRIX_ARCH" in
   x86) CUBRIX_TOOLCHAIN=mingw-i686.cmake; BUILD_DIR="${BUILD_DIR:-$ROOT/build}"; export WINEARCH=win32 ;;
-  x64) CUBRIX_TOOLCHAIN=mingw-x86_64.cmake; BUILD_DIR="${BUILD_DIR:-$ROOT/build64}"; export WINEARCH=win64 ;;
+  # x11-utils needs the 64-bit libXcomposite, which Wine would use to draw OpenGL over child windows, painting
+  # the information window's panel black: the 64-bit run's Xvfb has no Composite extension instead, so both
+  # runs draw as the 32-bit one does without that library.
+  x64) CUBRIX_TOOLCHAIN=mingw-x86_64.cmake; BUILD_DIR="${BUILD_DIR:-$ROOT/build64}"; export WINEARCH=win64
+       CUBRIX_XVFB_ARGS=(-extension Composite) ;;
   *) echo "CUBRIX_ARCH is x86 or x64, not $CUBRIX_ARCH" >&2; return 1 ;;
 esac
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
@@ -25,7 +30,7 @@ cubrix_build() {
 cubrix_start_xvfb() {
   local screen="$1" numfile
   numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${CUBRIX_XVFB_ARGS[@]}" 3>"$numfile" >/dev/null 2>&1 &
   STARTED_XVFB_PID=$!
   for _ in $(seq 100); do [ -s "$numfile" ] && break; sleep 0.1; done
   STARTED_XVFB_DISPLAY=":$(tr -dc 0-9 <"$numfile")"
