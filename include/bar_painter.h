@@ -3,8 +3,8 @@
 // or in C.
 //
 // A plug-in is a DLL in the Painters folder. During its DLL_PROCESS_ATTACH it opens the file mapping
-// CUBRIX_PAINTER_MAPPING_NAME, reads the address (pointer-sized: 4 bytes in a 32-bit process, 8 in a 64-bit one) at offset 0 and calls it (a CubrixRegisterPainterProc)
-// once per painter it offers. Painters and the plug-in stay alive until the process ends.
+// CUBRIX_PAINTER_MAPPING_NAME, reads the address at offset 0 (pointer-sized: 4 bytes in a 32-bit process, 8 in
+// a 64-bit one) and calls it (a CubrixRegisterPainterProc) once per painter it offers. Painters and the plug-in stay alive until the process ends.
 #ifndef CUBRIX_BAR_PAINTER_H
 #define CUBRIX_BAR_PAINTER_H
 
