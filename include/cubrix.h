@@ -5,6 +5,16 @@
 
 #include <stdint.h>
 
+/* The calling convention of the export and of the painter interface: stdcall on 32-bit x86; 64-bit Windows
+   has one convention only. */
+#ifndef CUBRIX_CALL
+#if defined(_WIN64)
+#define CUBRIX_CALL
+#else
+#define CUBRIX_CALL __stdcall
+#endif
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -13,6 +23,8 @@ extern "C" {
    Columns: minX, minY, minZ, maxX, maxY, maxZ, value. cols must be 7: a matrix with another column
    count is refused and the view shows the bars of the previous call. The library reads the matrix
    during the call only and keeps no pointer to it. */
+/* rows and cols are 32 bits in either build; columns is a pointer of the process's size (at offset 8 in
+   both, the matrix being 12 bytes long in a 32-bit process and 16 in a 64-bit one). */
 typedef struct BarMatrix {
     uint32_t rows;
     uint32_t cols;
@@ -23,8 +35,8 @@ typedef struct BarMatrix {
    library could not build its view or failed inside the call. Calls are made one at a time: a call from
    another thread than the loading one, or while a showing is in progress, is refused with 0 and changes
    nothing. */
-typedef int32_t (__stdcall *zorShowBarFormProc)(BarMatrix *matrix);
-int32_t __stdcall zorShowBarForm(BarMatrix *matrix);
+typedef int32_t (CUBRIX_CALL *zorShowBarFormProc)(BarMatrix *matrix);
+int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 
 #define CUBRIX_EXPORT_NAME "zorShowBarForm"
 #define CUBRIX_LIBRARY_NAME "cubrix.dll"

@@ -27,9 +27,15 @@ public:
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#if defined(_WIN64)
+static_assert(offsetof(TDefaultBarPainter, refCount) == 8 && offsetof(TDefaultBarPainter, name) == 16 &&
+                  sizeof(TDefaultBarPainter) == 24,
+              "vtable pointer, refCount, name");
+#else
 static_assert(offsetof(TDefaultBarPainter, refCount) == 4 && offsetof(TDefaultBarPainter, name) == 8 &&
                   sizeof(TDefaultBarPainter) == 12,
               "vtable pointer, refCount, name");
+#endif
 #pragma GCC diagnostic pop
 
 // A new default painter holding one reference.

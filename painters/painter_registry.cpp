@@ -23,13 +23,13 @@ constexpr wchar_t kLoadingPluginsAtom[] = L"Cubrix painter plug-ins loading";
 
 void WriteOwnAddress() {
     const CubrixRegisterPainterProc proc = &RegisterPainter;
-    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(proc));
+    const uintptr_t address = reinterpret_cast<uintptr_t>(proc);
     std::memcpy(BlockView, &address, sizeof address);
 }
 
 // Writes our RegisterPainter into the block; false when there is no block the plug-ins could use.
 bool PublishRegisterPainter() {
-    MappingHandle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4,
+    MappingHandle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(uintptr_t),
                                        CUBRIX_PAINTER_MAPPING_NAME);
     if (!MappingHandle) return false;
     // The view stays mapped until the process ends: plug-ins may read it at any time.

@@ -32,9 +32,9 @@ public:
 inline void RegisterWithCubrix(IBarPainter *const *painters, int count) {
     HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
     if (!mapping) return;
-    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4);
+    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(DWORD_PTR));
     if (view) {
-        DWORD address = 0;
+        DWORD_PTR address = 0;
         CopyMemory(&address, view, sizeof address);
         CubrixRegisterPainterProc registerPainter = reinterpret_cast<CubrixRegisterPainterProc>(address);
         if (registerPainter)

@@ -3,8 +3,9 @@
 //
 // What comes back: a structured exception (an access violation, a division by zero, the throw of a plug-in
 // built with a compiler whose exceptions are structured ones, Microsoft's or Delphi's); the C runtime's abort
-// (msvcrt.dll's), which is where a throw of a plug-in built with our compiler and its own runtime ends, since
-// that runtime cannot unwind through our frames; and a C++ exception that reaches our frames. Notices of
+// (msvcrt.dll's), which is where a throw of a plug-in built with our compiler and its own runtime ends on
+// 32-bit x86, since that runtime cannot unwind through our frames; and a C++ exception that reaches our frames
+// (on x86-64 such a throw does: the system unwinds every frame by its tables). Notices of
 // informational severity (the debugger's print and thread-name notices) pass on to whoever waits for them.
 //
 // The frames between the guarded call and the fault are abandoned, not unwound: destructors in them do not

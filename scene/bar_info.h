@@ -29,7 +29,11 @@ static_assert(offsetof(EX_BARINFO, vertices) == 24, "vertices follow the six bou
 static_assert(sizeof(EX_BARINFO::vertices) == 256, "eight contiguous corners");
 static_assert(offsetof(EX_BARINFO, value) == 24 + 256, "value follows the corners");
 static_assert(sizeof(EX_PICKINFO) == 32 && offsetof(EX_PICKINFO, index) == 28, "pick result layout");
+static_assert(offsetof(BarMatrix, rows) == 0 && offsetof(BarMatrix, cols) == 4 && offsetof(BarMatrix, columns) == 8,
+              "BarMatrix's members where a host of either size puts them");
+#if defined(_WIN64)
+static_assert(sizeof(void *) == 8 && sizeof(BarMatrix) == 16, "BarMatrix as a 64-bit host lays it out");
+#else
 static_assert(sizeof(void *) == 4, "built for 32-bit hosts");
-static_assert(offsetof(BarMatrix, rows) == 0 && offsetof(BarMatrix, cols) == 4 &&
-                  offsetof(BarMatrix, columns) == 8 && sizeof(BarMatrix) == 12,
-              "BarMatrix as a 32-bit host lays it out");
+static_assert(sizeof(BarMatrix) == 12, "BarMatrix as a 32-bit host lays it out");
+#endif

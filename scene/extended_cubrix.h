@@ -74,6 +74,20 @@ private:
 // The fields follow the vtable pointer back to back, as other code built against this layout expects.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(sizeof(D3DMATERIAL7) == 68, "17 floats");
+#if defined(_WIN64)
+// The same order with 8-byte pointers: bars is aligned to 8 after selected.
+static_assert(offsetof(TExtendedCubrix, refCount) == 8, "refCount after the vtable pointer");
+static_assert(offsetof(TExtendedCubrix, count) == 12, "count");
+static_assert(offsetof(TExtendedCubrix, selected) == 16, "selected");
+static_assert(offsetof(TExtendedCubrix, bars) == 24, "bars");
+static_assert(offsetof(TExtendedCubrix, painter) == 32, "painter");
+static_assert(offsetof(TExtendedCubrix, clipping) == 40, "clipping");
+static_assert(offsetof(TExtendedCubrix, clipBox) == 44, "clipBox");
+static_assert(offsetof(TExtendedCubrix, material) == 68, "material");
+static_assert(sizeof(TExtendedCubrix) == 68 + 68 + 4 + 4 + 2 * 8,
+              "only the revision and the value filter after material");
+#else
 static_assert(offsetof(TExtendedCubrix, refCount) == 4, "refCount after the vtable pointer");
 static_assert(offsetof(TExtendedCubrix, count) == 8, "count");
 static_assert(offsetof(TExtendedCubrix, selected) == 12, "selected");
@@ -82,9 +96,9 @@ static_assert(offsetof(TExtendedCubrix, painter) == 20, "painter");
 static_assert(offsetof(TExtendedCubrix, clipping) == 24, "clipping");
 static_assert(offsetof(TExtendedCubrix, clipBox) == 28, "clipBox");
 static_assert(offsetof(TExtendedCubrix, material) == 52, "material");
-static_assert(sizeof(D3DMATERIAL7) == 68, "17 floats");
 static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4 + 4 + 2 * 8,
               "only the revision and the value filter after material");
+#endif
 #pragma GCC diagnostic pop
 
 // The factory: a new builder with one reference held by the caller.

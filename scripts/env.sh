@@ -1,15 +1,25 @@
 # Sourced by the scripts: build folder, Wine prefix and an X display of our own when none is given.
 # BUILD_DIR may be set by the caller (several builds can live side by side).
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+# CUBRIX_ARCH=x64 builds for 64-bit Windows into build64 and runs it in a 64-bit Wine prefix of its own.
+CUBRIX_ARCH="${CUBRIX_ARCH:-x86}"
+CUBRIX_XVFB_ARGS=()
+case "$CUBRIX_ARCH" in
+  x86) CUBRIX_TOOLCHAIN=mingw-i686.cmake; BUILD_DIR="${BUILD_DIR:-$ROOT/build}"; export WINEARCH=win32 ;;
+  # x11-utils needs the 64-bit libXcomposite, which Wine would use to draw OpenGL over child windows, painting
+  # the information window's panel black: the 64-bit run's Xvfb has no Composite extension instead, so both
+  # runs draw as the 32-bit one does without that library.
+  x64) CUBRIX_TOOLCHAIN=mingw-x86_64.cmake; BUILD_DIR="${BUILD_DIR:-$ROOT/build64}"; export WINEARCH=win64
+       CUBRIX_XVFB_ARGS=(-extension Composite) ;;
+  *) echo "CUBRIX_ARCH is x86 or x64, not $CUBRIX_ARCH" >&2; return 1 ;;
+esac
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
-export WINEARCH=win32
 export WINEDEBUG=-all
 # A crash ends the process at once: Wine would otherwise start its debugger, which waits for ever.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 cubrix_build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$CUBRIX_TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >"$BUILD_DIR/configure.log" 2>&1 \
     || { cat "$BUILD_DIR/configure.log"; return 1; }
   cmake --build "$BUILD_DIR" -j"$(nproc)"
@@ -20,7 +30,7 @@ cubrix_build() {
 cubrix_start_xvfb() {
   local screen="$1" numfile
   numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${CUBRIX_XVFB_ARGS[@]}" 3>"$numfile" >/dev/null 2>&1 &
   STARTED_XVFB_PID=$!
   for _ in $(seq 100); do [ -s "$numfile" ] && break; sleep 0.1; done
   STARTED_XVFB_DISPLAY=":$(tr -dc 0-9 <"$numfile")"

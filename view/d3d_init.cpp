@@ -64,8 +64,12 @@ HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, I
     return CreateSurfacesAndDevice(window, *ddraw, *d3d, primary, back, device);
 }
 
-// DirectDraw checks dwSize against the 32-bit layout it knows.
+// DirectDraw checks dwSize against the layout it knows for the process's pointer size (lpSurface).
+#if defined(_WIN64)
+static_assert(sizeof(DDSURFACEDESC2) == 136, "DDSURFACEDESC2 layout");
+#else
 static_assert(sizeof(DDSURFACEDESC2) == 124, "DDSURFACEDESC2 layout");
+#endif
 
 HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 **primary,
                                 IDirectDrawSurface7 **back, IDirect3DDevice7 **device) {

@@ -65,7 +65,7 @@ TEST_F(D3DXTest, ExportsExactlyTheTwelveNames) {
     const BYTE *base = reinterpret_cast<const BYTE *>(library_);
     IMAGE_DOS_HEADER dos;
     memcpy(&dos, base, sizeof dos);
-    IMAGE_NT_HEADERS32 nt;
+    IMAGE_NT_HEADERS nt;  // the headers of the process's own kind, as the library is
     memcpy(&nt, base + dos.e_lfanew, sizeof nt);
     const IMAGE_DATA_DIRECTORY &dir = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(dir.VirtualAddress, 0u);

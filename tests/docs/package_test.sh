@@ -36,7 +36,8 @@ for b in "${binaries[@]}"; do
 done
 
 # A fresh prefix of its own, as on a new machine: its own registry, its own wineserver.
-export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all
+# Of the kind the build is for (scripts/env.sh sets WINEARCH).
+export WINEPREFIX="$work/prefix" WINEARCH="${WINEARCH:-win32}" WINEDEBUG=-all
 trap 'wineserver -k >/dev/null 2>&1' EXIT
 wineboot -i </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot: $(cat "$work/wineboot.log")"
 

@@ -254,13 +254,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{"GridNegative", {"--grid", "-1", "--empty"}, "--grid needs a count of at least 1, not -1"},
         BadOptionCase{"GridZero", {"--grid", "0", "--empty"}, "--grid needs a count of at least 1, not 0"},
         BadOptionCase{"GridTooLarge", {"--grid", "99999999999", "--empty"}, "--grid count 99999999999 is too large"},
-        // More rows than a column can hold, and more than the address space holds.
-        BadOptionCase{"GridBeyondColumns", {"--empty", "--grid", "2147483647"}, "too large for memory"},
-        BadOptionCase{"GridBeyondMemory", {"--empty", "--grid", "200000000"}, "too large for memory"},
         BadOptionCase{"NullColumnWithoutColumn", {"--empty", "--null-column"}, "--null-column needs a column"},
         BadOptionCase{"NullColumnTrailingText", {"--null-column", "1x", "--empty"}, "--null-column needs a column"},
         BadOptionCase{"ScreenshotWithoutFile", {"--empty", "--screenshot"}, "--screenshot needs a file"}),
     [](const ::testing::TestParamInfo<BadOptionCase> &info) { return std::string(info.param.name); });
+
+#if !defined(_WIN64)
+// More rows than a column can hold, and more than the address space holds: a 32-bit host's limits. A 64-bit
+// host would take such a grid, or first the machine's memory.
+INSTANTIATE_TEST_SUITE_P(
+    Options32, ViewE2EBadOptions,
+    ::testing::Values(BadOptionCase{"GridBeyondColumns", {"--empty", "--grid", "2147483647"}, "too large for memory"},
+                      BadOptionCase{"GridBeyondMemory", {"--empty", "--grid", "200000000"}, "too large for memory"}),
+    [](const ::testing::TestParamInfo<BadOptionCase> &info) { return std::string(info.param.name); });
+#endif
 
 // The refused display depth: the host runs on the 8-bit display (Wine's X11 driver connects per process).
 // This process cannot read that display, so the host's own screenshot shows what its view drew.

@@ -16,10 +16,10 @@ void __stdcall KeepForMyself(IBarPainter *) {}
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;
     HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
-    void *view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 4) : nullptr;
+    void *view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(uintptr_t)) : nullptr;
     if (view) {
         const CubrixRegisterPainterProc mine = &KeepForMyself;
-        const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mine));
+        const uintptr_t address = reinterpret_cast<uintptr_t>(mine);
         std::memcpy(view, &address, sizeof address);
         UnmapViewOfFile(view);
     }

@@ -41,9 +41,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
         if (mapping) {
-            const DWORD *view = (const DWORD *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4);
+            const DWORD_PTR *view = (const DWORD_PTR *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(DWORD_PTR));
             if (view) {
-                CubrixRegisterPainterProc registerPainter = (CubrixRegisterPainterProc)(DWORD_PTR)*view;
+                CubrixRegisterPainterProc registerPainter = (CubrixRegisterPainterProc)*view;
                 if (registerPainter) registerPainter(&Painter);
                 UnmapViewOfFile(view);
             }

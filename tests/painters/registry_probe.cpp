@@ -25,16 +25,16 @@ int main(int argc, char **argv) {
 
     CreatePainterRegistry(PaintersFolder);
     HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
-    const void *view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4) : nullptr;
+    const void *view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(uintptr_t)) : nullptr;
     if (view) {
-        uint32_t address = 0;
+        uintptr_t address = 0;
         std::memcpy(&address, view, sizeof address);
         // The block is shared by every process that loads the library at the time, so another process may
         // have written its own address since; an address inside a library of ours is what a taker leaves.
         HMODULE into = nullptr;
         const bool inModule = GetModuleHandleExA(
             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(address)), &into);
+            reinterpret_cast<LPCSTR>(address), &into);
         std::printf("block %d\n", inModule && into != GetModuleHandleA(nullptr) ? 0 : 1);
         UnmapViewOfFile(view);
     }

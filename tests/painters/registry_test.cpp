@@ -221,12 +221,12 @@ TEST_F(InProcessRegistry, BlockHoldsTheAddressOfRegisterPainter) {
     Build(empty.Path());
     HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "Cubrix painter file mapping");
     ASSERT_NE(mapping, nullptr);
-    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4);
+    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(uintptr_t));
     ASSERT_NE(view, nullptr);
-    uint32_t address = 0;
+    uintptr_t address = 0;
     std::memcpy(&address, view, sizeof address);
     const CubrixRegisterPainterProc own = &RegisterPainter;
-    EXPECT_EQ(address, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(own)));
+    EXPECT_EQ(address, reinterpret_cast<uintptr_t>(own));
     UnmapViewOfFile(view);
     CloseHandle(mapping);
 }

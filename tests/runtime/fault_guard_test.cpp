@@ -25,6 +25,16 @@ RaiseFaultProc Library() {
     return proc;
 }
 
+// A throw of a library with its own runtime: on 32-bit x86 that runtime cannot unwind through our frames and
+// ends in its abort; on x86-64 the system unwinds every frame by its tables, and our catch takes the throw.
+#if defined(_WIN64)
+constexpr TFault::TKind kOwnRuntimeThrow = TFault::CppException;
+constexpr int kAbortingKind = 4;  // the library's own abort
+#else
+constexpr TFault::TKind kOwnRuntimeThrow = TFault::Abort;
+constexpr int kAbortingKind = 2;  // its throw, which ends in its abort
+#endif
+
 struct FaultCase {
     const char *name;
     int kind;
@@ -57,7 +67,7 @@ TEST_P(FaultGuard, ComesBackAsAResultAndTheNextCallRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FaultGuard,
     ::testing::Values(FaultCase{"AccessViolation", 1, TFault::Exception, 0xC0000005},
-                      FaultCase{"ThrowOfALibraryWithItsOwnRuntime", 2, TFault::Abort, 0},
+                      FaultCase{"ThrowOfALibraryWithItsOwnRuntime", 2, kOwnRuntimeThrow, 0},
                       FaultCase{"MicrosoftCxxThrow", 3, TFault::Exception, 0xE06D7363},
                       FaultCase{"Abort", 4, TFault::Abort, 0},
                       FaultCase{"IntegerDivisionByZero", 5, TFault::Exception, 0xC0000094},
@@ -78,7 +88,7 @@ TEST(FaultGuardCalls, NestedCallsEachCatchTheirOwn) {
     bool innerReturned = true, insideAfterInner = false;
     EXPECT_FALSE(RunGuarded(
         [&] {
-            innerReturned = RunGuarded([&] { Library()(2); }, &inner);
+            innerReturned = RunGuarded([&] { Library()(kAbortingKind); }, &inner);
             insideAfterInner = InsideGuardedCall();
             Library()(4);
         },

@@ -1,6 +1,6 @@
 # Passes when the library's operator new and delete are the heap counter's (runtime/heap_counter.cpp), as
 # the cross references of the library's link map tell: the first file given for a symbol is the one that
-# defines it. Run as: cmake -DMAP=<map file> -P heap_counter_linked.cmake
+# defines it. Run as: cmake -DMAP=<map file> -DPOINTER_SIZE=<4 or 8> -P heap_counter_linked.cmake
 if(NOT EXISTS "${MAP}")
   message(FATAL_ERROR "no link map at ${MAP}")
 endif()
@@ -11,7 +11,13 @@ if(at EQUAL -1)
 endif()
 string(SUBSTRING "${map}" ${at} -1 references)
 set(failed FALSE)
-foreach(symbol "operator new(unsigned int)" "operator delete(void*)" "operator delete(void*, unsigned int)")
+# size_t as the map names it.
+if(POINTER_SIZE EQUAL 8)
+  set(size "unsigned long long")
+else()
+  set(size "unsigned int")
+endif()
+foreach(symbol "operator new(${size})" "operator delete(void*)" "operator delete(void*, ${size})")
   string(REGEX REPLACE "([][()*+.^$])" "\\\\\\1" pattern "${symbol}")
   # The defining file follows on the symbol's line, or on the next one when the name fills the column.
   if(NOT references MATCHES "\n${pattern}[ \t]*\n?[ \t]+([^\n]+)")

@@ -56,11 +56,16 @@ TEST_P(MalformedMatrix, IsRefusedAndKeepsThePreviousBars) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedMatrix,
                          ::testing::Values(RefusedCase{"NullColumnArray", 7, 5}, RefusedCase{"FirstColumn", 0, 5},
-                                           RefusedCase{"FifthColumn", 4, 5}, RefusedCase{"ValueColumn", 6, 5},
-                                           // Beyond what a 32-bit process can hold: refused before a row is read.
-                                           RefusedCase{"Rows2To29", -1, 1u << 29}, RefusedCase{"Rows2To30", -1, 1u << 30},
+                                           RefusedCase{"FifthColumn", 4, 5}, RefusedCase{"ValueColumn", 6, 5}),
+                         [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+#if !defined(_WIN64)
+// Beyond what a 32-bit process can hold: refused before a row is read. A 64-bit process can hold as many
+// rows as 32 bits count, so there the matrix is read as given.
+INSTANTIATE_TEST_SUITE_P(Cases32, MalformedMatrix,
+                         ::testing::Values(RefusedCase{"Rows2To29", -1, 1u << 29}, RefusedCase{"Rows2To30", -1, 1u << 30},
                                            RefusedCase{"RowsAllOnes", -1, 0xFFFFFFFFu}),
                          [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+#endif
 
 // With no rows there is nothing to read: a null column array is an empty scene, as any 0-row matrix.
 TEST_F(MalformedMatrix, ZeroRowsWithoutColumnsGiveAnEmptyScene) {

@@ -217,13 +217,14 @@ TEST(SceneBuilderLifetime, LastReleaseDestroys) {
 }
 
 namespace {
-// GCC's i386 ABI: a pointer to a virtual member holds 1 + the slot's byte offset in its first word.
+// GCC's ABI on x86 and x86-64: a pointer to a virtual member holds 1 + the slot's byte offset in its first
+// word (a word being a pointer's size).
 template <class M>
 uint32_t Slot(M member) {
-    static_assert(sizeof member == 8, "pointer to member is two words");
-    uint32_t words[2];
+    static_assert(sizeof member == 2 * sizeof(uintptr_t), "pointer to member is two words");
+    uintptr_t words[2];
     std::memcpy(words, &member, sizeof words);
-    return (words[0] - 1) / 4;
+    return static_cast<uint32_t>((words[0] - 1) / sizeof(void *));
 }
 }  // namespace
 

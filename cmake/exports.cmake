@@ -1,0 +1,15 @@
+# The export files (.def) name the 32-bit stdcall symbols with their argument size (name@N). A 64-bit
+# build has one calling convention and no decorations: it links against a copy with them taken out.
+function(cubrix_def_file out def)
+  get_filename_component(path ${def} ABSOLUTE)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(${out} ${path} PARENT_SCOPE)
+    return()
+  endif()
+  get_filename_component(name ${def} NAME)
+  file(READ ${path} text)
+  string(REGEX REPLACE "@[0-9]+" "" text "${text}")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name} CONTENT "${text}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  set(${out} ${CMAKE_CURRENT_BINARY_DIR}/${name} PARENT_SCOPE)
+endfunction()
