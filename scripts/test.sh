@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests under Wine on an X display (our own Xvfb unless one is given).
+# Builds everything and runs all tests under Wine on an X display (our own Xvfb unless one is given): the
+# 32-bit build, then the 64-bit one; CUBRIX_ARCH=x86 or x64 runs one of them alone. Fails when either fails.
 set -uo pipefail
+if [ -z "${CUBRIX_ARCH:-}" ]; then
+  status=0
+  CUBRIX_ARCH=x86 bash "$0" "$@" || status=1
+  CUBRIX_ARCH=x64 bash "$0" "$@" || status=1
+  exit $status
+fi
 source "$(dirname "$0")/env.sh"
 "$ROOT/scripts/setup.sh" || exit 1
 mkdir -p "$BUILD_DIR"
