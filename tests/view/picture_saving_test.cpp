@@ -35,6 +35,39 @@ struct Answer {
     bool found = false;
 };
 
+// The save dialog is put where it does not cover the view before it first shows. The copy reads the screen
+// right after the dialog closes, with no frame drawn in between, and under Wine the part of the view the
+// dialog covered may hold no picture at that moment: the file would then hold the dialog's hole.
+HWND gDialogAvoids = nullptr;
+LRESULT CALLBACK PlaceDialogOffTheView(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && gDialogAvoids) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        char cls[16] = {};
+        GetClassNameA(window, cls, sizeof cls);
+        // The client area on the screen: what the copy reads.
+        RECT d, v;
+        POINT origin = {0, 0};
+        if (lstrcmpA(cls, "#32770") == 0 && GetWindowRect(window, &d) && GetClientRect(gDialogAvoids, &v) &&
+            ClientToScreen(gDialogAvoids, &origin)) {
+            OffsetRect(&v, origin.x, origin.y);
+            const int w = d.right - d.left, h = d.bottom - d.top;
+            const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+            const POINT corners[] = {{0, 0}, {sw - w, 0}, {0, sh - h}, {sw - w, sh - h}};
+            bool placed = false;
+            for (const POINT &c : corners) {
+                const RECT at = {c.x, c.y, c.x + w, c.y + h};
+                RECT overlap;
+                if (IntersectRect(&overlap, &at, &v)) continue;
+                SetWindowPos(window, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                placed = true;
+                break;
+            }
+            if (!placed) std::printf("no place on the screen clear of the view for the save dialog\n");
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Test folders are plain ASCII; the names saved under them may be in any language.
 std::wstring Wide(const std::string &ansi) {
     const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
@@ -223,9 +256,13 @@ protected:
 
     // The menu command with the dialog answered as given.
     Answer Save(Answer answer) {
+        gDialogAvoids = form_->Handle();
+        HHOOK placing = SetWindowsHookExA(WH_CBT, PlaceDialogOffTheView, nullptr, GetCurrentThreadId());
         std::thread driver(AnswerDialog, GetCurrentThreadId(), &answer);
         form_->MenuSavescreenshot->Click();
         driver.join();
+        if (placing) UnhookWindowsHookEx(placing);
+        gDialogAvoids = nullptr;
         EXPECT_TRUE(answer.found) << "no save dialog";
         return answer;
     }
