@@ -125,6 +125,18 @@ LEGEND=$(win "Colour legend")
 sleep 1
 grab "$LEGEND" colour-legend
 
+# The save dialog with the PNG type chosen (then cancelled: nothing is written).
+focus_view
+xdotool key ctrl+s
+SAVE=$(win "Save As")
+sleep 1
+click "$SAVE" 375 354
+xdotool key Down Return
+sleep 0.5
+grab "$SAVE" save-png
+xdotool key Escape
+sleep 1
+
 focus_view; xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
@@ -144,6 +156,8 @@ for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
 for p in view view-picked view-clipped view-filtered view-fitted; do small "$p" 128; done
-for p in menus clipping clipping-error value-range painters selected-bar-info colour-legend; do small "$p" 32; done
+for p in menus clipping clipping-error value-range painters selected-bar-info colour-legend save-png; do
+  small "$p" 32
+done
 small coordinate-system 16
 echo "Pictures in $OUT:"; ls -l "$OUT"
