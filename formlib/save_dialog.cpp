@@ -40,21 +40,13 @@ DialogExtensions ExtensionsOf(const std::wstring &filter, const std::wstring &de
     return result;
 }
 
-// Makes the name typed without an extension get that of the type chosen, as the dialog does on Windows.
-UINT_PTR CALLBACK FollowTheType(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
-    if (msg == WM_INITDIALOG) {
-        const auto *ofn = reinterpret_cast<const OPENFILENAMEW *>(lParam);
-        SetWindowLongPtrW(hook, DWLP_USER, static_cast<LONG_PTR>(ofn->lCustData));
-        return 0;
-    }
-    if (msg != WM_NOTIFY) return 0;
-    const auto *notify = reinterpret_cast<const OFNOTIFYW *>(lParam);
-    if (notify->hdr.code != CDN_INITDONE && notify->hdr.code != CDN_TYPECHANGE) return 0;
-    const auto *extensions = reinterpret_cast<const DialogExtensions *>(GetWindowLongPtrW(hook, DWLP_USER));
-    if (!extensions) return 0;
-    SendMessageW(GetParent(hook), CDM_SETDEFEXT, 0,
-                 reinterpret_cast<LPARAM>(extensions->For(notify->lpOFN->nFilterIndex)));
-    return 0;
+// Whether the name's last part has an extension of its own.
+bool HasExtension(const wchar_t *name) {
+    const wchar_t *base = name;
+    for (const wchar_t *p = name; *p; ++p)
+        if (*p == L'\\' || *p == L'/') base = p + 1;
+    const wchar_t *dot = wcsrchr(base, L'.');
+    return dot != nullptr && dot[1] != L'\0';
 }
 
 }  // namespace
@@ -79,15 +71,14 @@ bool TSaveDialog::Execute() {
     ofn.nFilterIndex = FilterIndex > 0 ? static_cast<DWORD>(FilterIndex) : 1;
     ofn.lpstrFile = file;
     ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+    // No default extension is given to the dialog: Wine 8's adds it whatever type is chosen. A name typed
+    // without one gets the chosen type's here, or the default one for a type such as "*.*", as on Windows.
+    ofn.lpstrDefExt = nullptr;
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;  // no overwrite prompt
-    if (!Filter.empty()) {
-        ofn.Flags |= OFN_ENABLEHOOK;
-        ofn.lpfnHook = FollowTheType;
-        ofn.lCustData = reinterpret_cast<LPARAM>(&extensions);
-    }
     if (!GetSaveFileNameW(&ofn)) return false;
     FileName = file;
+    const wchar_t *extension = extensions.For(ofn.nFilterIndex);
+    if (!HasExtension(file) && extension) FileName += std::wstring(L".") + extension;
     FilterIndex = static_cast<int>(ofn.nFilterIndex);
     return true;
 }
