@@ -45,10 +45,16 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 /* The product's key under HKEY_CURRENT_USER; its settings and its folder set live under it. */
 #define CUBRIX_PRODUCT_KEY "SOFTWARE\\Kellmark\\Cubrix"
 /* Where the library finds its files: HKEY_CURRENT_USER\<key>, string value <value>, a folder ending with a
-   backslash that holds d3dx.dll, Cursors\ and Painters\. Read once when the library is loaded. */
+   backslash that holds d3dx.dll, Cursors\ and Painters\. Read once when the library is loaded. 32-bit and
+   64-bit processes see one HKEY_CURRENT_USER\Software, so each build has a value of its own and a 32-bit and
+   a 64-bit folder can be registered side by side; all other values are shared. */
 #define CUBRIX_FOLDERS_SUBKEY "Folders"
 #define CUBRIX_FOLDERS_KEY CUBRIX_PRODUCT_KEY "\\" CUBRIX_FOLDERS_SUBKEY
+#if defined(_WIN64)
+#define CUBRIX_WORKING_DIRECTORY_VALUE "WorkingDirectory64"
+#else
 #define CUBRIX_WORKING_DIRECTORY_VALUE "WorkingDirectory"
+#endif
 /* The efficient drawing mode: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at
    every call of the export: the same picture, drawn with fewer device calls, at most one frame per display
    refresh. */

@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An expandable value with a variable that is not set: said in the folders message.
         FoldersCase{"ExpandableWithAnUnsetVariable", Stored::Expandable, L"%CUBRIX_NOT_SET%\\forms_lib\\",
                     L"{R}%CUBRIX_NOT_SET%\\forms_lib\\", D3DX::Missing,
-                    {kFolders + "\nWorkingDirectory names the environment variable %CUBRIX_NOT_SET%, which is not set",
+                    {kFolders + "\n" CUBRIX_WORKING_DIRECTORY_VALUE
+                               " names the environment variable %CUBRIX_NOT_SET%, which is not set",
                      kNoD3DX}},
         // A string value is taken literally, as Windows does.
         FoldersCase{"PercentInAString", Stored::String, L"%CUBRIX_FORMS_ROOT%forms_lib\\",
@@ -229,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         FoldersCase{"TooLongWithAShortForm", Stored::String, L"{LONG}", L"{SHORT}", D3DX::Loads, kNoMessage},
         // Too long without a short form: said in the folders message; the folder is kept as it is.
         FoldersCase{"TooLongWithoutAShortForm", Stored::String, L"{DEEP}", L"{DEEP}", D3DX::NotTried,
-                    {kFolders + "\nWorkingDirectory is too long: its files would have paths of more than 259 "
-                                "characters"}},
+                    {kFolders + "\n" CUBRIX_WORKING_DIRECTORY_VALUE
+                               " is too long: its files would have paths of more than 259 characters"}},
         FoldersCase{"EmptyValue", Stored::String, L"", L"", D3DX::NotTried, kNoMessage},
         FoldersCase{"NoValue", Stored::NoValue, L"", L"", D3DX::NotTried, kNoMessage},
         // Not a string: taken as no value, without a message.
@@ -238,18 +239,63 @@ INSTANTIATE_TEST_SUITE_P(
         FoldersCase{"MissingKey", Stored::NoKey, L"", L"", D3DX::NotTried, {kFolders}}),
     [](const ::testing::TestParamInfo<FoldersCase> &info) { return std::string(info.param.name); });
 
+// Each build's folder value; a 32-bit and a 64-bit folder are registered side by side under one key.
+#if defined(_WIN64)
+constexpr const char kOwnValue[] = "WorkingDirectory64";
+constexpr const wchar_t kOwnValueIs[] = L"WorkingDirectory64 is";
+constexpr const char kOtherBuildsValue[] = "WorkingDirectory";
+#else
+constexpr const char kOwnValue[] = "WorkingDirectory";
+constexpr const wchar_t kOwnValueIs[] = L"WorkingDirectory is";
+constexpr const char kOtherBuildsValue[] = "WorkingDirectory64";
+#endif
+
+// The other build's value is never read: with its own value the build takes that one, without it none. The
+// values are named here as users see them, not through the header.
+TEST_F(ReadFoldersTest, TakesThisBuildsValueAndIgnoresTheOtherBuilds) {
+    ScopedRegistryValue own(HKEY_CURRENT_USER, kFoldersKey, kOwnValue);
+    ScopedRegistryValue other(HKEY_CURRENT_USER, kFoldersKey, kOtherBuildsValue);
+    const std::wstring ours = Root() + L"forms_lib\\", theirs = Root() + kGreek;
+    const auto set = [](ScopedRegistryValue &value, const std::wstring &folder) {
+        return value.Set(REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    };
+    ASSERT_TRUE(set(other, theirs));
+    struct Case {
+        const char *name;
+        bool ownValue;
+        std::wstring expected;
+    };
+    for (const Case &c : {Case{"both values", true, ours}, Case{"the other build's only", false, L""}}) {
+        SCOPED_TRACE(c.name);
+        if (c.ownValue)
+            ASSERT_TRUE(set(own, ours));
+        else
+            ASSERT_TRUE(own.Remove());
+        WorkingDirectory = "stale";
+        std::vector<std::string> texts;
+        {
+            MsgBoxWatcher watcher;
+            ReadFolders();
+            texts = watcher.Texts();
+        }
+        EXPECT_EQ(texts, kNoMessage);
+        EXPECT_EQ(Wide(WorkingDirectory, CP_UTF8), c.expected);
+        EXPECT_EQ(PaintersFolder, WorkingDirectory + "Painters\\");
+    }
+}
+
 // The names hosts and users see, as the guides give them; the library and the tests take them from the
 // public header, where the folders key and the wide forms are built from the others.
 TEST(PublicNames, AreTheDocumentedTexts) {
     EXPECT_STREQ(CUBRIX_PRODUCT_KEY, "SOFTWARE\\Kellmark\\Cubrix");
     EXPECT_STREQ(CUBRIX_FOLDERS_SUBKEY, "Folders");
     EXPECT_STREQ(CUBRIX_FOLDERS_KEY, "SOFTWARE\\Kellmark\\Cubrix\\Folders");
-    EXPECT_STREQ(CUBRIX_WORKING_DIRECTORY_VALUE, "WorkingDirectory");
+    EXPECT_STREQ(CUBRIX_WORKING_DIRECTORY_VALUE, kOwnValue);
     EXPECT_STREQ(CUBRIX_EFFICIENT_DRAWING_VALUE, "EfficientDrawing");
     EXPECT_STREQ(CUBRIX_ACTIVE_PAINTER_VALUE, "ActivePainter");
     EXPECT_STREQ(CUBRIX_VIEW_CAPTION, "Cubrix 2000");
     EXPECT_STREQ(CUBRIX_WIDE(CUBRIX_FOLDERS_KEY), L"SOFTWARE\\Kellmark\\Cubrix\\Folders");
-    EXPECT_STREQ(CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE) L" is", L"WorkingDirectory is");
+    EXPECT_STREQ(CUBRIX_WIDE(CUBRIX_WORKING_DIRECTORY_VALUE) L" is", kOwnValueIs);
     EXPECT_STREQ(kProductKey, CUBRIX_PRODUCT_KEY);
     EXPECT_STREQ(kFoldersKey, CUBRIX_FOLDERS_KEY);
 }
