@@ -1,5 +1,6 @@
 // A painter with a texture of its own: an 8x8 checker made on the view's DirectDraw object.
-#include "plugins/plugin_painter.h"
+// By file name alone: the package ships this source with the header beside it, to build from that folder.
+#include "plugin_painter.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Two painters in one plug-in: a blue-white-red scale over a value range and a palette of bands.
-#include "plugins/plugin_painter.h"
+// By file name alone: the package ships this source with the header beside it, to build from that folder.
+#include "plugin_painter.h"
 
 namespace {
 

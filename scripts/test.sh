@@ -5,6 +5,8 @@ set -uo pipefail
 if [ -z "${CUBRIX_ARCH:-}" ]; then
   status=0
   CUBRIX_ARCH=x86 bash "$0" "$@" || status=1
+  # A BUILD_DIR given is the 32-bit build's; the 64-bit one goes beside it, and its package test packs both.
+  if [ -n "${BUILD_DIR:-}" ]; then export CUBRIX_X86_BUILD_DIR="$BUILD_DIR" BUILD_DIR="${BUILD_DIR}64"; fi
   CUBRIX_ARCH=x64 bash "$0" "$@" || status=1
   exit $status
 fi
