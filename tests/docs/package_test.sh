@@ -58,6 +58,8 @@ cmp -s "$x64_build/tests/docs/examples/host_example.c" "$dir/examples/host/host_
 # The binaries' file format: 32-bit in x86\, 64-bit in x64\ (the kit's as well, below).
 format_of() { "$objdump" -f "$1" 2>/dev/null | sed -n 's/.*file format //p'; }
 format_x86=pei-i386 format_x64=pei-x86-64
+# The folder value each build's host registers.
+value_x86=WorkingDirectory value_x64=WorkingDirectory64
 cd "$dir" || fail "no $dir"
 mapfile -t binaries < <(find x86 x64 -name '*.dll' -o -name '*.exe' | sort)
 [ "${#binaries[@]}" -eq 10 ] || fail "${#binaries[@]} binaries, not 5 a folder: ${binaries[*]}"
@@ -123,7 +125,7 @@ fresh_prefix win32
 (cd x86 && run cubrix_host.exe --register --continuous) >"$work/register.txt" &&
   grep -q '^EfficientDrawing = 0$' "$work/register.txt" || fail "--register --continuous: $(cat "$work/register.txt")"
 [ "$(registry_value '' EfficientDrawing)" = 0x0 ] || fail "--register --continuous left EfficientDrawing $(registry_value '' EfficientDrawing)"
-register x86 WorkingDirectory
+register x86 "$value_x86"
 [ "$(registry_value '' EfficientDrawing)" = 0x1 ] || fail "--register left EfficientDrawing $(registry_value '' EfficientDrawing)"
 show_sample x86
 
@@ -135,10 +137,10 @@ while read -r file fixed product original; do
     fail "$file has version $fixed / $product / $original, not $version"
 done <"$work/versions.txt"
 [ "$(wc -l <"$work/versions.txt")" -eq "${#binaries[@]}" ] || fail "versions: $(cat "$work/versions.txt")"
-register x86 WorkingDirectory
-register x64 WorkingDirectory64
-[ "$(registry_value '\Folders' WorkingDirectory)" = "$(winepath -w "$dir/x86")\\" ] &&
-  [ "$(registry_value '\Folders' WorkingDirectory64)" = "$(winepath -w "$dir/x64")\\" ] ||
+register x86 "$value_x86"
+register x64 "$value_x64"
+[ "$(registry_value '\Folders' "$value_x86")" = "$(winepath -w "$dir/x86")\\" ] &&
+  [ "$(registry_value '\Folders' "$value_x64")" = "$(winepath -w "$dir/x64")\\" ] ||
   fail "the folder values: $(run reg query 'HKCU\Software\Kellmark\Cubrix\Folders')"
 show_sample x86
 show_sample x64
@@ -150,6 +152,7 @@ show_sample x64
 run reg add 'HKCU\Software\Kellmark\Cubrix' /v ActivePainter /d 'Blue-white-red scale' /f >/dev/null
 for toolchain in i686 x86_64; do
   arch=x86 && [ "$toolchain" = x86_64 ] && arch=x64
+  format="format_$arch" value="value_$arch"
   kit="$work/kit-$arch"
   mkdir -p "$kit" && cp -r include examples "$kit/" || fail "cannot copy the kit"
   for part in painters host; do
@@ -172,10 +175,10 @@ for toolchain in i686 x86_64; do
       from="$kit/examples/$(dirname "$f")/$(basename "$f")"
       [ "$way" = cmake ] && from="$kit/examples/$(dirname "$f")/build/$(basename "$f")"
       [ -s "$from" ] || fail "$way for $toolchain made no $(basename "$f")"
-      [ "$(format_of "$from")" = "$(eval echo "\$format_$arch")" ] || fail "$from is $(format_of "$from")"
+      [ "$(format_of "$from")" = "${!format}" ] || fail "$from is $(format_of "$from"), not ${!format}"
       case "$f" in painters/*) cp "$from" "$folder/Painters/" ;; *) cp "$from" "$folder/" ;; esac
     done
-    register "$folder" "$( [ $arch = x64 ] && echo WorkingDirectory64 || echo WorkingDirectory)"
+    register "$folder" "${!value}"
     run "$host_probe" "$(winepath -w "$folder/host_example.exe")" b w r >"$work/kit.txt" ||
       fail "$arch, built with $way: $(cat "$work/kit.txt")"
     echo "$arch, built with $way: $(head -1 "$work/kit.txt")"
