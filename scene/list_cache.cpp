@@ -8,8 +8,9 @@
 #include "scene/list_drawing.h"
 
 namespace {
-constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
-// Bars one call takes: one list stays within the 65,535 vertices a Direct3D 7 call is documented for.
+constexpr DWORD kUntexturedFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
+constexpr DWORD kFvf = kUntexturedFvf | D3DFVF_TEX1;
+// Bars one call (and one vertex buffer) takes: within the 65,535 vertices Direct3D 7 documents for either.
 constexpr uint32_t kBarsPerCall = 65535 / kVerticesPerBar;
 
 // A vertex colour holds 8 bits a channel within [0, 1]: a colour outside (or NaN) stays in the material.
@@ -127,6 +128,55 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     endMaterial_ = scene.material;
     endTexture_ = texture;
     state_ = MakeGeometry(scene) ? Made : TooLarge;
+    if (state_ == Made) MakeBuffers(device);
+}
+
+// Vertices in the device's own buffers are not copied at every call, and the device keeps no texture
+// coordinates it does not use: a frame costs the device less. Without buffers the vertices are drawn from
+// memory, as they were before.
+void TBarListCache::MakeBuffers(IDirect3DDevice7 *device) {
+    ReleaseBuffers();
+    const uint32_t drawn = static_cast<uint32_t>(vertices_.size() / kVerticesPerBar);
+    if (drawn == 0) return;
+    bool textured = false;
+    for (const Run &run : runs_) textured = textured || run.texture != nullptr;
+    bufferFvf_ = textured ? kFvf : kUntexturedFvf;
+    IDirect3D7 *d3d = nullptr;
+    if (FAILED(device->GetDirect3D(&d3d)) || d3d == nullptr) return;
+    bool made = true;
+    try {
+        for (uint32_t first = 0; made && first < drawn; first += kBarsPerCall) {
+            const uint32_t bars = drawn - first < kBarsPerCall ? drawn - first : kBarsPerCall;
+            D3DVERTEXBUFFERDESC desc = {sizeof desc, D3DVBCAPS_WRITEONLY, bufferFvf_, bars * kVerticesPerBar};
+            IDirect3DVertexBuffer7 *buffer = nullptr;
+            void *data = nullptr;
+            DWORD size = 0;
+            made = SUCCEEDED(d3d->CreateVertexBuffer(&desc, &buffer, 0)) && buffer != nullptr;
+            if (made) buffers_.push_back(buffer);
+            made = made && SUCCEEDED(buffer->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, &size)) && data != nullptr;
+            if (!made) break;
+            const Vertex *in = &vertices_[static_cast<size_t>(first) * kVerticesPerBar];
+            if (textured) {
+                std::memcpy(data, in, sizeof(Vertex) * bars * kVerticesPerBar);
+            } else {
+                // The same vertex without its last two members, the texture coordinates.
+                constexpr size_t kUntexturedSize = offsetof(Vertex, tu);
+                auto *out = static_cast<unsigned char *>(data);
+                for (uint32_t v = 0; v < bars * kVerticesPerBar; ++v, out += kUntexturedSize)
+                    std::memcpy(out, &in[v], kUntexturedSize);
+            }
+            made = SUCCEEDED(buffer->Unlock());
+        }
+    } catch (const std::bad_alloc &) {
+        made = false;
+    }
+    d3d->Release();
+    if (!made) ReleaseBuffers();
+}
+
+void TBarListCache::ReleaseBuffers() {
+    for (IDirect3DVertexBuffer7 *buffer : buffers_) buffer->Release();
+    buffers_.clear();
 }
 
 bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
@@ -222,9 +272,11 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
             source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
             source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
         }
-        for (uint32_t first = 0; first < run.bars; first += kBarsPerCall) {
-            const uint32_t bars = run.bars - first < kBarsPerCall ? run.bars - first : kBarsPerCall;
-            Vertex *at = &vertices_[static_cast<size_t>(run.firstBar + first) * kVerticesPerBar];
+        // One call per vertex buffer the run spans.
+        for (uint32_t bar = run.firstBar, end = run.firstBar + run.bars, bars; bar < end; bar += bars) {
+            const uint32_t buffer = bar / kBarsPerCall, next = (buffer + 1) * kBarsPerCall;
+            bars = (end < next ? end : next) - bar;
+            Vertex *at = &vertices_[static_cast<size_t>(bar) * kVerticesPerBar];
             WORD *indices = indices_.data();
             DWORD count = kIndicesPerBar * bars;
             if (drop) {
@@ -242,7 +294,12 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
             }
             lastFaces_ += count / kIndicesPerFace;
             if (count == 0) continue;
-            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf, at, kVerticesPerBar * bars, indices, count, 0);
+            if (buffers_.empty())
+                device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf, at, kVerticesPerBar * bars, indices, count, 0);
+            else
+                device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[buffer],
+                                               (bar - buffer * kBarsPerCall) * kVerticesPerBar,
+                                               kVerticesPerBar * bars, indices, count, 0);
             ++lastDrawCalls_;
         }
     }

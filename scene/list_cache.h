@@ -11,6 +11,7 @@
 class TBarListCache {
 public:
     TBarListCache() = default;
+    ~TBarListCache() { ReleaseBuffers(); }
     TBarListCache(const TBarListCache &) = delete;
     TBarListCache &operator=(const TBarListCache &) = delete;
 
@@ -20,12 +21,18 @@ public:
     // is drawn by DrawLists. Returns 0, as Draw does.
     HRESULT Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device);
     // The device was made anew or is going: what Paint gave (its textures) is made again at the next Draw.
-    void Forget() { state_ = Stale; }
+    void Forget() {
+        state_ = Stale;
+        ReleaseBuffers();
+    }
     // Draw calls the last Draw made for the bars; for the tests.
     uint32_t LastDrawCalls() const { return lastDrawCalls_; }
     // Faces the last Draw gave the device, and whether Draw leaves out those the device culls; for the tests.
     uint32_t LastFaces() const { return lastFaces_; }
     void DropCulledFaces(bool drop) { dropCulled_ = drop; }
+    // Whether the kept vertices are in the device's vertex buffers (else they are given from memory at every
+    // call); for the tests.
+    bool InVertexBuffers() const { return !buffers_.empty(); }
 
     // Bars kept at most: 24 vertices of 40 bytes each, about 240 MiB at the most.
     static constexpr uint32_t kMaxBars = 1u << 18;
@@ -54,6 +61,8 @@ private:
 
     void Make(TExtendedCubrix &scene, IDirect3DDevice7 *device);
     bool MakeGeometry(const TExtendedCubrix &scene);
+    void MakeBuffers(IDirect3DDevice7 *device);
+    void ReleaseBuffers();
 
     TState state_ = Stale;
     const TExtendedCubrix *scene_ = nullptr;
@@ -64,6 +73,10 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     std::vector<WORD> indices_;
+    // The drawn vertices again, in static vertex buffers of kBarsPerBuffer bars each, without texture
+    // coordinates where no run has a texture; empty when they could not be made.
+    std::vector<IDirect3DVertexBuffer7 *> buffers_;
+    DWORD bufferFvf_ = 0;
     // A frame's indices of one call: only the faces the device does not cull.
     std::vector<WORD> frameIndices_;
     // What Draw leaves on the device after the bars: the last bar's material and texture.

@@ -209,7 +209,9 @@ void TMainForm::FormDestroy(formlib::TComponent *Sender) {
     if (D3D.DeviceReady == 1) {
         D3D.DeviceReady = 0;
         DetachPainter();
-        // Before the release: the DirectDraw object must come down to no references.
+        // Before the release: the DirectDraw object must come down to no references, and the kept lists'
+        // vertex buffers hold some.
+        Render.Lists.Forget();
         D3D.CopyFence.Release();
         if (ReleaseEnvironment(&D3D.DirectDrawObject, &D3D.Direct3DObject, &D3D.PrimarySurface, &D3D.Device,
                                &D3D.BackSurface) < 0)

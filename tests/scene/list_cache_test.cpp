@@ -28,6 +28,11 @@ public:
         *value = states.count(type) ? states[type] : 0xC0DEu;
         return D3D_OK;
     }
+    // No Direct3D object to make vertex buffers from: the kept lists are given from memory, every call seen.
+    HRESULT __stdcall GetDirect3D(IDirect3D7 **d3d) override {
+        *d3d = nullptr;
+        return E_NOTIMPL;
+    }
     size_t Count(DeviceCall::Kind kind) const {
         size_t n = 0;
         for (const DeviceCall &c : calls) n += c.kind == kind;

@@ -208,6 +208,7 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
             ASSERT_EQ(pictures[0].size(), pictures[2].size());
             ASSERT_EQ(pictures[0].size(), pictures[3].size());
             EXPECT_LE(cache.LastDrawCalls(), 8u) << "a handful of calls";
+            EXPECT_TRUE(cache.InVertexBuffers()) << "the device took the kept vertices into its own buffers";
             size_t lit = 0, differing = 0, first = 0, pixelsOff = 0;
             int largest = 0;
             for (size_t i = 0; i < pictures[0].size(); ++i) {
