@@ -353,19 +353,30 @@ TEST_F(PictureSaving, DialogCompletesTheNameAndReplacesAnExistingFileWithoutAski
         const char *typed;
         int filter;
         const char *written;
+        bool png;  // else a Windows bitmap
     };
     const Case cases[] = {
-        {"plain", 0, "plain.bmp"},
-        {"other.dat", kAnyFileEntry, "other.dat"},  // "Any file(*.*)": a bitmap under the name as typed
-        {"plain.bmp", 0, "plain.bmp"},  // replaces the first one
+        {"plain", 0, "plain.bmp", false},
+        {"other.dat", kAnyFileEntry, "other.dat", false},  // "Any file(*.*)": a bitmap under the name as typed
+        {"plain.bmp", 0, "plain.bmp", false},              // replaces the first one
+        // A typed extension of one of the types decides the type, whatever the list shows.
+        {"typed.png", 0, "typed.png", true},
+        {"UPPER.PNG", kAnyFileEntry, "UPPER.PNG", true},
+        {"typed.bmp", kPngEntry, "typed.bmp", false},
     };
     harness::WriteTextFile(folder_ + "plain.bmp", "not a picture");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         SaveAs(folder_ + c.typed, c.filter);
-        const BitmapFile file = ReadBitmap(folder_ + c.written);
-        EXPECT_TRUE(file.valid);
-        EXPECT_EQ(file.width, Client().cx);
+        if (c.png) {
+            const PngFile file = ReadPng(folder_ + c.written);
+            EXPECT_TRUE(file.valid);
+            EXPECT_EQ(file.width, Client().cx);
+        } else {
+            const BitmapFile file = ReadBitmap(folder_ + c.written);
+            EXPECT_TRUE(file.valid);
+            EXPECT_EQ(file.width, Client().cx);
+        }
     }
     EXPECT_FALSE(FileExists(folder_ + "plain"));
     EXPECT_FALSE(FileExists(folder_ + "other.dat.bmp"));
