@@ -190,6 +190,8 @@ protected:
     std::string folder_, log_;
     std::unique_ptr<ScopedWorkingDirectory> working_;
     ScopedActivePainter stored_;
+    // These tests follow the frames of the continuous drawing.
+    ScopedContinuousDrawing continuous_;
     MsgBoxWatcher boxes_;  // "Cubrix exception": none expected
     std::unique_ptr<HostProcess> host_;
 };

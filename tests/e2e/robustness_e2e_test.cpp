@@ -69,6 +69,8 @@ protected:
 
     std::string folder_;
     ScopedActivePainter stored_;
+    // These tests follow the frames of the continuous drawing.
+    ScopedContinuousDrawing continuous_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };

@@ -187,6 +187,8 @@ protected:
     std::string folder_;
     ScopedWorkingDirectory working_{RunnableFolder()};
     ScopedActivePainter stored_;
+    // These tests follow the frames of the continuous drawing.
+    ScopedContinuousDrawing continuous_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };

@@ -28,4 +28,14 @@ public:
     }
 };
 
+// The continuous drawing for a scope: no EfficientDrawing value, whatever a registration in this prefix
+// (cubrix_host --register turns the efficient mode on) left there.
+class ScopedContinuousDrawing : public ScopedRegistryValue {
+public:
+    ScopedContinuousDrawing()
+        : ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE) {
+        Remove();
+    }
+};
+
 }  // namespace harness
