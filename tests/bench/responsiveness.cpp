@@ -1,13 +1,20 @@
 // How long the view takes to serve what a user or a program asks of it while frames are drawn: a message
 // sent to it, a key (Ctrl+I shows the information window) and a click on the close box. For each bar count given, the real
-// host shows a flat grid of that many bars; each figure is the time from the request to its effect, next to
-// the time one frame takes (from frames counted over a while). Prints one line of JSON per count.
+// host shows a flat grid of that many bars with the built-in painter; each figure is the time from the request
+// to its effect, next to the time one frame takes (from frames counted over a while). The efficient mode draws
+// a still view once, so there the view is turned by a drag while the message and the key are asked for, and
+// the close box is clicked as the drag ends. Prints one line of JSON per count; fails when the key or the
+// close was not served at all.
 //   responsiveness.exe [--efficient] COUNT...
 #include <windows.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/harness/host_driver.h"
@@ -56,6 +63,51 @@ void ClickCloseBox(HWND view) {
     Click(view, Button::Left, x - origin.x, y - origin.y);
 }
 
+// Holds the left button down in the view and moves the mouse to and fro, as a user turns the scene, until
+// Stop: each move turns the scene, so the efficient mode draws frame after frame meanwhile.
+class Turning {
+public:
+    explicit Turning(HWND view) : view_(view) {
+        RECT client{};
+        GetClientRect(view, &client);
+        x_ = client.right / 2;
+        y_ = client.bottom / 2;
+        MoveMouse(view_, x_, y_);
+        MouseDown(view_, Button::Left, x_, y_);
+        mover_ = std::thread([this] {
+            // Round a circle by a step that seldom comes back to a place: frame after frame sees a new turn.
+            for (int i = 0; !stop_; ++i) {
+                const double a = 0.37 * i;
+                MoveMouse(view_, x_ + static_cast<int>(40 * std::cos(a)), y_ + static_cast<int>(25 * std::sin(a)));
+                Sleep(15);
+            }
+        });
+    }
+    // Releases the button and waits until the view has let the mouse go (it held it for the drag).
+    bool Stop(DWORD viewThread) {
+        Release();
+        return WaitUntil([&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return GetGUIThreadInfo(viewThread, &info) && info.hwndCapture != view_;
+        }, 600000);
+    }
+    ~Turning() { Release(); }
+
+private:
+    void Release() {
+        if (!mover_.joinable()) return;
+        stop_ = true;
+        mover_.join();
+        MouseUp(view_, Button::Left, x_, y_);
+    }
+
+    HWND view_;
+    int x_ = 0, y_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread mover_;
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -74,17 +126,23 @@ int main(int argc, char **argv) {
         return 1;
     }
     ScopedWorkingDirectory working(folder);
+    // The built-in painter and the drawing mode asked for, whatever an earlier run left.
+    ScopedActivePainter painter;
+    painter.Remove();
+    ScopedRegistryValue drawing(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE);
+    drawing.SetDword(efficient ? 1 : 0);
+    int status = 0;
     for (unsigned n : counts) {
         HostProcess host;
-        std::vector<std::string> args = {"--grid", std::to_string(n)};
-        if (efficient) args.insert(args.begin(), "--efficient");
-        if (!host.Start(args, {}, folder + "cubrix_host.exe")) return 1;
+        if (!host.Start({"--grid", std::to_string(n)}, {}, folder + "cubrix_host.exe")) return 1;
         HWND view = host.WaitForView(600000);
         if (!view) return 1;
+        const DWORD uiThread = GetWindowThreadProcessId(view, nullptr);
         BringToFront(view);
         // The first frames are drawn before anything is asked.
         WaitForPicture(view, [](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0.2, 0.2, 0.8, 0.8)) > 0; },
                        600000);
+        std::unique_ptr<Turning> turning(efficient ? new Turning(view) : nullptr);
         const double frame = FrameSeconds(view, n >= 1000000 ? 2 : 6);
 
         Sleep(static_cast<DWORD>(frame * 400));  // into a frame
@@ -100,17 +158,23 @@ int main(int argc, char **argv) {
                                      600000);
         const double key = shown ? Seconds(t) : -1;
 
-        Sleep(static_cast<DWORD>(frame * 400));
+        // The drag's last turn is being drawn when the view has let the mouse go.
+        if (turning && !turning->Stop(uiThread)) std::fprintf(stderr, "the view kept the mouse after the drag\n");
+        if (!turning) Sleep(static_cast<DWORD>(frame * 400));
         t = Now();
         ClickCloseBox(view);
         const bool closed = WaitUntil([&] { return !IsWindowVisible(view); }, 600000);
         const double close = closed ? Seconds(t) : -1;
         host.WaitForExit(600000);
-        std::printf("{\"bars\": %u, \"efficient\": %s, \"frame_s\": %.3f, \"message_s\": %.3f, \"key_s\": %.3f, "
-                    "\"close_s\": %.3f}\n",
+        if (!shown || !closed) {
+            std::fprintf(stderr, "%u bars: the %s was not served\n", n, shown ? "close box" : "key");
+            status = 1;
+        }
+        std::printf("{\"bars\": %u, \"efficient\": %s, \"painter\": \"built-in\", \"frame_s\": %.3f, "
+                    "\"message_s\": %.3f, \"key_s\": %.3f, \"close_s\": %.3f}\n",
                     n, efficient ? "true" : "false", frame, message, key, close);
         std::fflush(stdout);
     }
     RemoveFolder(folder);
-    return 0;
+    return status;
 }
