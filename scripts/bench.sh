@@ -79,7 +79,7 @@ run_build() {
     echo "mesa=$(dpkg-query -W -f='${Version}' "libgl1-mesa-dri:$lib" 2>/dev/null || echo unknown)"
     echo "wine=$(wine --version)"
     echo "vtk=$vtk_version"
-    echo "minutes=$(( ($(date +%s) - started + 30) / 60 ))"
+    echo "seconds=$(( $(date +%s) - started ))"
   } >"$BUILD_DIR/bench/run.txt"
   echo "$BUILD_DIR/bench" >"$folder_file"
 }
@@ -105,7 +105,7 @@ for arch in $ARCHES; do
   value() { sed -n "s/^$1=//p" "$folder/run.txt"; }
   build_lines+=("$label: ${BUILD_TYPE:-RelWithDebInfo}, $compiler")
   load_lines+=("$label: $(value load)")
-  time_lines+=("$label: $(value minutes) min")
+  time_lines+=("$label: $(( $(value seconds) / 60 )) min $(( $(value seconds) % 60 )) s")
   mesa_lines+=("$label: Mesa $(value mesa)")
   wine_version="$(value wine)"
   [ -n "$(value vtk)" ] && vtk_version="$(value vtk)"

@@ -2,9 +2,9 @@
 // sent to it, a key (Ctrl+I shows the information window) and a click on the close box. For each bar count given, the real
 // host shows a flat grid of that many bars with the built-in painter; each figure is the time from the request
 // to its effect, next to the time one frame takes (from frames counted over a while). The efficient mode draws
-// a still view once, so there the view is turned by a drag while the message and the key are asked for, and
-// the close box is clicked as the drag ends. Prints one line of JSON per count; fails when the key or the
-// close was not served at all.
+// a still view once, so there the view is turned by a drag while the frames are timed and the message is
+// sent, and the key and the click on the close box each come as a drag ends. Prints one line of JSON per
+// count; fails when the view did not turn or the key or the close was not served at all.
 //   responsiveness.exe [--efficient] COUNT...
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -63,17 +64,51 @@ void ClickCloseBox(HWND view) {
     Click(view, Button::Left, x - origin.x, y - origin.y);
 }
 
+// More than 1 % of the pixels differ: the view drew another picture.
+bool Differs(const ClientPicture &a, const ClientPicture &b) {
+    if (a.Empty() || b.Empty() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (!ColourNear(a.At(x, y), b.At(x, y), 24)) ++differing;
+    return differing * 100 > a.Width() * a.Height();
+}
+
+// Wine now and then drops a key or a click: input whose effect does not show within waitMs is sent again, at
+// most three times in all, and each resend is printed. The seconds from the send that was served to its
+// effect, or -1 when none was.
+double ServedSeconds(const char *what, const std::function<void()> &input, const std::function<bool()> &shows,
+                     DWORD waitMs) {
+    double seconds = -1;
+    LARGE_INTEGER t{};
+    SendUntilShown(what, [&] {
+        t = Now();
+        input();
+    }, [&] {
+        if (!shows()) return false;
+        seconds = Seconds(t);
+        return true;
+    }, 3, waitMs);
+    return seconds;
+}
+
 // Holds the left button down in the view and moves the mouse to and fro, as a user turns the scene, until
-// Stop: each move turns the scene, so the efficient mode draws frame after frame meanwhile.
+// Stop: each move turns the scene, so the efficient mode draws frame after frame meanwhile. Turns() tells
+// whether the view's picture changed with it (Wine may drop a press just after the window came to the front;
+// it is sent again then). waitMs: time for a few frames.
 class Turning {
 public:
-    explicit Turning(HWND view) : view_(view) {
+    Turning(HWND view, DWORD waitMs) : view_(view) {
         RECT client{};
         GetClientRect(view, &client);
         x_ = client.right / 2;
         y_ = client.bottom / 2;
+        const ClientPicture still = ClientPicture::Grab(view);
+        // The press goes to an active view (the information window may have been active until now), and not
+        // so soon after the last drag's that the two make a double click, which starts no drag.
+        BringToFront(view_);
+        Sleep(GetDoubleClickTime() + 100);
         MoveMouse(view_, x_, y_);
-        MouseDown(view_, Button::Left, x_, y_);
         mover_ = std::thread([this] {
             // Round a circle by a step that seldom comes back to a place: frame after frame sees a new turn.
             for (int i = 0; !stop_; ++i) {
@@ -82,7 +117,10 @@ public:
                 Sleep(15);
             }
         });
+        turns_ = SendUntilShown("the press that starts the drag", [&] { MouseDown(view_, Button::Left, x_, y_); },
+                                [&] { return Differs(still, ClientPicture::Grab(view_)); }, 3, waitMs);
     }
+    bool Turns() const { return turns_; }
     // Releases the button and waits until the view has let the mouse go (it held it for the drag).
     bool Stop(DWORD viewThread) {
         Release();
@@ -90,7 +128,7 @@ public:
             GUITHREADINFO info{};
             info.cbSize = sizeof info;
             return GetGUIThreadInfo(viewThread, &info) && info.hwndCapture != view_;
-        }, 600000);
+        }, 60000);
     }
     ~Turning() { Release(); }
 
@@ -104,6 +142,7 @@ private:
 
     HWND view_;
     int x_ = 0, y_ = 0;
+    bool turns_ = false;
     std::atomic<bool> stop_{false};
     std::thread mover_;
 };
@@ -142,32 +181,53 @@ int main(int argc, char **argv) {
         // The first frames are drawn before anything is asked.
         WaitForPicture(view, [](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0.2, 0.2, 0.8, 0.8)) > 0; },
                        600000);
-        std::unique_ptr<Turning> turning(efficient ? new Turning(view) : nullptr);
-        const double frame = FrameSeconds(view, n >= 1000000 ? 2 : 6);
-
-        Sleep(static_cast<DWORD>(frame * 400));  // into a frame
-        LARGE_INTEGER t = Now();
-        DWORD_PTR r = 0;
-        SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
-        const double message = Seconds(t);
-
-        Sleep(static_cast<DWORD>(frame * 400));
-        t = Now();
-        PressKeyHere('I', {VK_CONTROL});
-        const bool shown = WaitUntil([&] { return FindTopWindow("Selected bar information", host.Pid()) != nullptr; },
-                                     600000);
-        const double key = shown ? Seconds(t) : -1;
-
-        // The drag's last turn is being drawn when the view has let the mouse go.
-        if (turning && !turning->Stop(uiThread)) std::fprintf(stderr, "the view kept the mouse after the drag\n");
-        if (!turning) Sleep(static_cast<DWORD>(frame * 400));
-        t = Now();
-        ClickCloseBox(view);
-        const bool closed = WaitUntil([&] { return !IsWindowVisible(view); }, 600000);
-        const double close = closed ? Seconds(t) : -1;
+        const DWORD turnWaitMs = 8000 + n / 10;
+        double frame = 0, message = 0;
+        {
+            std::unique_ptr<Turning> drag(efficient ? new Turning(view, turnWaitMs) : nullptr);
+            if (drag && !drag->Turns()) {
+                std::fprintf(stderr, "%u bars: the view did not turn with the drag\n", n);
+                status = 1;
+                continue;
+            }
+            frame = FrameSeconds(view, n >= 1000000 ? 2 : 6);
+            Sleep(static_cast<DWORD>(frame * 400));  // into a frame
+            const LARGE_INTEGER t = Now();
+            DWORD_PTR r = 0;
+            SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
+            message = Seconds(t);
+        }
+        // Into a frame. A menu's key is not served while the mouse is held, so in the efficient mode a drag
+        // turns the view and ends: the frame of its last turn is drawn once the view has let the mouse go.
+        auto intoFrame = [&] {
+            if (!efficient) {
+                Sleep(static_cast<DWORD>(frame * 400));
+                return true;
+            }
+            Turning drag(view, turnWaitMs);
+            return drag.Turns() && drag.Stop(uiThread);
+        };
+        // Long enough for a few frames: what is not served by then was dropped.
+        const DWORD waitMs = 8000 + static_cast<DWORD>(frame * 3000);
+        const auto infoWindow = [&] { return FindTopWindow("Selected bar information", host.Pid()); };
+        const bool turnedForKey = intoFrame();
+        const double key = ServedSeconds("Ctrl+I", [] { PressKeyHere('I', {VK_CONTROL}); },
+                                         [&] { return infoWindow() != nullptr; }, waitMs);
+        // The information window goes again, so that the next drag starts in the view.
+        if (efficient && key >= 0) {
+            PostMessageA(infoWindow(), WM_CLOSE, 0, 0);
+            WaitUntil([&] { return infoWindow() == nullptr; }, waitMs);
+        }
+        const bool turnedForClose = intoFrame();
+        const double close = ServedSeconds("the click on the close box", [&] { ClickCloseBox(view); },
+                                           [&] { return !IsWindowVisible(view); }, waitMs);
+        if (!turnedForKey || !turnedForClose) {
+            std::fprintf(stderr, "%u bars: the view did not turn with the drag\n", n);
+            status = 1;
+        }
         host.WaitForExit(600000);
-        if (!shown || !closed) {
-            std::fprintf(stderr, "%u bars: the %s was not served\n", n, shown ? "close box" : "key");
+        if (key < 0 || close < 0) {
+            std::fprintf(stderr, "%u bars: the %s was not served\n", n, key >= 0 ? "close box" : "key");
             status = 1;
         }
         std::printf("{\"bars\": %u, \"efficient\": %s, \"painter\": \"built-in\", \"frame_s\": %.3f, "
