@@ -87,6 +87,16 @@ def bars_key(n):
     return [f"{n:,}"]
 
 
+def grid_table(builds, columns, headers):
+    """A table of the grid's figures by bar count: columns are (what, variant) pairs; a build has a row where
+    it has the first column's figure."""
+    what, variant = columns[0]
+    rows = build_rows(builds, all_counts(builds, what, "grid"), bars_key,
+                      lambda b, n: [cell(find(b.records, w, v, "grid", n)) for w, v in columns]
+                      if find(b.records, what, variant, "grid", n) else None)
+    return table(lead(builds, ["bars"]) + headers, rows)
+
+
 def slope(records, variant, scene, a, b):
     """Cost per bar in microseconds between two bar counts."""
     ra, rb = find(records, "frame", variant, scene, a), find(records, "frame", variant, scene, b)
@@ -214,8 +224,9 @@ def served_section(builds):
              "and a click on the close box (until the view is hidden). The view serves what waits before it begins "
              "the next frame, so each stays within the frame in progress. In the continuous mode frames follow "
              "each other by themselves; the efficient mode draws a still view once, so there the view is turned by "
-             "a drag with the left button while the message and the key are asked for, and the close box is "
-             "clicked as the drag ends, while its last turn is drawn. \"longest / frame\": the longest of the "
+             "a drag with the left button while its frames are timed and the message is sent, and the key and the "
+             "click on the close box each come as a drag ends, while the frame of its last turn is drawn (a menu's "
+             "key is not served while the mouse is held). \"longest / frame\": the longest of the "
              "three against one frame's time (at most 1: served within the frame in progress).", ""]
 
     keys = sorted({(bool(r.get("efficient")), r["bars"]) for b in builds for r in b.served})
@@ -360,11 +371,8 @@ def main():
               "made beforehand), and the pick's two vertex buffers made, filled and released without the search.", ""]
     pick_columns = [("pick", "Pick at the centre"), ("pick", "ProcessVertices alone"),
                     ("pick", "buffers made and filled"), ("ratio", "pick/ProcessVertices")]
-    rows = build_rows(builds, all_counts(builds, "pick", "grid"), bars_key,
-                      lambda b, n: [cell(find(b.records, w, v, "grid", n)) for w, v in pick_columns]
-                      if find(b.records, "pick", "Pick at the centre", "grid", n) else None)
-    lines += [table(lead(builds, ["bars"]) + ["Pick", "ProcessVertices alone", "buffers made and filled",
-                                             "Pick / ProcessVertices"], rows), ""]
+    lines += [grid_table(builds, pick_columns, ["Pick", "ProcessVertices alone", "buffers made and filled",
+                                                "Pick / ProcessVertices"]), ""]
 
     lines += ["## Import", "",
               "`ImportData` of the grid against a plain copy of the same matrix bytes (7 columns of 64-bit floats) "
@@ -373,11 +381,8 @@ def main():
               "regions: Wine reports no private bytes).", ""]
     import_columns = [("import", "ImportData"), ("import", "plain copy of the matrix"),
                       ("import", "one allocation per bar alone"), ("memory", "committed bytes per bar")]
-    rows = build_rows(builds, all_counts(builds, "import", "grid"), bars_key,
-                      lambda b, n: [cell(find(b.records, w, v, "grid", n)) for w, v in import_columns]
-                      if find(b.records, "import", "ImportData", "grid", n) else None)
-    lines += [table(lead(builds, ["bars"]) + ["ImportData (ms)", "plain copy (ms)", "the bars' allocations alone (ms)",
-                                             "bytes per bar"], rows), "",
+    lines += [grid_table(builds, import_columns, ["ImportData (ms)", "plain copy (ms)",
+                                                  "the bars' allocations alone (ms)", "bytes per bar"]), "",
               "A bar record is 284 bytes and its pointer 4 (8 in the 64-bit build); the heap adds its own header. "
               "At small counts the heap's already committed reserve takes the bars, so the largest count gives the "
               "figure that holds.",
