@@ -922,7 +922,7 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
     BarColumns scene = GridScene(bars);
     TimingPainter timing;
     PureTimingPainter pureTiming;
-    IBarPainter *builtIn = CreateDefaultPainter();
+    IBarPainter *builtIn = kind == LoopPainter::BuiltIn ? CreateDefaultPainter() : nullptr;
     IBarPainter *painter = kind == LoopPainter::Plugin ? &timing : kind == LoopPainter::PurePlugin
                                                                        ? static_cast<IBarPainter *>(&pureTiming)
                                                                        : builtIn;
@@ -932,10 +932,9 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
         return;
     }
     form.SetDrawingMode(efficient);
-    IBarPainter *before = form.SceneBuilder->painter;
-    // The painter first: the scene's new revision then makes the next frame be drawn with it.
-    form.UseScenePainter(painter);
     form.SceneBuilder->ImportData(scene.Matrix());
+    IBarPainter *before = form.SceneBuilder->painter;
+    form.UseScenePainter(painter);
     const double seconds = s.smoke ? 0.5 : bars >= 10000 ? 4.0 : 3.0;
     const int reps = s.smoke ? 1 : 2;
     std::vector<double> fps, cores;
@@ -967,7 +966,8 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
     Record("loop cpu", mode.c_str(), "grid", bars, "cores", cores);
     Turn(form, 0);
     form.UseScenePainter(before);
-    // The form draws no more bars with the painters that go here.
+    // An empty scene until the next one: the frames in between cost nothing (a default-mode frame of 100,000
+    // bars takes seconds).
     BarColumns none;
     form.SceneBuilder->ImportData(none.Matrix());
     if (efficient) WaitForEfficientFrame(form, 120);
