@@ -226,7 +226,8 @@ def served_section(builds):
              "each other by themselves; the efficient mode draws a still view once, so there the view is turned by "
              "a drag with the left button while its frames are timed and the message is sent, and the key and the "
              "click on the close box each come as a drag ends, while the frame of its last turn is drawn (a menu's "
-             "key is not served while the mouse is held). \"longest / frame\": the longest of the "
+             "key is not served while the mouse is held). The key's and the close box's times include the work they "
+             "start, showing the information window and hiding the view. \"longest / frame\": the longest of the "
              "three against one frame's time (at most 1: served within the frame in progress).", ""]
 
     keys = sorted({(bool(r.get("efficient")), r["bars"]) for b in builds for r in b.served})
