@@ -40,12 +40,13 @@ LARGE_INTEGER Now() {
 // One frame's time: the screen's picture of the view changes with every frame while the view turns, but a
 // still view's frames look alike, so frames are timed by messages instead: the time a sent message waits
 // is at most one frame, and the longest of a few waits is close to one.
-double FrameSeconds(HWND view, int samples) {
+// Negative when a message was not served within timeoutMs.
+double FrameSeconds(HWND view, int samples, DWORD timeoutMs) {
     double longest = 0;
     for (int i = 0; i < samples; ++i) {
         const LARGE_INTEGER t = Now();
         DWORD_PTR r = 0;
-        SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, 300000, &r);
+        if (!SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &r)) return -1;
         const double s = Seconds(t);
         if (s > longest) longest = s;
         Sleep(37 + 91 * i % 113);  // lands at different points of the frames
@@ -128,7 +129,7 @@ public:
             GUITHREADINFO info{};
             info.cbSize = sizeof info;
             return GetGUIThreadInfo(viewThread, &info) && info.hwndCapture != view_;
-        }, 60000);
+        }, 30000);
     }
     ~Turning() { Release(); }
 
@@ -174,28 +175,37 @@ int main(int argc, char **argv) {
     for (unsigned n : counts) {
         HostProcess host;
         if (!host.Start({"--grid", std::to_string(n)}, {}, folder + "cubrix_host.exe")) return 1;
-        HWND view = host.WaitForView(600000);
+        // A wait that runs out ends the run: the values set above are put back before a test runner's
+        // time is up.
+        const DWORD boundMs = 60000 + n / 2;
+        HWND view = host.WaitForView(boundMs);
         if (!view) return 1;
         const DWORD uiThread = GetWindowThreadProcessId(view, nullptr);
         BringToFront(view);
         // The first frames are drawn before anything is asked.
-        WaitForPicture(view, [](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0.2, 0.2, 0.8, 0.8)) > 0; },
-                       600000);
+        if (!WaitForPicture(view, [](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0.2, 0.2, 0.8, 0.8)) > 0; },
+                            boundMs)) {
+            std::fprintf(stderr, "%u bars: the view drew nothing\n", n);
+            return 1;
+        }
         const DWORD turnWaitMs = 8000 + n / 10;
         double frame = 0, message = 0;
         {
             std::unique_ptr<Turning> drag(efficient ? new Turning(view, turnWaitMs) : nullptr);
             if (drag && !drag->Turns()) {
                 std::fprintf(stderr, "%u bars: the view did not turn with the drag\n", n);
-                status = 1;
-                continue;
+                return 1;
             }
-            frame = FrameSeconds(view, n >= 1000000 ? 2 : 6);
+            frame = FrameSeconds(view, n >= 1000000 ? 2 : 6, boundMs);
             Sleep(static_cast<DWORD>(frame * 400));  // into a frame
             const LARGE_INTEGER t = Now();
             DWORD_PTR r = 0;
-            SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
+            const bool served = SendMessageTimeoutA(view, WM_NULL, 0, 0, SMTO_NORMAL, boundMs, &r) != 0;
             message = Seconds(t);
+            if (frame < 0 || !served) {
+                std::fprintf(stderr, "%u bars: a message was not served\n", n);
+                return 1;
+            }
         }
         // Into a frame. A menu's key is not served while the mouse is held, so in the efficient mode a drag
         // turns the view and ends: the frame of its last turn is drawn once the view has let the mouse go.
@@ -225,7 +235,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%u bars: the view did not turn with the drag\n", n);
             status = 1;
         }
-        host.WaitForExit(600000);
+        host.WaitForExit(boundMs);
         if (key < 0 || close < 0) {
             std::fprintf(stderr, "%u bars: the %s was not served\n", n, key >= 0 ? "close box" : "key");
             status = 1;
