@@ -1,7 +1,8 @@
 // The benchmark: what the view costs on the real device, against the same device calls in a bare loop and
 // the device's own limit; picking, import, start-up, the render loop's rate and CPU. Writes JSON records
 // that bench/report.py turns into the report.
-//   cubrix_bench [--smoke] [--out FILE]     (run from anywhere; finds ..\runnable\ beside its own folder)
+//   cubrix_bench [--smoke] [--counts N,N,...] [--out FILE] [--vtk-port PORT]
+//                                           (run from anywhere; finds ..\runnable\ beside its own folder)
 //   cubrix_bench --startup-child            (one start-up measurement, run by the benchmark itself)
 #include <winsock2.h>
 #include <windows.h>
@@ -214,9 +215,26 @@ D3DMATRIX Identity() {
     return m;
 }
 
+// "1000,10000": whole numbers from 1 up, separated by commas.
+bool ParseCounts(const char *text, std::vector<uint32_t> &counts) {
+    counts.clear();
+    for (const char *p = text;;) {
+        if (*p < '0' || *p > '9') return false;
+        char *end = nullptr;
+        const unsigned long n = std::strtoul(p, &end, 10);
+        if (end == p || n == 0 || n > 10000000) return false;
+        counts.push_back(static_cast<uint32_t>(n));
+        if (*end == 0) return true;
+        if (*end != ',') return false;
+        p = end + 1;
+    }
+}
+
 struct Settings {
     bool smoke = false;
     std::vector<uint32_t> counts;
+    // Where the efficient mode's idle cost is measured with each kind of painter.
+    std::vector<uint32_t> idleCounts;
     int Reps(uint32_t bars) const {
         if (smoke) return 2;
         return bars <= 1000 ? 40 : bars <= 10000 ? 12 : 3;
@@ -879,25 +897,60 @@ void Turn(TMainForm &form, float angle) {
     form.ApplyWorldMatrix();
 }
 
-// moving: the scene turns between frames, as while the user drags; else nothing changes (idle).
-void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient, bool moving) {
+// Who paints the loop's bars: the timing painter as a plug-in that answers no interface, the same painter
+// answering IID_IPureBarPainter, or the built-in painter.
+enum class LoopPainter { Plugin, PurePlugin, BuiltIn };
+
+// Pumps until the efficient mode has drawn a frame of what it was given: the frame's duration is noted at its
+// end, so a mark put there beforehand goes with the first frame drawn after it. False after timeoutS.
+bool WaitForEfficientFrame(TMainForm &form, double timeoutS) {
+    constexpr DWORD kNoFrameYet = MAXDWORD;
+    form.Render.Idle.FrameTook(kNoFrameYet);
+    for (const double end = Now() + timeoutS; Now() < end;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+        if (form.Render.Idle.LastFrameMs() != kNoFrameYet) return true;
+    }
+    return false;
+}
+
+// moving: the scene turns between frames, as while the user drags; else nothing changes (idle). Frames are
+// counted by the plug-in painter's calls; a pure painter is called only when its lists are made, so with it
+// only the CPU is measured.
+void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient, bool moving,
+                 LoopPainter kind = LoopPainter::Plugin) {
     BarColumns scene = GridScene(bars);
     TimingPainter timing;
+    PureTimingPainter pureTiming;
+    IBarPainter *builtIn = kind == LoopPainter::BuiltIn ? CreateDefaultPainter() : nullptr;
+    IBarPainter *painter = kind == LoopPainter::Plugin ? &timing : kind == LoopPainter::PurePlugin
+                                                                       ? static_cast<IBarPainter *>(&pureTiming)
+                                                                       : builtIn;
+    if (!painter) {
+        std::fprintf(stderr, "loop: no built-in painter\n");
+        ++gMissing;
+        return;
+    }
     form.SetDrawingMode(efficient);
     form.SceneBuilder->ImportData(scene.Matrix());
     IBarPainter *before = form.SceneBuilder->painter;
-    form.UseScenePainter(&timing);
+    form.UseScenePainter(painter);
     const double seconds = s.smoke ? 0.5 : bars >= 10000 ? 4.0 : 3.0;
     const int reps = s.smoke ? 1 : 2;
     std::vector<double> fps, cores;
     float angle = 0;
-    // Settle: the loop is running with this scene before the count starts.
-    for (double end = Now() + 0.3; Now() < end;) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT), Pump();
+    // Settle: the loop is running with this scene before the count starts; in the efficient mode its first
+    // frame (with a pure painter's lists made) is over and the driver's work after it too.
+    if (efficient && !WaitForEfficientFrame(form, 120)) std::fprintf(stderr, "loop: no frame of %u bars\n", bars);
+    for (double end = Now() + (efficient && !moving ? 0.5 : 0.3); Now() < end;)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT), Pump();
+    // While nothing moves the loop here waits for messages only, so that its own waking counts for little.
+    const DWORD waitMs = moving ? 5 : 50;
     for (int r = 0; r < reps; ++r) {
         const unsigned long paints0 = timing.paints;
         const double t0 = Now(), c0 = CpuSeconds();
         while (Now() - t0 < seconds) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs, QS_ALLINPUT);
             if (moving) Turn(form, angle += 0.002f);
             Pump();
         }
@@ -906,11 +959,19 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
         if (timing.paints != paints0) fps.push_back(static_cast<double>(timing.paints - paints0) / bars / wall);
         cores.push_back((CpuSeconds() - c0) / wall);
     }
-    const std::string mode = std::string(efficient ? "efficient mode" : "default mode") + (moving ? ", moving" : ", idle");
-    Record("loop fps", mode.c_str(), "grid", bars, "frames/s", fps);
+    std::string mode = std::string(efficient ? "efficient mode" : "default mode") + (moving ? ", moving" : ", idle");
+    if (kind == LoopPainter::PurePlugin) mode += ", pure plug-in";
+    if (kind == LoopPainter::BuiltIn) mode += ", built-in painter";
+    if (kind == LoopPainter::Plugin) Record("loop fps", mode.c_str(), "grid", bars, "frames/s", fps);
     Record("loop cpu", mode.c_str(), "grid", bars, "cores", cores);
     Turn(form, 0);
     form.UseScenePainter(before);
+    // An empty scene until the next one: the frames in between cost nothing (a default-mode frame of 100,000
+    // bars takes seconds).
+    BarColumns none;
+    form.SceneBuilder->ImportData(none.Matrix());
+    if (efficient) WaitForEfficientFrame(form, 120);
+    if (builtIn) builtIn->Release();
 }
 
 // ---- start-up, in child processes --------------------------------------------------------------------
@@ -1021,6 +1082,7 @@ int main(int argc, char **argv) {
     Settings s;
     std::string out;
     int vtkPort = 0;
+    std::vector<uint32_t> counts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--startup-child") return StartupChild();
@@ -1028,12 +1090,23 @@ int main(int argc, char **argv) {
         else if (arg == "--out" && i + 1 < argc) out = argv[++i];
         // The port bench/vtk_frames.py listens on: its frames join the turning grid's columns.
         else if (arg == "--vtk-port" && i + 1 < argc) vtkPort = std::atoi(argv[++i]);
-        else {
-            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--out FILE] [--vtk-port PORT]\n");
+        // Fewer (or other) bar counts for the frames, turning, picking, import and the idle loop.
+        else if (arg == "--counts" && i + 1 < argc) {
+            if (!ParseCounts(argv[++i], counts)) {
+                std::fprintf(stderr, "cubrix_bench: --counts takes bar counts from 1 up, separated by commas\n");
+                return 1;
+            }
+        } else {
+            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--counts N,N,...] [--out FILE] [--vtk-port PORT]\n");
             return 1;
         }
     }
-    s.counts = s.smoke ? std::vector<uint32_t>{10, 100} : std::vector<uint32_t>{1000, 10000, 100000};
+    if (counts.empty()) counts = s.smoke ? std::vector<uint32_t>{10, 100} : std::vector<uint32_t>{1000, 10000, 100000};
+    s.counts = counts;
+    // The idle cost is asked for at the larger counts, where a frame is dear; the smoke run keeps the path.
+    for (uint32_t n : counts)
+        if (s.smoke || n >= 10000) s.idleCounts.push_back(n);
+    if (s.smoke) s.idleCounts.resize(1);
     if (!out.empty() && !(gOut = std::fopen(out.c_str(), "w"))) {
         std::fprintf(stderr, "cannot write %s\n", out.c_str());
         return 1;
@@ -1073,6 +1146,10 @@ int main(int argc, char **argv) {
             for (bool moving : {true, false})
                 for (bool efficient : {false, true})
                     if (moving || bars <= 1000) MeasureLoop(*form, s, bars, efficient, moving);
+        // What a view costs while nothing moves in the efficient mode, with each kind of painter.
+        for (uint32_t bars : s.idleCounts)
+            for (LoopPainter kind : {LoopPainter::Plugin, LoopPainter::PurePlugin, LoopPainter::BuiltIn})
+                MeasureLoop(*form, s, bars, true, false, kind);
         form->SetDrawingMode(false);
         form->Hide();
         // Ended here, so that no OpenGL context or render thread of it is left when the process exits.
