@@ -1,6 +1,7 @@
 /* Test plug-in in C, over the public header alone: one painter that answers IID_IPureBarPainter and counts
    its references, so a test can see that what it hands out comes back. */
 #include "bar_painter.h"
+#include "c_plugin_registration.h"
 
 static LONG References = 1;
 
@@ -38,17 +39,6 @@ static IBarPainter Painter = {&Table};
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;
     (void)reserved;
-    if (reason == DLL_PROCESS_ATTACH) {
-        HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
-        if (mapping) {
-            const DWORD_PTR *view = (const DWORD_PTR *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(DWORD_PTR));
-            if (view) {
-                CubrixRegisterPainterProc registerPainter = (CubrixRegisterPainterProc)*view;
-                if (registerPainter) registerPainter(&Painter);
-                UnmapViewOfFile(view);
-            }
-            CloseHandle(mapping);
-        }
-    }
+    if (reason == DLL_PROCESS_ATTACH) RegisterWithCubrix(&Painter);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 /* Test plug-in in C over the public header alone, built for this build's processor and for the other one:
    one painter, every bar blue, whose name says which size of process it was built for. */
 #include "bar_painter.h"
+#include "c_plugin_registration.h"
 
 #if defined(_WIN64)
 #define SIZE_PAINTER_NAME "Size painter 64-bit"
@@ -40,17 +41,6 @@ static IBarPainter Painter = {&Table};
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;
     (void)reserved;
-    if (reason == DLL_PROCESS_ATTACH) {
-        HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, CUBRIX_PAINTER_MAPPING_NAME);
-        if (mapping) {
-            const DWORD_PTR *view = (const DWORD_PTR *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(DWORD_PTR));
-            if (view) {
-                CubrixRegisterPainterProc registerPainter = (CubrixRegisterPainterProc)*view;
-                if (registerPainter) registerPainter(&Painter);
-                UnmapViewOfFile(view);
-            }
-            CloseHandle(mapping);
-        }
-    }
+    if (reason == DLL_PROCESS_ATTACH) RegisterWithCubrix(&Painter);
     return TRUE;
 }
