@@ -171,6 +171,11 @@ TMainForm::~TMainForm() {
 void TMainForm::Dispatch(formlib::TMessage &Message) {
     switch (Message.Msg) {
     case WM_SIZE: FormSize(Message); return;
+    case WM_PAINT:
+        // Painting takes the update region the efficient mode's next frame asks for: that frame is drawn now.
+        Render.Idle.WantNext();
+        formlib::TForm::Dispatch(Message);
+        return;
     case WM_LBUTTONDOWN: FormLButtonDown(Message); return;
     case WM_LBUTTONUP: FormLButtonUp(Message); return;
     case WM_RBUTTONDOWN: FormRButtonDown(Message); return;

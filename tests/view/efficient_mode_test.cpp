@@ -201,6 +201,13 @@ TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
          },
          true, 2},
         {"a window part to repaint", [&] { InvalidateRect(form.Handle(), nullptr, FALSE); }, true, 0},
+        // As when a dialog over the view closes and its part is painted before the next frame comes.
+        {"a window part painted before the frame",
+         [&] {
+             InvalidateRect(form.Handle(), nullptr, FALSE);
+             UpdateWindow(form.Handle());
+         },
+         true, 0},
         {"the built-in painter, some time without change",
          [&] {
              form.UseScenePainter(before);
