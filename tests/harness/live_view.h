@@ -61,4 +61,24 @@ protected:
     TMainForm *form_ = nullptr;
 };
 
+// The same with the form made before each test and its window at hand; a capture a test left (a drag it did
+// not end) is released after it.
+class LiveFormView : public LiveView {
+protected:
+    void SetUp() override {
+        LiveView::SetUp();
+        if (HasFatalFailure()) return;
+        MakeForm();
+        hwnd_ = form_->Handle();
+    }
+    void TearDown() override {
+        ReleaseCapture();
+        LiveView::TearDown();
+    }
+    // A move of the mouse with the buttons and keys held, as the form's handler takes it.
+    void Move(formlib::TShiftState shift, int x, int y) { form_->FormMouseMove(form_, shift, x, y); }
+
+    HWND hwnd_ = nullptr;
+};
+
 }  // namespace harness

@@ -61,25 +61,31 @@ private:
     IBarPainter *inner_;
 };
 
-// A row of n unit bars with values 0, 7, 14, ...
-BarMatrix *Row(uint32_t n, std::vector<std::vector<double>> &data, std::vector<double *> &columns, BarMatrix &m) {
-    data.assign(7, std::vector<double>(n));
-    for (uint32_t i = 0; i < n; ++i) {
-        const double row[7] = {2.0 * i, 0, 0, 2.0 * i + 1, 1, 1, 7.0 * i};
-        for (int c = 0; c < 7; ++c) data[c][i] = row[c];
+// A row of n unit bars with values 0, 7, 14, ..., the matrix kept for as long as the row lives.
+class RowMatrix {
+public:
+    BarMatrix *Of(uint32_t n) {
+        data_.assign(7, std::vector<double>(n));
+        for (uint32_t i = 0; i < n; ++i) {
+            const double row[7] = {2.0 * i, 0, 0, 2.0 * i + 1, 1, 1, 7.0 * i};
+            for (int c = 0; c < 7; ++c) data_[c][i] = row[c];
+        }
+        columns_.resize(7);
+        for (int c = 0; c < 7; ++c) columns_[c] = data_[c].data();
+        matrix_ = {n, 7, columns_.data()};
+        return &matrix_;
     }
-    columns.resize(7);
-    for (int c = 0; c < 7; ++c) columns[c] = data[c].data();
-    m = {n, 7, columns.data()};
-    return &m;
-}
+
+private:
+    std::vector<std::vector<double>> data_;
+    std::vector<double *> columns_;
+    BarMatrix matrix_{};
+};
 
 TEST(ListCache, PaintsOnlyWhenTheSceneThePainterOrTheDeviceChanged) {
-    std::vector<std::vector<double>> data;
-    std::vector<double *> columns;
-    BarMatrix matrix;
+    RowMatrix row;
     TExtendedCubrix *scene = CreateCubrix();
-    ASSERT_EQ(scene->ImportData(Row(10, data, columns, matrix)), 1);
+    ASSERT_EQ(scene->ImportData(row.Of(10)), 1);
     CountedPainter painter;
     scene->SetPainter(&painter);
     StateDevice first, second;
@@ -97,7 +103,7 @@ TEST(ListCache, PaintsOnlyWhenTheSceneThePainterOrTheDeviceChanged) {
         {"clipped", [&] { scene->SetClipping(0, 0, 0, 9, 1, 1); }, &first, 10},
         {"clipping reset", [&] { scene->ResetClipping(); }, &first, 10},
         {"the painter set again", [&] { scene->SetPainter(&painter); }, &first, 10},
-        {"imported", [&] { scene->ImportData(Row(12, data, columns, matrix)); }, &first, 12},
+        {"imported", [&] { scene->ImportData(row.Of(12)); }, &first, 12},
         {"another device", [] {}, &second, 12},
         {"the device made anew", [&] { cache.Forget(); }, &second, 12},
         {"nothing changed at last", [] {}, &second, 0},
@@ -114,9 +120,7 @@ TEST(ListCache, PaintsOnlyWhenTheSceneThePainterOrTheDeviceChanged) {
 }
 
 TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
-    std::vector<std::vector<double>> data;
-    std::vector<double *> columns;
-    BarMatrix matrix;
+    RowMatrix row;
     TExtendedCubrix *scene = CreateCubrix();
     IBarPainter *builtIn = CreateDefaultPainter();
     scene->SetPainter(builtIn);
@@ -128,7 +132,7 @@ TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
     } cases[] = {{6000, -1, 3}, {6000, 3000, 5}, {1, 0, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.bars << " bars, selected " << c.selected);
-        ASSERT_EQ(scene->ImportData(Row(c.bars, data, columns, matrix)), 1);
+        ASSERT_EQ(scene->ImportData(row.Of(c.bars)), 1);
         scene->SetSelected(c.selected);
         StateDevice kept, fans;
         kept.states[D3DRENDERSTATE_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
@@ -198,11 +202,9 @@ public:
 };
 
 TEST(ListCache, AColourEveryBarOfARunSharesComesFromTheMaterial) {
-    std::vector<std::vector<double>> data;
-    std::vector<double *> columns;
-    BarMatrix matrix;
+    RowMatrix row;
     TExtendedCubrix *scene = CreateCubrix();
-    ASSERT_EQ(scene->ImportData(Row(10, data, columns, matrix)), 1);
+    ASSERT_EQ(scene->ImportData(row.Of(10)), 1);
     // The selected bar in the middle is a run of one, where both colours are shared.
     scene->SetSelected(4);
     IBarPainter *builtIn = CreateDefaultPainter();

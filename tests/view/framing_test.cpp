@@ -28,19 +28,8 @@ D3DMATRIX Turn(double ax, double ay, double az, double angle) {
                  float(t * x * z + s * y), float(t * y * z - s * x), float(t * z * z + c), 0, 0, 0, 0, 1});
 }
 
-class Framing : public LiveView {
+class Framing : public LiveFormView {
 protected:
-    void SetUp() override {
-        LiveView::SetUp();
-        if (HasFatalFailure()) return;
-        MakeForm();
-        hwnd_ = form_->Handle();
-    }
-    void TearDown() override {
-        ReleaseCapture();
-        LiveView::TearDown();
-    }
-
     // A point of the data where the device's world, view, projection and viewport put it.
     Screen Project(double px, double py, double pz) const {
         D3DMATRIX m[3];
@@ -65,9 +54,6 @@ protected:
         SendMessageA(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         return harness::Scene(form_)->selected;
     }
-    void Move(formlib::TShiftState shift, int x, int y) { form_->FormMouseMove(form_, shift, x, y); }
-
-    HWND hwnd_ = nullptr;
 };
 
 // Far from the origin, a few tens of units in size; the second stands out of the first along z.

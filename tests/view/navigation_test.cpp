@@ -29,19 +29,8 @@ std::string Text(formlib::TLabel *label) {
     return text;
 }
 
-class Navigation : public LiveView {
+class Navigation : public LiveFormView {
 protected:
-    void SetUp() override {
-        LiveView::SetUp();
-        if (HasFatalFailure()) return;
-        MakeForm();
-        hwnd_ = form_->Handle();
-    }
-    void TearDown() override {
-        ReleaseCapture();
-        LiveView::TearDown();
-    }
-
     // Real window messages, through the form's message map.
     void LeftDown(int x, int y) { SendMessageA(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
     void LeftUp() { SendMessageA(hwnd_, WM_LBUTTONUP, 0, 0); }
@@ -49,7 +38,6 @@ protected:
     void RightUp() { SendMessageA(hwnd_, WM_RBUTTONUP, 0, 0); }
     void MiddleDown() { SendMessageA(hwnd_, WM_MBUTTONDOWN, MK_MBUTTON, 0); }
     void Type(char c) { SendMessageA(hwnd_, WM_CHAR, static_cast<unsigned char>(c), 0); }
-    void Move(formlib::TShiftState shift, int x, int y) { form_->FormMouseMove(form_, shift, x, y); }
 
     // The arcball's centre and radius: half of the larger outer dimension.
     int CentreX() const { return form_->Width() / 2; }
@@ -73,8 +61,6 @@ protected:
         }
         LeftUp();
     }
-
-    HWND hwnd_ = nullptr;
 };
 
 // ---- the arcball ----------------------------------------------------------------------------------------
