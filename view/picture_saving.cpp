@@ -22,6 +22,18 @@ bool CopyFromScreen(IDirectDrawSurface7 *primary, formlib::TCanvas *canvas, POIN
     return copied != FALSE;
 }
 
+// Under Wine no compositor keeps a window's picture where a closed dialog lay over it: that part of the screen
+// holds no picture until a frame is copied there again, and the copy would read the hole. The last frame,
+// still whole on the back surface, is copied to the screen once more first; nothing is drawn.
+void ShowLastFrameAgain(HWND window, IDirectDrawSurface7 *primary, IDirectDrawSurface7 *back, int width, int height) {
+    if (!primary || !back) return;
+    const RECT source = {0, 0, width, height};
+    RECT screen = source;
+    ClientToScreen(window, reinterpret_cast<POINT *>(&screen.left));
+    ClientToScreen(window, reinterpret_cast<POINT *>(&screen.right));
+    primary->Blt(&screen, back, const_cast<RECT *>(&source), DDBLT_WAIT, nullptr);
+}
+
 // A name typed with the extension of one of the types is written in that type, whatever type the list shows:
 // "view.png" is a PNG file even with "Bitmap" chosen.
 bool WritesPng(const std::wstring &name, int filterIndex) {
@@ -40,6 +52,8 @@ void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     // Released on every way out, a failed write included.
     formlib::TBitmap bitmap;
     const int width = ClientWidth(), height = ClientHeight();
+    if (D3D.DeviceReady == 1 && !Render.FrameInProgress)
+        ShowLastFrameAgain(Handle(), D3D.PrimarySurface, D3D.BackSurface, width, height);
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     if (!CopyFromScreen(D3D.PrimarySurface, bitmap.Canvas(), ClientOrigin(), width, height)) ShowCubrixMessage(kNoDc);

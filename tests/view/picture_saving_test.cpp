@@ -292,9 +292,10 @@ TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenSho
     EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
     BitmapFile file = ReadBitmap(path);
     ASSERT_TRUE(file.valid) << path;
-    // Seen in clean-clone runs under load only, and only at the first save of the process: the copy read a
-    // screen without any of the view's picture, though the screen showed it before and after. Not traced to
-    // its cause yet; saved once more, and said so.
+    // Seen in clean-clone runs under load, at a form's first save: the copy read a screen without any of the
+    // view's picture where the dialog had been shown before it was moved (Wine keeps no picture there until
+    // the next copy to the screen). The save now copies the last frame to the screen again first; should a
+    // black picture still come, it is saved once more, and said so.
     const RECT probe = LeftProbe(screen);
     if (file.width == screen.Width() && file.height == screen.Height() &&
         harness::ColourNear(file.At((probe.left + probe.right) / 2, (probe.top + probe.bottom) / 2), {0, 0, 0}, 8)) {
