@@ -494,10 +494,15 @@ bool HostProcess::Launch(const std::string &application, const std::string &comm
     PROCESS_INFORMATION pi = {};
     const BOOL ok = CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                                    env ? environment.data() : nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    const DWORD launchError = ok ? 0 : GetLastError();
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
     if (!ok) {
+        // Seen once under Wine's 64-bit loader on two busy cores, right after the last host ended: the code
+        // says which of the process's parts could not be made.
+        std::printf("[ no start ] CreateProcess of %s failed with error %lu\n", application.c_str(),
+                    static_cast<unsigned long>(launchError));
         CloseHandle(outRead);
         CloseHandle(errRead);
         return false;
