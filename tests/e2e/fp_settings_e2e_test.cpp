@@ -1,0 +1,70 @@
+// The host's floating-point settings are its own, in a real host process: one with Delphi's defaults (x87
+// exceptions unmasked, extended precision; on 64-bit SSE's too) from the start or only around the call, and
+// one with the settings a program starts with. The view shows and closes with 2, and after the load, the
+// call and the messages handled later the host finds its control words as it set them, no exception
+// pending and 1.0/3.0 the double it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/harness/host_driver.h"
+#include "tests/harness/msgbox_watcher.h"
+
+namespace {
+
+using namespace harness;
+
+// The rest of the line after prefix; "(none)" when no line has it.
+std::string LineAfter(const std::string &out, const std::string &prefix) {
+    const size_t at = out.find(prefix);
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + prefix.size(), end = out.find_first_of("\r\n", from);
+    return out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+class FpSettings : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override {
+        folder_ = TestProgramFolder() + "fp_settings_e2e\\";
+        RemoveFolder(folder_);
+        ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
+        ASSERT_TRUE(
+            CopyFileA((TestProgramFolder() + "fp_host.exe").c_str(), (folder_ + "fp_host.exe").c_str(), FALSE));
+        stored_.Remove();
+    }
+    void TearDown() override {
+        if (host_.Running()) host_.Kill();
+    }
+
+    std::string folder_;
+    ScopedActivePainter stored_;
+    MsgBoxWatcher boxes_;
+    HostProcess host_;
+};
+
+TEST_P(FpSettings, TheHostKeepsItsOwn) {
+    ScopedWorkingDirectory working(folder_);
+    ASSERT_TRUE(host_.Start({GetParam()}, {}, folder_ + "fp_host.exe"));
+    HWND view = host_.WaitForView();
+    ASSERT_NE(view, nullptr) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "the host's bar");
+    PostClose(view);
+    DWORD code = 99;
+    ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "the call never returned: " << host_.Output();
+    EXPECT_EQ(code, 0u) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
+    EXPECT_EQ(host_.ModalResults(), std::vector<int>{2}) << host_.Output();
+    const std::string out = host_.Output();
+    for (const char *when : {"after load", "after call", "after messages"}) {
+        const std::string expected = LineAfter(out, std::string("fp ") + when + " expected: ");
+        EXPECT_NE(expected, "(none)") << when << ": " << out;
+        EXPECT_EQ(LineAfter(out, std::string("fp ") + when + ": "), expected) << when;
+    }
+    EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, FpSettings, ::testing::Values("start", "around", "plain"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
+
+}  // namespace
