@@ -46,10 +46,12 @@ TEST_P(FpSettings, TheHostKeepsItsOwn) {
     ScopedWorkingDirectory working(folder_);
     ASSERT_TRUE(host_.Start({GetParam()}, {}, folder_ + "fp_host.exe"));
     HWND view = host_.WaitForView();
-    ASSERT_NE(view, nullptr) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
+    DWORD code = 99;
+    ASSERT_NE(view, nullptr) << (host_.WaitForExit(0, &code) ? "the host ended with " + std::to_string(code)
+                                                             : std::string("the host runs without a view"))
+                             << "; stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
     ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "the host's bar");
     PostClose(view);
-    DWORD code = 99;
     ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "the call never returned: " << host_.Output();
     EXPECT_EQ(code, 0u) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
     EXPECT_EQ(host_.ModalResults(), std::vector<int>{2}) << host_.Output();
