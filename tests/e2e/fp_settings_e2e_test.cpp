@@ -45,7 +45,9 @@ protected:
 TEST_P(FpSettings, TheHostKeepsItsOwn) {
     ScopedWorkingDirectory working(folder_);
     ASSERT_TRUE(host_.Start({GetParam()}, {}, folder_ + "fp_host.exe"));
-    HWND view = host_.WaitForView();
+    // A host that ends in the load shows no view: no need to wait the whole time for one.
+    WaitUntil([&] { return FindTopWindow(kViewCaption, host_.Pid()) || !host_.Running(); });
+    HWND view = host_.WaitForView(host_.Running() ? kDefaultTimeoutMs : 0);
     DWORD code = 99;
     ASSERT_NE(view, nullptr) << (host_.WaitForExit(0, &code) ? "the host ended with " + std::to_string(code)
                                                              : std::string("the host runs without a view"))
