@@ -10,7 +10,8 @@
 // frames) it prints "fp <when> expected: S" and "fp <when>: S", S being
 // "cw=0x.... mxcsr=0x.... pending=none|... third=exact|inexact": its x87 control word and MXCSR, the
 // exception flags set whose exception is unmasked, and whether 1.0/3.0 in double is the one it had.
-// Then "modal result: N".
+// "fp painter during call: P" and "fp painter after messages: P" say what the "FP probe" painter's Paint ran
+// under meanwhile (tests/painters/fp_probe_plugin.cpp; "none" when it did not paint). Then "modal result: N".
 #include <windows.h>
 
 #include <cstdio>
@@ -62,6 +63,15 @@ void Check(const char *when, unsigned short cw, unsigned int mxcsr, double third
     const FpState expected{cw, 0, mxcsr};
     std::printf("fp %s expected: %s\nfp %s: %s\n", when, Describe(expected, true).c_str(), when,
                 Describe(now, std::memcmp(&again, &third, sizeof third) == 0).c_str());
+    std::fflush(stdout);
+}
+
+// What the "FP probe" painter (tests/painters/fp_probe_plugin.cpp) saw since the last look; then cleared.
+void PrintPainterSaw(const char *when) {
+    char saw[128] = {};
+    if (!GetEnvironmentVariableA("FP_PROBE_SAW", saw, sizeof saw)) std::strcpy(saw, "none");
+    SetEnvironmentVariableA("FP_PROBE_SAW", nullptr);
+    std::printf("fp painter %s: %s\n", when, saw);
     std::fflush(stdout);
 }
 
@@ -122,8 +132,10 @@ int main(int argc, char **argv) {
     double *columns[7];
     for (int c = 0; c < 7; ++c) columns[c] = &bar[c];
     BarMatrix matrix{1, 7, columns};
+    PrintPainterSaw("before call");
     const int result = show(&matrix);
     Check("after call", own.cw, own.mxcsr, third);
+    PrintPainterSaw("during call");
     if (around) {
         Set(plain.cw, plain.mxcsr);
         third = Third();
@@ -132,6 +144,7 @@ int main(int argc, char **argv) {
     // The hidden view's render thread goes on asking this thread for frames.
     PumpFor(1500);
     Check("after messages", own.cw, own.mxcsr, third);
+    PrintPainterSaw("after messages");
     std::printf("modal result: %d\n", result);
     std::fflush(stdout);
     return 0;

@@ -2,7 +2,7 @@
 // exceptions unmasked, extended precision; on 64-bit SSE's too) from the start or only around the call, and
 // one with the settings a program starts with. The view shows and closes with 2, and after the load, the
 // call and the messages handled later the host finds its control words as it set them, no exception
-// pending and 1.0/3.0 the double it was.
+// pending and 1.0/3.0 the double it was; a painter plug-in paints under the library's settings throughout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +30,9 @@ protected:
         ASSERT_TRUE(CopyFolder(RunnableFolder(), folder_));
         ASSERT_TRUE(
             CopyFileA((TestProgramFolder() + "fp_host.exe").c_str(), (folder_ + "fp_host.exe").c_str(), FALSE));
-        stored_.Remove();
+        ASSERT_TRUE(CopyFileA((TestProgramFolder() + "painter_plugins\\fp_probe_plugin.dll").c_str(),
+                              (folder_ + "Painters\\fp_probe_plugin.dll").c_str(), FALSE));
+        ASSERT_TRUE(stored_.SetString("FP probe"));
     }
     void TearDown() override {
         if (host_.Running()) host_.Kill();
@@ -38,6 +40,7 @@ protected:
 
     std::string folder_;
     ScopedActivePainter stored_;
+    ScopedContinuousDrawing continuous_;  // frames go on while the view is hidden
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };
@@ -52,7 +55,8 @@ TEST_P(FpSettings, TheHostKeepsItsOwn) {
     ASSERT_NE(view, nullptr) << (host_.WaitForExit(0, &code) ? "the host ended with " + std::to_string(code)
                                                              : std::string("the host runs without a view"))
                              << "; stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
-    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)); }, "the host's bar");
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b'); },
+                  "the host's bar in the probe painter's blue");
     PostClose(view);
     ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "the call never returned: " << host_.Output();
     EXPECT_EQ(code, 0u) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
@@ -63,6 +67,9 @@ TEST_P(FpSettings, TheHostKeepsItsOwn) {
         EXPECT_NE(expected, "(none)") << when << ": " << out;
         EXPECT_EQ(LineAfter(out, std::string("fp ") + when + ": "), expected) << when;
     }
+    // The library's own settings, in the frames of the showing and in those the host's loop serves later.
+    for (const char *when : {"during call", "after messages"})
+        EXPECT_EQ(LineAfter(out, std::string("fp painter ") + when + ": "), "cw=0x027f mxcsr=0x1f80") << when << ": " << out;
     EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
 }
 
