@@ -19,6 +19,7 @@
 #include <string>
 
 #include "cubrix.h"
+#include "test_host_load.h"
 
 namespace {
 
@@ -109,19 +110,8 @@ int main(int argc, char **argv) {
     double third = Third();
     FpState own = Read();
 
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    char *slash = std::strrchr(path, '\\');
-    if (slash) slash[1] = '\0';
-    std::strcat(path, CUBRIX_LIBRARY_NAME);
-    HMODULE library = LoadLibraryA(path);
-    auto show = library ? reinterpret_cast<zorShowBarFormProc>(
-                              reinterpret_cast<void *>(GetProcAddress(library, CUBRIX_EXPORT_NAME)))
-                        : nullptr;
-    if (!show) {
-        std::fprintf(stderr, "fp_host: cannot load %s\n", path);
-        return 3;
-    }
+    const zorShowBarFormProc show = LoadExportBesideProgram("fp_host");
+    if (!show) return 3;
     Check("after load", own.cw, own.mxcsr, third);
 
     if (around) {
