@@ -69,7 +69,8 @@ TEST_P(FpSettings, TheHostKeepsItsOwn) {
     }
     // The library's own settings, in the frames of the showing and in those the host's loop serves later.
     for (const char *when : {"during call", "after messages"})
-        EXPECT_EQ(LineAfter(out, std::string("fp painter ") + when + ": "), "cw=0x027f mxcsr=0x1f80") << when << ": " << out;
+        EXPECT_EQ(LineAfter(out, std::string("fp painter ") + when + ": "), "cw=0x027f mxcsr=0x1f80")
+            << when << ": " << out;
     EXPECT_TRUE(boxes_.Texts().empty()) << boxes_.Texts()[0];
 }
 

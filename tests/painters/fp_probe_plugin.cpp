@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugins/plugin_painter.h"
+#include "test_plugin.h"
 
 namespace {
 
@@ -31,12 +31,7 @@ public:
     const char *__stdcall GetName() override { return "FP probe"; }
     int __stdcall Paint(int, int, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture, IDirect3DDevice7 *) override {
         Note();
-        SetColour(m->diffuse, 0.1f, 0.2f, 1.0f, 1.0f);
-        SetColour(m->ambient, 0.1f, 0.2f, 1.0f, 1.0f);
-        SetColour(m->specular, 0, 0, 0, 1);
-        SetColour(m->emissive, 0, 0, 0, 1);
-        m->power = 0;
-        *texture = nullptr;
+        PaintFlat(m, texture, 0.1f, 0.2f, 1.0f);
         return 0;
     }
 };
@@ -45,10 +40,4 @@ ProbePainter Painter;
 
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        IBarPainter *const painters[] = {&Painter};
-        RegisterWithCubrix(painters, 1);
-    }
-    return TRUE;
-}
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) { return RegisterOnAttach(reason, &Painter); }
