@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "formlib/fp_settings.h"
 #include "painters/default_painter.h"
 #include "runtime/folders.h"
 #include "painters/painter_calls.h"
@@ -63,6 +64,8 @@ void LoadPlugins(const std::string &folder) {
             WriteOwnAddress();
             // A library whose attach fails after registering is unloaded again: its painters would
             // point into freed code.
+            // A plug-in's attach that changes the floating-point settings leaves them with itself.
+            formlib::FpSettingsKeeper fp;
             if (!LoadLibraryW((full + data.cFileName).c_str()) && Painters->size() > before)
                 Painters->resize(before);
         } catch (...) {

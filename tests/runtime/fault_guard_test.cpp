@@ -99,6 +99,21 @@ TEST(FaultGuardCalls, NestedCallsEachCatchTheirOwn) {
     EXPECT_EQ(outer.kind, TFault::Abort) << "the abort route is ours again after the inner call's abort";
 }
 
+// A plug-in's call that changes the floating-point settings and returns: the caller's are in force again.
+TEST(FaultGuardCalls, TheCallersFloatingPointSettingsComeBack) {
+    ASSERT_NE(Library(), nullptr);
+    unsigned short cwBefore = 0, cwAfter = 0;
+    unsigned int mxcsrBefore = 0, mxcsrAfter = 0;
+    asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(cwBefore), "=m"(mxcsrBefore));
+    TFault fault;
+    EXPECT_TRUE(RunGuarded([] { Library()(9); }, &fault));
+    asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(cwAfter), "=m"(mxcsrAfter));
+    ASSERT_EQ(cwAfter, cwBefore);
+    ASSERT_EQ(mxcsrAfter, mxcsrBefore);
+    volatile double zero = 0.0;
+    EXPECT_TRUE(std::isnan(zero / zero)) << "masked: a quiet NaN, no trap";
+}
+
 void __cdecl HostAbortHandler(int) {}
 
 TEST(FaultGuardCalls, TheHostsAbortHandlerIsPutBack) {

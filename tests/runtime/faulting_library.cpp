@@ -35,6 +35,12 @@ extern "C" __declspec(dllexport) int __cdecl RaiseFault(int kind) {
         break;
     }
     case 8: RaiseException(0x0EEDFADE, EXCEPTION_NONCONTINUABLE, 0, nullptr); break;  // a Delphi raise
+    case 9: {  // no fault: Delphi's floating-point settings (exceptions unmasked), left in force on return
+        const unsigned short cw = 0x1332;
+        const unsigned int mxcsr = 0x1900;
+        asm volatile("fldcw %0\n\tldmxcsr %1" : : "m"(cw), "m"(mxcsr) : "memory");
+        break;
+    }
     default: break;
     }
     return 0;
