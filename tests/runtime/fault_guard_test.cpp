@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Abort", 4, TFault::Abort, 0},
                       FaultCase{"IntegerDivisionByZero", 5, TFault::Exception, 0xC0000094},
                       FaultCase{"StackOverflow", 6, TFault::Exception, 0xC00000FD},
-                      FaultCase{"StackOverflowInSmallFrames", 9, TFault::Exception, 0xC00000FD},
+                      FaultCase{"StackOverflowInSmallFrames", 10, TFault::Exception, 0xC00000FD},
                       FaultCase{"X87StackLeftFull", 7, TFault::Exception, 0xC0000005},
                       FaultCase{"DelphiRaise", 8, TFault::Exception, 0x0EEDFADE}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });

@@ -35,7 +35,7 @@ extern "C" __declspec(dllexport) int __cdecl RaiseFault(int kind) {
     case 4: std::abort();
     case 5: return 7 / zero;                                               // integer division by zero
     case 6: return Deeper(0);                                              // stack overflow
-    case 9: return Shallower(0);                                           // the same in small frames
+    case 10: return Shallower(0);                                          // the same in small frames
     case 7: {                                                              // the x87 stack left full
         asm volatile("fld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1" ::: "memory");
         *nowhere = 1;
