@@ -216,25 +216,33 @@ double Matching(const File &file, const ClientPicture &screen, int tol) {
     return all ? static_cast<double>(same) / all : 0.0;
 }
 
-// The red bar left, the green one right and black between them: the view as the fixture draws it.
-bool ShowsTheTwoBars(const ClientPicture &p) {
-    return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
+// The bars' colours left and right of the centre: as the fixture imports them, and the other way round.
+struct BarColours {
+    char left, right;
+};
+const BarColours kAsImported = {'r', 'g'}, kSwapped = {'g', 'r'};
+
+// The two bars in those colours and black between them.
+bool ShowsBars(const ClientPicture &p, BarColours c) {
+    return MostlyDominant(p, LeftProbe(p), c.left) && MostlyDominant(p, RightProbe(p), c.right) &&
            Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
 }
+bool ShowsTheTwoBars(const ClientPicture &p) { return ShowsBars(p, kAsImported); }
 
 // The file holds the view as the screen shows it with nothing over it (the scene stands still): the same
 // size, nearly all pixels within a small tolerance, and the bars' colours where they are, so that no blank
 // file that happens to match the black background passes.
 template <class File>
-void ExpectHoldsTheView(const File &file, const ClientPicture &view) {
+void ExpectHoldsTheView(const File &file, const ClientPicture &view, BarColours bars = kAsImported) {
     ASSERT_EQ(file.width, view.Width());
     ASSERT_EQ(file.height, view.Height());
     const Colour f = file.At(file.width / 4, file.height / 2), s = view.At(file.width / 4, file.height / 2);
     EXPECT_GE(Matching(file, view, 24), 0.98) << "at a quarter across: file " << f.r << "," << f.g << "," << f.b
                                               << ", view " << s.r << "," << s.g << "," << s.b;
     const RECT left = LeftProbe(view), right = RightProbe(view);
-    EXPECT_TRUE(harness::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), 'r', 40, 30));
-    EXPECT_TRUE(harness::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), 'g', 40, 30));
+    EXPECT_TRUE(harness::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), bars.left, 40, 30));
+    EXPECT_TRUE(
+        harness::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), bars.right, 40, 30));
 }
 
 class PictureSaving : public LiveView {
@@ -329,20 +337,22 @@ private:
     HWND window_ = nullptr;
 };
 
-TEST_F(PictureSaving, WindowLyingOverTheViewIsNotInTheFile) {
+TEST_F(PictureSaving, WindowLyingOverTheViewIsNotInTheFileWhichHoldsTheViewAsDrawnUnderIt) {
     MsgBoxWatcher boxes;
-    // Blue over the left two thirds of the view: the red bar and the middle.
+    // Blue over the left two thirds of the view: the left bar and the middle.
     RECT client{};
     GetClientRect(form_->Handle(), &client);
     POINT origin = {0, 0};
     ClientToScreen(form_->Handle(), &origin);
     const RECT over = {origin.x, origin.y, origin.x + client.right * 2 / 3, origin.y + client.bottom};
+    // The bars change colour while covered, so the screen under the window never showed what is saved.
     struct Case {
         const char *name;
         int filter;
         bool png;
+        BarColours bars;
     };
-    const Case cases[] = {{"covered.bmp", 0, false}, {"covered.png", kPngEntry, true}};
+    const Case cases[] = {{"covered.bmp", 0, false, kSwapped}, {"covered.png", kPngEntry, true, kAsImported}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ClientPicture view;
@@ -352,17 +362,25 @@ TEST_F(PictureSaving, WindowLyingOverTheViewIsNotInTheFile) {
             ASSERT_TRUE(WaitForPicture([](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b'); },
                                        &view))
                 << "the blue window shows over the view";
+            const double leftValue = c.bars.left == 'r' ? 0 : 1000, rightValue = 1000 - leftValue;
+            Import(form_, {{-3.5, -1, -1, -1.5, 1, 1, leftValue}, {1.5, -1, -1, 3.5, 1, 1, rightValue}});
+            const char right = c.bars.right;
+            ASSERT_TRUE(WaitForPicture([right](const ClientPicture &p) { return MostlyDominant(p, RightProbe(p), right); },
+                                       &view))
+                << "the new bars drawn beside the window";
             SaveAs(folder_ + c.name, c.filter);
         }
-        ASSERT_TRUE(WaitForPicture(ShowsTheTwoBars, &view)) << "the view drawn again without the window";
+        const BarColours bars = c.bars;
+        ASSERT_TRUE(WaitForPicture([bars](const ClientPicture &p) { return ShowsBars(p, bars); }, &view))
+            << "the view drawn again without the window";
         if (c.png) {
             const PngFile file = ReadPng(folder_ + c.name);
             ASSERT_TRUE(file.valid);
-            ExpectHoldsTheView(file, view);
+            ExpectHoldsTheView(file, view, c.bars);
         } else {
             const BitmapFile file = ReadBitmap(folder_ + c.name);
             ASSERT_TRUE(file.valid);
-            ExpectHoldsTheView(file, view);
+            ExpectHoldsTheView(file, view, c.bars);
         }
     }
     EXPECT_TRUE(boxes.Texts().empty());
