@@ -295,17 +295,22 @@ protected:
 
 TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingTheViewWhereTheDialogLay) {
     MsgBoxWatcher boxes;
-    const std::string path = folder_ + "view.bmp";
-    SaveAs(path);
-    // Where the save dialog was, the screen shows the view again once the next frames are drawn.
-    ClientPicture view;
-    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &view)) << "the view drawn again";
-    const BitmapFile file = ReadBitmap(path);
-    ASSERT_TRUE(file.valid) << path;
-    const SIZE client = Client();
-    EXPECT_EQ(file.width, client.cx);
-    EXPECT_EQ(file.height, client.cy);
-    ExpectHoldsTheView(file, view);
+    // In the efficient mode no frame is drawn while the dialog is open: the file holds the last one drawn.
+    for (const bool efficient : {false, true}) {
+        SCOPED_TRACE(efficient ? "efficient mode" : "a frame at every request");
+        form_->SetDrawingMode(efficient);
+        const std::string path = folder_ + (efficient ? "efficient.bmp" : "view.bmp");
+        SaveAs(path);
+        // Where the save dialog was, the screen shows the view again once the next frames are drawn.
+        ClientPicture view;
+        EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &view)) << "the view drawn again";
+        const BitmapFile file = ReadBitmap(path);
+        ASSERT_TRUE(file.valid) << path;
+        const SIZE client = Client();
+        EXPECT_EQ(file.width, client.cx);
+        EXPECT_EQ(file.height, client.cy);
+        ExpectHoldsTheView(file, view);
+    }
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
@@ -345,16 +350,19 @@ TEST_F(PictureSaving, WindowLyingOverTheViewIsNotInTheFileWhichHoldsTheViewAsDra
     POINT origin = {0, 0};
     ClientToScreen(form_->Handle(), &origin);
     const RECT over = {origin.x, origin.y, origin.x + client.right * 2 / 3, origin.y + client.bottom};
-    // The bars change colour while covered, so the screen under the window never showed what is saved.
+    // The bars change colour while covered, so the screen under the window never showed what is saved. In the
+    // efficient mode the frames after the change are skipped.
     struct Case {
         const char *name;
         int filter;
-        bool png;
+        bool png, efficient;
         BarColours bars;
     };
-    const Case cases[] = {{"covered.bmp", 0, false, kSwapped}, {"covered.png", kPngEntry, true, kAsImported}};
+    const Case cases[] = {{"covered.bmp", 0, false, false, kSwapped},
+                          {"covered.png", kPngEntry, true, true, kAsImported}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        form_->SetDrawingMode(c.efficient);
         ClientPicture view;
         {
             CoveringWindow cover(over, RGB(0, 0, 255));
