@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/view/lost_surface.h"
 
 namespace {
 
@@ -392,6 +394,63 @@ TEST_F(PictureSaving, WindowLyingOverTheViewIsNotInTheFileWhichHoldsTheViewAsDra
         }
     }
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// One red bar above the centre, and nothing left or right of it.
+bool ShowsTheTopBar(const ClientPicture &p) {
+    return MostlyDominant(p, TopProbe(p), 'r') && Dark(p, LeftProbe(p)) && Dark(p, RightProbe(p));
+}
+
+TEST_F(PictureSaving, WhileTheScreenRefusesCopiesTheFileHoldsTheLastFrameDrawnAndAfterNewSurfacesTheNewOne) {
+    MsgBoxWatcher boxes;
+    // The screen's surface lost, as after a change of display mode: frames are drawn but none reaches the
+    // screen.
+    IDirectDrawSurface7 *real = form_->D3D.PrimarySurface;
+    ASSERT_TRUE(real);
+    std::unique_ptr<LostSurface> lost(new LostSurface(real));
+    form_->ReplacePrimarySurface(lost.get());
+    lost->Lost = true;
+    Import(form_, {{-1, 1.5, -1, 1, 3.5, 1, 0}});
+    const long blts = lost->Blts;
+    const bool tried = PumpUntil([&] { return lost->Blts >= blts + 3; });
+    // For the probes' places only: what the screen shows is not the point.
+    const ClientPicture screen = Grab(form_->Handle());
+    const std::string whileLost = folder_ + "lost.bmp";
+    SaveAs(whileLost);
+    // A real resize makes the surfaces and the device anew and lets go of the lost one; the save right after
+    // it reads the new surface.
+    RECT outer;
+    GetWindowRect(form_->Handle(), &outer);
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 60, outer.bottom - outer.top + 40,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return form_->D3D.PrimarySurface != lost.get() && form_->D3D.DeviceReady == 1; }))
+        << "no new surfaces after the size message";
+    ASSERT_EQ(lost->Count(), 0u) << "the lost surface is let go";
+    const std::string resized = folder_ + "resized.bmp";
+    SaveAs(resized);
+
+    EXPECT_TRUE(tried) << "frames of the new scene were drawn, and the screen refused every one";
+    const BitmapFile file = ReadBitmap(whileLost);
+    ASSERT_TRUE(file.valid);
+    ASSERT_EQ(file.width, screen.Width());
+    const auto centre = [](const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    const POINT top = centre(TopProbe(screen)), left = centre(LeftProbe(screen)), right = centre(RightProbe(screen));
+    EXPECT_TRUE(harness::Dominant(file.At(top.x, top.y), 'r', 40, 30)) << "the new scene, as drawn off the screen";
+    EXPECT_TRUE(harness::ColourNear(file.At(left.x, left.y), Colour{0, 0, 0}, 24));
+    EXPECT_TRUE(harness::ColourNear(file.At(right.x, right.y), Colour{0, 0, 0}, 24));
+
+    ClientPicture view;
+    ASSERT_TRUE(WaitForPicture(ShowsTheTopBar, &view)) << "the new scene on the screen";
+    const BitmapFile after = ReadBitmap(resized);
+    ASSERT_TRUE(after.valid);
+    EXPECT_EQ(after.width, Client().cx);
+    EXPECT_EQ(after.height, Client().cy);
+    ASSERT_EQ(after.width, view.Width());
+    ASSERT_EQ(after.height, view.Height());
+    EXPECT_GE(Matching(after, view, 24), 0.98);
+    const POINT newTop = centre(TopProbe(view));
+    EXPECT_TRUE(harness::Dominant(after.At(newTop.x, newTop.y), 'r', 40, 30));
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
 }
 
 TEST_F(PictureSaving, PngTypeWritesTheViewAndIsOfferedAgainUntilAnotherIsChosen) {
