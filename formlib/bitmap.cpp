@@ -207,8 +207,10 @@ void TBitmap::SaveToPngFile(const std::wstring &fileName) {
         const UINT stride = RowBytes(width_, 24);
         const std::vector<BYTE> rows = TopDownBgr(canvas_->Handle(), width_, height_, stride);
         const std::vector<BYTE> png = rows.empty() ? rows : EncodePng(rows, width_, height_, stride);
-        if (!png.empty())
-            failure = WriteAll(file, png.data(), static_cast<DWORD>(png.size())) ? L"" : SystemErrorText(GetLastError());
+        if (!png.empty()) {
+            const bool written = WriteAll(file, png.data(), static_cast<DWORD>(png.size()));
+            failure = written ? L"" : SystemErrorText(GetLastError());
+        }
     }
     FinishWriting(file, fileName, failure);
 }

@@ -23,7 +23,8 @@ bool CopyLastFrame(IDirectDrawSurface7 *back, formlib::TCanvas *canvas, int widt
     desc.dwSize = sizeof desc;
     if (FAILED(back->GetSurfaceDesc(&desc))) return false;
     // Made at the client size; a size message not yet served leaves the rest of the bitmap white.
-    const int w = std::min(width, static_cast<int>(desc.dwWidth)), h = std::min(height, static_cast<int>(desc.dwHeight));
+    const int w = std::min(width, static_cast<int>(desc.dwWidth));
+    const int h = std::min(height, static_cast<int>(desc.dwHeight));
     HDC dc = nullptr;
     if (back->GetDC(&dc) < 0) return false;
     const BOOL copied = BitBlt(canvas->Handle(), 0, 0, w, h, dc, 0, 0, SRCCOPY);

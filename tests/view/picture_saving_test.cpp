@@ -50,7 +50,8 @@ LRESULT CALLBACK PlaceDialogOverTheView(int code, WPARAM wParam, LPARAM lParam) 
         POINT origin = {0, 0};
         if (lstrcmpA(cls, "#32770") == 0 && GetWindowRect(window, &d) && GetClientRect(gDialogOver, &v) &&
             ClientToScreen(gDialogOver, &origin)) {
-            const int x = origin.x + (v.right - (d.right - d.left)) / 2, y = origin.y + (v.bottom - (d.bottom - d.top)) / 2;
+            const int x = origin.x + (v.right - (d.right - d.left)) / 2;
+            const int y = origin.y + (v.bottom - (d.bottom - d.top)) / 2;
             SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
@@ -242,7 +243,8 @@ void ExpectHoldsTheView(const File &file, const ClientPicture &view, BarColours 
     EXPECT_GE(Matching(file, view, 24), 0.98) << "at a quarter across: file " << f.r << "," << f.g << "," << f.b
                                               << ", view " << s.r << "," << s.g << "," << s.b;
     const RECT left = LeftProbe(view), right = RightProbe(view);
-    EXPECT_TRUE(harness::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), bars.left, 40, 30));
+    EXPECT_TRUE(
+        harness::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), bars.left, 40, 30));
     EXPECT_TRUE(
         harness::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), bars.right, 40, 30));
 }
@@ -375,8 +377,10 @@ TEST_F(PictureSaving, WindowLyingOverTheViewIsNotInTheFileWhichHoldsTheViewAsDra
             const double leftValue = c.bars.left == 'r' ? 0 : 1000, rightValue = 1000 - leftValue;
             Import(form_, {{-3.5, -1, -1, -1.5, 1, 1, leftValue}, {1.5, -1, -1, 3.5, 1, 1, rightValue}});
             const char right = c.bars.right;
-            ASSERT_TRUE(WaitForPicture([right](const ClientPicture &p) { return MostlyDominant(p, RightProbe(p), right); },
-                                       &view))
+            const auto newBarsBeside = [right](const ClientPicture &p) {
+                return MostlyDominant(p, RightProbe(p), right);
+            };
+            ASSERT_TRUE(WaitForPicture(newBarsBeside, &view))
                 << "the new bars drawn beside the window";
             SaveAs(folder_ + c.name, c.filter);
         }
