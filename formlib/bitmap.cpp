@@ -112,6 +112,25 @@ HANDLE CreateForWriting(const std::wstring &fileName) {
     return file;
 }
 
+// False with the system's error code set when not every byte was written (a full disk, say).
+bool WriteAll(HANDLE file, const void *data, DWORD size) {
+    DWORD written = 0;
+    if (!WriteFile(file, data, size, &written, nullptr)) return false;
+    if (written == size) return true;
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+}
+
+// Closes the file; after a failure (a reason given) removes what was written of it, and throws with its name.
+void FinishWriting(HANDLE file, const std::wstring &fileName, const std::wstring &failure) {
+    // A device opened by name (a user may type one) is not a file to remove.
+    const bool ordinary = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    if (failure.empty()) return;
+    if (ordinary) DeleteFileW(fileName.c_str());
+    throw EWriteError(L"Cannot write file \"" + fileName + L"\". " + failure);
+}
+
 template <class T>
 void ReleaseAndClear(T *&p) {
     if (p) p->Release();
@@ -183,17 +202,17 @@ std::vector<BYTE> EncodePng(const std::vector<BYTE> &rows, int width, int height
 
 void TBitmap::SaveToPngFile(const std::wstring &fileName) {
     HANDLE file = CreateForWriting(fileName);
-    bool ok = false;
+    std::wstring failure = L"The picture could not be encoded.";
     if (width_ > 0 && height_ > 0) {
         const UINT stride = RowBytes(width_, 24);
         const std::vector<BYTE> rows = TopDownBgr(canvas_->Handle(), width_, height_, stride);
         const std::vector<BYTE> png = rows.empty() ? rows : EncodePng(rows, width_, height_, stride);
-        DWORD written = 0;
-        ok = !png.empty() && WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written, nullptr) &&
-             written == png.size();
+        if (!png.empty()) {
+            const bool written = WriteAll(file, png.data(), static_cast<DWORD>(png.size()));
+            failure = written ? L"" : SystemErrorText(GetLastError());
+        }
     }
-    CloseHandle(file);
-    if (!ok) throw Exception("Stream write error");
+    FinishWriting(file, fileName, failure);
 }
 
 void TBitmap::SaveToFile(const std::wstring &fileName) {
@@ -206,12 +225,9 @@ void TBitmap::SaveToFile(const std::wstring &fileName) {
     header.bfType = 0x4D42;  // "BM"
     header.bfOffBits = sizeof header + sizeof info;
     header.bfSize = header.bfOffBits + pixelBytes;
-    DWORD written = 0;
-    bool ok = WriteFile(file, &header, sizeof header, &written, nullptr) && written == sizeof header &&
-              WriteFile(file, &info, sizeof info, &written, nullptr) && written == sizeof info;
-    if (ok && pixelBytes) ok = WriteFile(file, pixels_, pixelBytes, &written, nullptr) && written == pixelBytes;
-    CloseHandle(file);
-    if (!ok) throw Exception("Stream write error");
+    bool ok = WriteAll(file, &header, sizeof header) && WriteAll(file, &info, sizeof info);
+    if (ok && pixelBytes) ok = WriteAll(file, pixels_, pixelBytes);
+    FinishWriting(file, fileName, ok ? L"" : SystemErrorText(GetLastError()));
 }
 
 }  // namespace formlib

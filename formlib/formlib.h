@@ -30,6 +30,7 @@ private:
 class EConvertError : public Exception { using Exception::Exception; };
 class ERegistryException : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
+class EWriteError : public Exception { using Exception::Exception; };
 
 // The application's title: the base name of the process's program file, without its extension.
 std::string ApplicationTitle();
@@ -353,10 +354,11 @@ public:
     int BitsPerPixel() const { return bits_; }  // 16, 24 or 32: the display's depth, 24 for other depths
     TCanvas *Canvas();  // its Handle() is a memory DC holding the bitmap
     // Writes a Windows bitmap under exactly fileName; throws EFCreateError "Cannot create file "<name>".
-    // <reason>" when it cannot.
+    // <reason>" when it cannot be made, and EWriteError "Cannot write file "<name>". <reason>" when it cannot be
+    // written whole (a full disk), after removing the part written.
     void SaveToFile(const std::wstring &fileName);
-    // The same picture as a PNG file, written by the system's image encoder; the same exception when the
-    // file cannot be made, "Stream write error" when the encoder fails.
+    // The same picture as a PNG file, written by the system's image encoder; the same exceptions, the second
+    // also when the encoder fails.
     void SaveToPngFile(const std::wstring &fileName);
     TBitmap(const TBitmap &) = delete;
     TBitmap &operator=(const TBitmap &) = delete;

@@ -1,37 +1,36 @@
-// Picture saving: the view's client area, as the screen shows it, into a Windows bitmap or a PNG file.
+// Picture saving: the view's client area, as the last frame drew it, into a Windows bitmap or a PNG file.
 #include <wchar.h>
 
+#include <algorithm>
 #include <string>
 
 #include "forms/form_descs.h"
 #include "runtime/message.h"
+#include "view/d3d_render.h"
 #include "view/main_form.h"
 
 namespace {
 
 const char kNoDc[] = "Failed to get dc";
 
-// Copies the screen's picture at origin into canvas; false when there is nothing to copy from.
-bool CopyFromScreen(IDirectDrawSurface7 *primary, formlib::TCanvas *canvas, POINT origin, int width, int height) {
-    // Without a primary surface (minimised, or a set-up that failed early) there is no picture to read.
+// Copies the last frame from the off-screen surface into canvas; false when there is nothing to copy from.
+// The surface holds the whole view whatever lies over the window, where the screen holds only its visible
+// part, and under Wine not even that where a closed dialog lay until the next copy to the screen.
+bool CopyLastFrame(IDirectDrawSurface7 *back, formlib::TCanvas *canvas, int width, int height) {
+    // Without the surface (minimised, or a set-up that failed early) there is no picture to read.
+    if (!back) return false;
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (FAILED(back->GetSurfaceDesc(&desc))) return false;
+    // Made at the client size; a size message not yet served leaves the rest of the bitmap white.
+    const int w = std::min(width, static_cast<int>(desc.dwWidth));
+    const int h = std::min(height, static_cast<int>(desc.dwHeight));
     HDC dc = nullptr;
-    if (!primary || primary->GetDC(&dc) < 0) return false;
-    const BOOL copied = BitBlt(canvas->Handle(), 0, 0, width, height, dc, origin.x, origin.y, SRCCOPY);
+    if (back->GetDC(&dc) < 0) return false;
+    const BOOL copied = BitBlt(canvas->Handle(), 0, 0, w, h, dc, 0, 0, SRCCOPY);
     // Released before any report, so frames are not kept off the locked surface meanwhile.
-    primary->ReleaseDC(dc);
+    back->ReleaseDC(dc);
     return copied != FALSE;
-}
-
-// Under Wine no compositor keeps a window's picture where a closed dialog lay over it: that part of the screen
-// holds no picture until a frame is copied there again, and the copy would read the hole. The last frame,
-// still whole on the back surface, is copied to the screen once more first; nothing is drawn.
-void ShowLastFrameAgain(HWND window, IDirectDrawSurface7 *primary, IDirectDrawSurface7 *back, int width, int height) {
-    if (!primary || !back) return;
-    const RECT source = {0, 0, width, height};
-    RECT screen = source;
-    ClientToScreen(window, reinterpret_cast<POINT *>(&screen.left));
-    ClientToScreen(window, reinterpret_cast<POINT *>(&screen.right));
-    primary->Blt(&screen, back, const_cast<RECT *>(&source), DDBLT_WAIT, nullptr);
 }
 
 // A name typed with the extension of one of the types is written in that type, whatever type the list shows:
@@ -52,11 +51,18 @@ void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     // Released on every way out, a failed write included.
     formlib::TBitmap bitmap;
     const int width = ClientWidth(), height = ClientHeight();
-    if (D3D.DeviceReady == 1 && !Render.FrameInProgress)
-        ShowLastFrameAgain(Handle(), D3D.PrimarySurface, D3D.BackSurface, width, height);
+    if (D3D.DeviceReady == 1 && !Render.FrameInProgress) {
+        // A surface whose memory was taken back holds nothing until restored and drawn again.
+        if (D3D.BackSurface && D3D.BackSurface->IsLost() == DDERR_SURFACELOST && SUCCEEDED(D3D.BackSurface->Restore()))
+            Render.Idle.WantNext();
+        // The surface may not hold the view as it is now (a new device not drawn yet, a change since the last
+        // frame): a frame is drawn first. With nothing changed the efficient mode skips it, and the last frame
+        // is still on the surface.
+        RenderFrame(this);
+    }
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
-    if (!CopyFromScreen(D3D.PrimarySurface, bitmap.Canvas(), ClientOrigin(), width, height)) ShowCubrixMessage(kNoDc);
+    if (!CopyLastFrame(D3D.BackSurface, bitmap.Canvas(), width, height)) ShowCubrixMessage(kNoDc);
     // A failure to write raises; the menu command's error report shows it. The type chosen stays with the
     // dialog, which offers it again at the next save.
     if (WritesPng(ScreenShotSaveDialog->FileName, ScreenShotSaveDialog->FilterIndex))

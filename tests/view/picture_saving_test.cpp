@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/view/lost_surface.h"
 
 namespace {
 
@@ -35,34 +37,22 @@ struct Answer {
     bool found = false;
 };
 
-// The save dialog is put where it does not cover the view before it first shows. The copy reads the screen
-// right after the dialog closes, with no frame drawn in between, and under Wine the part of the view the
-// dialog covered may hold no picture at that moment: the file would then hold the dialog's hole.
-HWND gDialogAvoids = nullptr;
-LRESULT CALLBACK PlaceDialogOffTheView(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && gDialogAvoids) {
+// The save dialog is put over the middle of the view before it first shows, so the picture is taken right
+// after a window that lay over the view has closed: under Wine that part of the screen holds no picture of
+// the view until the next frame is copied there.
+HWND gDialogOver = nullptr;
+LRESULT CALLBACK PlaceDialogOverTheView(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && gDialogOver) {
         HWND window = reinterpret_cast<HWND>(wParam);
         char cls[16] = {};
         GetClassNameA(window, cls, sizeof cls);
-        // The client area on the screen: what the copy reads.
         RECT d, v;
         POINT origin = {0, 0};
-        if (lstrcmpA(cls, "#32770") == 0 && GetWindowRect(window, &d) && GetClientRect(gDialogAvoids, &v) &&
-            ClientToScreen(gDialogAvoids, &origin)) {
-            OffsetRect(&v, origin.x, origin.y);
-            const int w = d.right - d.left, h = d.bottom - d.top;
-            const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-            const POINT corners[] = {{0, 0}, {sw - w, 0}, {0, sh - h}, {sw - w, sh - h}};
-            bool placed = false;
-            for (const POINT &c : corners) {
-                const RECT at = {c.x, c.y, c.x + w, c.y + h};
-                RECT overlap;
-                if (IntersectRect(&overlap, &at, &v)) continue;
-                SetWindowPos(window, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                placed = true;
-                break;
-            }
-            if (!placed) std::printf("no place on the screen clear of the view for the save dialog\n");
+        if (lstrcmpA(cls, "#32770") == 0 && GetWindowRect(window, &d) && GetClientRect(gDialogOver, &v) &&
+            ClientToScreen(gDialogOver, &origin)) {
+            const int x = origin.x + (v.right - (d.right - d.left)) / 2;
+            const int y = origin.y + (v.bottom - (d.bottom - d.top)) / 2;
+            SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -229,10 +219,34 @@ double Matching(const File &file, const ClientPicture &screen, int tol) {
     return all ? static_cast<double>(same) / all : 0.0;
 }
 
-// The red bar left, the green one right and black between them: the view as the fixture draws it.
-bool ShowsTheTwoBars(const ClientPicture &p) {
-    return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g') &&
+// The bars' colours left and right of the centre: as the fixture imports them, and the other way round.
+struct BarColours {
+    char left, right;
+};
+const BarColours kAsImported = {'r', 'g'}, kSwapped = {'g', 'r'};
+
+// The two bars in those colours and black between them.
+bool ShowsBars(const ClientPicture &p, BarColours c) {
+    return MostlyDominant(p, LeftProbe(p), c.left) && MostlyDominant(p, RightProbe(p), c.right) &&
            Dark(p, p.Fraction(0.4, 0.4, 0.6, 0.6));
+}
+bool ShowsTheTwoBars(const ClientPicture &p) { return ShowsBars(p, kAsImported); }
+
+// The file holds the view as the screen shows it with nothing over it (the scene stands still): the same
+// size, nearly all pixels within a small tolerance, and the bars' colours where they are, so that no blank
+// file that happens to match the black background passes.
+template <class File>
+void ExpectHoldsTheView(const File &file, const ClientPicture &view, BarColours bars = kAsImported) {
+    ASSERT_EQ(file.width, view.Width());
+    ASSERT_EQ(file.height, view.Height());
+    const Colour f = file.At(file.width / 4, file.height / 2), s = view.At(file.width / 4, file.height / 2);
+    EXPECT_GE(Matching(file, view, 24), 0.98) << "at a quarter across: file " << f.r << "," << f.g << "," << f.b
+                                              << ", view " << s.r << "," << s.g << "," << s.b;
+    const RECT left = LeftProbe(view), right = RightProbe(view);
+    EXPECT_TRUE(
+        harness::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), bars.left, 40, 30));
+    EXPECT_TRUE(
+        harness::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), bars.right, 40, 30));
 }
 
 class PictureSaving : public LiveView {
@@ -256,13 +270,13 @@ protected:
 
     // The menu command with the dialog answered as given.
     Answer Save(Answer answer) {
-        gDialogAvoids = form_->Handle();
-        HHOOK placing = SetWindowsHookExA(WH_CBT, PlaceDialogOffTheView, nullptr, GetCurrentThreadId());
+        gDialogOver = form_->Handle();
+        HHOOK placing = SetWindowsHookExA(WH_CBT, PlaceDialogOverTheView, nullptr, GetCurrentThreadId());
         std::thread driver(AnswerDialog, GetCurrentThreadId(), &answer);
         form_->MenuSavescreenshot->Click();
         driver.join();
         if (placing) UnhookWindowsHookEx(placing);
-        gDialogAvoids = nullptr;
+        gDialogOver = nullptr;
         EXPECT_TRUE(answer.found) << "no save dialog";
         return answer;
     }
@@ -283,57 +297,175 @@ protected:
     ScopedActivePainter stored_;  // the form's start-up reads it
 };
 
-TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingWhatTheScreenShows) {
+TEST_F(PictureSaving, FileIsAWindowsBitmapOfTheClientSizeHoldingTheViewWhereTheDialogLay) {
     MsgBoxWatcher boxes;
-    const std::string path = folder_ + "view.bmp";
-    SaveAs(path);
-    // Where the save dialog was, the screen shows the view again once the next frames are drawn.
-    ClientPicture screen;
-    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
-    BitmapFile file = ReadBitmap(path);
-    ASSERT_TRUE(file.valid) << path;
-    // Seen in clean-clone runs under load, at a form's first save: the copy read a screen without any of the
-    // view's picture where the dialog had been shown before it was moved (Wine keeps no picture there until
-    // the next copy to the screen). The save now copies the last frame to the screen again first; should a
-    // black picture still come, it is saved once more, and said so.
-    const RECT probe = LeftProbe(screen);
-    if (file.width == screen.Width() && file.height == screen.Height() &&
-        harness::ColourNear(file.At((probe.left + probe.right) / 2, (probe.top + probe.bottom) / 2), {0, 0, 0}, 8)) {
-        std::printf("[ resend   ] the first save read no picture of the view from the screen; saved again\n");
+    // In the efficient mode no frame is drawn while the dialog is open: the file holds the last one drawn.
+    for (const bool efficient : {false, true}) {
+        SCOPED_TRACE(efficient ? "efficient mode" : "a frame at every request");
+        form_->SetDrawingMode(efficient);
+        const std::string path = folder_ + (efficient ? "efficient.bmp" : "view.bmp");
         SaveAs(path);
-        EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
-        file = ReadBitmap(path);
+        // Where the save dialog was, the screen shows the view again once the next frames are drawn.
+        ClientPicture view;
+        EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &view)) << "the view drawn again";
+        const BitmapFile file = ReadBitmap(path);
         ASSERT_TRUE(file.valid) << path;
+        const SIZE client = Client();
+        EXPECT_EQ(file.width, client.cx);
+        EXPECT_EQ(file.height, client.cy);
+        ExpectHoldsTheView(file, view);
     }
-    const SIZE client = Client();
-    EXPECT_EQ(file.width, client.cx);
-    EXPECT_EQ(file.height, client.cy);
-    ASSERT_EQ(screen.Width(), file.width);
-    ASSERT_EQ(screen.Height(), file.height);
-    const Colour f = file.At(file.width / 4, file.height / 2), s = screen.At(file.width / 4, file.height / 2);
-    EXPECT_GE(Matching(file, screen, 24), 0.98) << "at a quarter across: file " << f.r << "," << f.g << "," << f.b
-                                                << ", screen " << s.r << "," << s.g << "," << s.b;
-    // Not a blank file that happens to match: the bars' colours are in it where the screen has them.
-    const RECT left = LeftProbe(screen), right = RightProbe(screen);
-    EXPECT_TRUE(harness::Dominant(file.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), 'r', 40, 30));
-    EXPECT_TRUE(harness::Dominant(file.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), 'g', 40, 30));
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
-TEST_F(PictureSaving, PngTypeWritesWhatTheScreenShowsAndIsOfferedAgainUntilAnotherIsChosen) {
+// A plain window of one colour, above every other, over a part of the screen.
+class CoveringWindow {
+public:
+    CoveringWindow(const RECT &screen, COLORREF colour) : brush_(CreateSolidBrush(colour)) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = brush_;
+        wc.lpszClassName = "PictureSavingCover";
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, "", WS_POPUP,
+                                  screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+        ShowWindow(window_, SW_SHOWNOACTIVATE);
+        UpdateWindow(window_);
+    }
+    ~CoveringWindow() {
+        if (window_) DestroyWindow(window_);
+        UnregisterClassA("PictureSavingCover", GetModuleHandleA(nullptr));
+        DeleteObject(brush_);
+    }
+    HWND Handle() const { return window_; }
+
+private:
+    HBRUSH brush_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(PictureSaving, WindowLyingOverTheViewIsNotInTheFileWhichHoldsTheViewAsDrawnUnderIt) {
+    MsgBoxWatcher boxes;
+    // Blue over the left two thirds of the view: the left bar and the middle.
+    RECT client{};
+    GetClientRect(form_->Handle(), &client);
+    POINT origin = {0, 0};
+    ClientToScreen(form_->Handle(), &origin);
+    const RECT over = {origin.x, origin.y, origin.x + client.right * 2 / 3, origin.y + client.bottom};
+    // The bars change colour while covered, so the screen under the window never showed what is saved. In the
+    // efficient mode the frames after the change are skipped.
+    struct Case {
+        const char *name;
+        int filter;
+        bool png, efficient;
+        BarColours bars;
+    };
+    const Case cases[] = {{"covered.bmp", 0, false, false, kSwapped},
+                          {"covered.png", kPngEntry, true, true, kAsImported}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->SetDrawingMode(c.efficient);
+        ClientPicture view;
+        {
+            CoveringWindow cover(over, RGB(0, 0, 255));
+            ASSERT_TRUE(cover.Handle());
+            ASSERT_TRUE(WaitForPicture([](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b'); },
+                                       &view))
+                << "the blue window shows over the view";
+            const double leftValue = c.bars.left == 'r' ? 0 : 1000, rightValue = 1000 - leftValue;
+            Import(form_, {{-3.5, -1, -1, -1.5, 1, 1, leftValue}, {1.5, -1, -1, 3.5, 1, 1, rightValue}});
+            const char right = c.bars.right;
+            const auto newBarsBeside = [right](const ClientPicture &p) {
+                return MostlyDominant(p, RightProbe(p), right);
+            };
+            ASSERT_TRUE(WaitForPicture(newBarsBeside, &view))
+                << "the new bars drawn beside the window";
+            SaveAs(folder_ + c.name, c.filter);
+        }
+        const BarColours bars = c.bars;
+        ASSERT_TRUE(WaitForPicture([bars](const ClientPicture &p) { return ShowsBars(p, bars); }, &view))
+            << "the view drawn again without the window";
+        if (c.png) {
+            const PngFile file = ReadPng(folder_ + c.name);
+            ASSERT_TRUE(file.valid);
+            ExpectHoldsTheView(file, view, c.bars);
+        } else {
+            const BitmapFile file = ReadBitmap(folder_ + c.name);
+            ASSERT_TRUE(file.valid);
+            ExpectHoldsTheView(file, view, c.bars);
+        }
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// One red bar above the centre, and nothing left or right of it.
+bool ShowsTheTopBar(const ClientPicture &p) {
+    return MostlyDominant(p, TopProbe(p), 'r') && Dark(p, LeftProbe(p)) && Dark(p, RightProbe(p));
+}
+
+TEST_F(PictureSaving, WhileTheScreenRefusesCopiesTheFileHoldsTheLastFrameDrawnAndAfterNewSurfacesTheNewOne) {
+    MsgBoxWatcher boxes;
+    // The screen's surface lost, as after a change of display mode: frames are drawn but none reaches the
+    // screen.
+    IDirectDrawSurface7 *real = form_->D3D.PrimarySurface;
+    ASSERT_TRUE(real);
+    std::unique_ptr<LostSurface> lost(new LostSurface(real));
+    form_->ReplacePrimarySurface(lost.get());
+    lost->Lost = true;
+    Import(form_, {{-1, 1.5, -1, 1, 3.5, 1, 0}});
+    const long blts = lost->Blts;
+    const bool tried = PumpUntil([&] { return lost->Blts >= blts + 3; });
+    // For the probes' places only: what the screen shows is not the point.
+    const ClientPicture screen = Grab(form_->Handle());
+    const std::string whileLost = folder_ + "lost.bmp";
+    SaveAs(whileLost);
+    // A real resize makes the surfaces and the device anew and lets go of the lost one; the save right after
+    // it reads the new surface.
+    RECT outer;
+    GetWindowRect(form_->Handle(), &outer);
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 60, outer.bottom - outer.top + 40,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return form_->D3D.PrimarySurface != lost.get() && form_->D3D.DeviceReady == 1; }))
+        << "no new surfaces after the size message";
+    ASSERT_EQ(lost->Count(), 0u) << "the lost surface is let go";
+    const std::string resized = folder_ + "resized.bmp";
+    SaveAs(resized);
+
+    EXPECT_TRUE(tried) << "frames of the new scene were drawn, and the screen refused every one";
+    const BitmapFile file = ReadBitmap(whileLost);
+    ASSERT_TRUE(file.valid);
+    ASSERT_EQ(file.width, screen.Width());
+    const auto centre = [](const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    const POINT top = centre(TopProbe(screen)), left = centre(LeftProbe(screen)), right = centre(RightProbe(screen));
+    EXPECT_TRUE(harness::Dominant(file.At(top.x, top.y), 'r', 40, 30)) << "the new scene, as drawn off the screen";
+    EXPECT_TRUE(harness::ColourNear(file.At(left.x, left.y), Colour{0, 0, 0}, 24));
+    EXPECT_TRUE(harness::ColourNear(file.At(right.x, right.y), Colour{0, 0, 0}, 24));
+
+    ClientPicture view;
+    ASSERT_TRUE(WaitForPicture(ShowsTheTopBar, &view)) << "the new scene on the screen";
+    const BitmapFile after = ReadBitmap(resized);
+    ASSERT_TRUE(after.valid);
+    EXPECT_EQ(after.width, Client().cx);
+    EXPECT_EQ(after.height, Client().cy);
+    ASSERT_EQ(after.width, view.Width());
+    ASSERT_EQ(after.height, view.Height());
+    EXPECT_GE(Matching(after, view, 24), 0.98);
+    const POINT newTop = centre(TopProbe(view));
+    EXPECT_TRUE(harness::Dominant(after.At(newTop.x, newTop.y), 'r', 40, 30));
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+}
+
+TEST_F(PictureSaving, PngTypeWritesTheViewAndIsOfferedAgainUntilAnotherIsChosen) {
     MsgBoxWatcher boxes;
     const Answer first = SaveAs(folder_ + "view", kPngEntry);
     EXPECT_EQ(first.offeredFilter, 0) << "the bitmap is offered first";
-    ClientPicture screen;
-    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &screen)) << "the view drawn again";
+    ClientPicture view;
+    EXPECT_TRUE(WaitForPicture(ShowsTheTwoBars, &view)) << "the view drawn again";
     const PngFile png = ReadPng(folder_ + "view.png");
     ASSERT_TRUE(png.valid) << "view.png decodes as PNG";
-    ASSERT_EQ(png.width, screen.Width());
-    ASSERT_EQ(png.height, screen.Height());
-    EXPECT_GE(Matching(png, screen, 24), 0.98);
-    const RECT left = LeftProbe(screen), right = RightProbe(screen);
-    EXPECT_TRUE(harness::Dominant(png.At((left.left + left.right) / 2, (left.top + left.bottom) / 2), 'r', 40, 30));
-    EXPECT_TRUE(harness::Dominant(png.At((right.left + right.right) / 2, (right.top + right.bottom) / 2), 'g', 40, 30));
+    ExpectHoldsTheView(png, view);
 
     // The next save offers PNG again; choosing the bitmap writes a bitmap, and is offered after it.
     const Answer second = SaveAs(folder_ + "again");
@@ -481,6 +613,54 @@ TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
     const std::string next = folder_ + "after.bmp";
     SaveAs(next);
     EXPECT_TRUE(ReadBitmap(next).valid);
+}
+
+// Free bytes of the disk holding folder; 0 when that cannot be read.
+ULONGLONG FreeBytes(const std::string &folder, ULONGLONG *total = nullptr) {
+    ULARGE_INTEGER free{}, all{};
+    if (!GetDiskFreeSpaceExA(folder.c_str(), &free, &all, nullptr)) return 0;
+    if (total) *total = all.QuadPart;
+    return free.QuadPart;
+}
+
+TEST_F(PictureSaving, FullDiskIsReportedWithTheFileNameAndLeavesNothingWritten) {
+    const std::string disk = harness::TestProgramFolder() + "small_disk\\";
+    ULONGLONG total = 0;
+    FreeBytes(disk, &total);
+    if (total == 0 || total > (1u << 20))
+        GTEST_SKIP() << "no small disk at " << disk << " (picture_saving_small_disk_mount makes it; mounting needs root)";
+    // One page left: the bitmap's headers go in and its pixels fail part way. None left: the PNG's first
+    // write fails.
+    struct Case {
+        const char *name;
+        int filter;
+        ULONGLONG leftFree;
+    };
+    const Case cases[] = {{"full.bmp", 0, 4096}, {"full.png", kPngEntry, 0}};
+    const std::string filler = disk + "filler";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(filler.c_str());
+        const ULONGLONG free = FreeBytes(disk);
+        ASSERT_GE(free, c.leftFree);
+        ASSERT_TRUE(harness::WriteTextFile(filler, std::string(static_cast<size_t>(free - c.leftFree), 'x')));
+        ASSERT_EQ(FreeBytes(disk), c.leftFree) << "the disk filled";
+        MsgBoxWatcher reports(formlib::ApplicationTitle());
+        const std::wstring path = Wide(disk + c.name);
+        SaveAs(path, c.filter);
+        ASSERT_TRUE(reports.WaitForCount(1, 5000));
+        const std::wstring text = reports.WideTexts()[0], named = L"Cannot write file \"" + path + L"\". ";
+        EXPECT_EQ(text.rfind(named, 0), 0u) << reports.Texts()[0];
+        EXPECT_GT(text.size(), named.size()) << "with the system's reason";
+        EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "the part written is removed";
+        EXPECT_EQ(FreeBytes(disk), c.leftFree);
+    }
+    DeleteFileA(filler.c_str());
+
+    // The view goes on drawing, and on a disk with room the next save works.
+    EXPECT_EQ(form_->D3D.DeviceReady, 1);
+    SaveAs(folder_ + "room.bmp");
+    EXPECT_TRUE(ReadBitmap(folder_ + "room.bmp").valid);
 }
 
 TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPictureSaved) {
