@@ -397,8 +397,11 @@ public:
     virtual void Dispatch(TMessage &message);
 
     // Disables the thread's other visible windows, shows the form and runs the message loop until ModalResult
-    // is set (a button with a modal result, the close box: mrCancel, or a handler), then hides the form.
+    // is set (a button with a modal result, the close box: mrCancel, or a handler), then hides the form: its
+    // window is destroyed, unless KeepsWindow, and made anew by the next showing.
     TModalResult ShowModal();
+    // The window outlives a modal showing (e.g. a device is bound to it).
+    bool KeepsWindow = false;
     void Show();   // non-modal; brings it to the front if shown
     // Shown and on top like Show, but the active window keeps the keyboard (for tool windows).
     void ShowNoActivate();
