@@ -198,6 +198,9 @@ protected:
     virtual void Command(WORD notifyCode) {}      // WM_COMMAND from this control
     virtual void DrawItem(const DRAWITEMSTRUCT &) {}  // WM_DRAWITEM for this control
     void ForgetHandle();  // the window went with its parent's
+    // Takes what the user changed in the window (text, selection, check) while it is still there, for the
+    // window a later showing makes anew.
+    virtual void KeepWindowState();
     HWND hwnd_ = nullptr;
     TWinControl *parent_;
     RECT bounds_{};
@@ -259,6 +262,7 @@ public:
 protected:
     void GetCreateParams(CreateParams &params) override;
     void AfterCreateHandle() override;
+    void KeepWindowState() override;
     void Command(WORD notifyCode) override;
     bool checked_ = false;
 };
@@ -293,6 +297,7 @@ public:
 protected:
     void GetCreateParams(CreateParams &params) override;
     void AfterCreateHandle() override;
+    void KeepWindowState() override;
     void Command(WORD notifyCode) override;
     std::vector<std::string> items_;
     int itemIndex_ = -1;
