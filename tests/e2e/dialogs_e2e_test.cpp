@@ -699,7 +699,9 @@ TEST_F(DialogsE2E, ApplyAndOkCloseTheirDialogsAtOnceWhereNoWindowManagerAnswers)
         SCOPED_TRACE(efficient ? "efficient drawing" : "continuous drawing");
         const char *mode = efficient ? "efficient" : "continuous";
         ScopedRegistryValue drawing(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE);
-        if (efficient) ASSERT_TRUE(drawing.SetDword(1));
+        if (efficient) {
+            ASSERT_TRUE(drawing.SetDword(1));
+        }
         HWND view = Start(kLongBar, program);
         ASSERT_NE(view, nullptr);
         ExpectPicture(view, Across, "the bar across the screen");
