@@ -108,6 +108,13 @@ void TControl::ForgetHandle() {
         for (TControl *child : win->controls_) child->ForgetHandle();
 }
 
+void TControl::KeepWindowState() {
+    if (!hwnd_) return;
+    caption_ = Caption();
+    if (auto *win = dynamic_cast<TWinControl *>(this))
+        for (TControl *child : win->controls_) child->KeepWindowState();
+}
+
 int TControl::Left() const { return bounds_.left; }
 int TControl::Top() const { return bounds_.top; }
 int TControl::Width() const { return bounds_.right - bounds_.left; }
@@ -249,6 +256,11 @@ void TCheckBox::SetChecked(bool checked) {
 
 void TCheckBox::AfterCreateHandle() { SetChecked(checked_); }
 
+void TCheckBox::KeepWindowState() {
+    if (hwnd_) checked_ = Checked();
+    TWinControl::KeepWindowState();
+}
+
 void TCheckBox::Command(WORD notifyCode) {
     if (notifyCode != BN_CLICKED) return;
     checked_ = Checked();
@@ -303,6 +315,11 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int index) {
     itemIndex_ = index >= 0 && index < ItemCount() ? index : -1;
     if (hwnd_) SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+}
+
+void TListBox::KeepWindowState() {
+    if (hwnd_) itemIndex_ = ItemIndex();
+    TWinControl::KeepWindowState();
 }
 
 void TListBox::Command(WORD notifyCode) {

@@ -199,6 +199,9 @@ protected:
     virtual void Command(WORD notifyCode) {}      // WM_COMMAND from this control
     virtual void DrawItem(const DRAWITEMSTRUCT &) {}  // WM_DRAWITEM for this control
     void ForgetHandle();  // the window went with its parent's
+    // Takes what the user changed in the window (text, selection, check) while it is still there, for the
+    // window a later showing makes anew.
+    virtual void KeepWindowState();
     HWND hwnd_ = nullptr;
     TWinControl *parent_;
     RECT bounds_{};
@@ -260,6 +263,7 @@ public:
 protected:
     void GetCreateParams(CreateParams &params) override;
     void AfterCreateHandle() override;
+    void KeepWindowState() override;
     void Command(WORD notifyCode) override;
     bool checked_ = false;
 };
@@ -294,6 +298,7 @@ public:
 protected:
     void GetCreateParams(CreateParams &params) override;
     void AfterCreateHandle() override;
+    void KeepWindowState() override;
     void Command(WORD notifyCode) override;
     std::vector<std::string> items_;
     int itemIndex_ = -1;
@@ -399,8 +404,11 @@ public:
     virtual void Dispatch(TMessage &message);
 
     // Disables the thread's other visible windows, shows the form and runs the message loop until ModalResult
-    // is set (a button with a modal result, the close box: mrCancel, or a handler), then hides the form.
+    // is set (a button with a modal result, the close box: mrCancel, or a handler), then hides the form: its
+    // window is destroyed, unless KeepsWindow, and made anew by the next showing.
     TModalResult ShowModal();
+    // The window outlives a modal showing (e.g. a device is bound to it).
+    bool KeepsWindow = false;
     void Show();   // non-modal; brings it to the front if shown
     // Shown and on top like Show, but the active window keeps the keyboard (for tool windows).
     void ShowNoActivate();

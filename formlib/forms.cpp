@@ -292,6 +292,8 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
 
     if (msg == WM_SIZE && form->constructed_) form->sizedSinceConstruction_ = true;
+    // The children are still there while their parent gets WM_DESTROY.
+    if (msg == WM_DESTROY) form->KeepWindowState();
     TMessage message{msg, wParam, lParam, 0};
     bool handled = false;
     Guarded([&] {

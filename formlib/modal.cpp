@@ -20,6 +20,18 @@ BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
+// Under Wine a hide of a window that no window manager took (none runs) waits 2 s in the X driver for one to
+// answer; a window no longer visible by its style is destroyed without a hide. What it covered is repainted, as
+// a hide would.
+void DropWindow(HWND h) {
+    RECT covered{};
+    GetWindowRect(h, &covered);
+    SendMessageA(h, WM_SHOWWINDOW, FALSE, 0);
+    SetWindowLongPtrA(h, GWL_STYLE, GetWindowLongPtrA(h, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_VISIBLE));
+    DestroyWindow(h);
+    RedrawWindow(nullptr, &covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 bool Usable(TButton *button) {
     return button && button->HandleAllocated() && IsWindowEnabled(button->Handle()) && IsWindowVisible(button->Handle());
 }
@@ -86,7 +98,12 @@ TModalResult TForm::ShowModal() {
     // Enabled again before hiding, so activation can return to them.
     for (HWND w : disabled.windows)
         if (IsWindow(w)) EnableWindow(w, TRUE);
-    Hide();
+    if (KeepsWindow || !IsWindow(h)) {
+        Hide();
+    } else {
+        visible_ = false;
+        DropWindow(h);
+    }
     if (active && IsWindow(active)) SetActiveWindow(active);
     return result;
 }

@@ -72,6 +72,7 @@ std::string StoredPainterName() {
 }  // namespace
 
 TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFormDesc, PublishedMethods(this)) {
+    KeepsWindow = true;  // the device is bound to it
     MainMenu = &Get<formlib::TMainMenu>("MainMenu");
     MenuTransform = &Get<formlib::TMenuItem>("MenuTransform");
     Settings = &Get<formlib::TMenuItem>("Settings");

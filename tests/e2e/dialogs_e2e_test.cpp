@@ -161,11 +161,12 @@ protected:
         host_.reset();
     }
 
-    HWND Start(const std::string &csv) {
+    // program: the host's file name in the copied folder.
+    HWND Start(const std::string &csv, const std::string &program = "cubrix_host.exe") {
         const std::string scene = folder_ + "scene.csv";
         EXPECT_TRUE(WriteTextFile(scene, csv));
         host_.reset(new HostProcess);
-        EXPECT_TRUE(host_->Start({scene}, {{"TWIN_PAINTER_LOG", log_}}, folder_ + "cubrix_host.exe"));
+        EXPECT_TRUE(host_->Start({scene}, {{"TWIN_PAINTER_LOG", log_}}, folder_ + program));
         HWND view = host_->WaitForView();
         EXPECT_NE(view, nullptr) << host_->Errors();
         if (view) BringToFront(view);
@@ -198,6 +199,38 @@ protected:
 
 const char kTwoBars[] = "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,1,0\n";
 const char kLongBar[] = "-4,-1,-0.5,4,1,0.5,0\n";
+
+// kLongBar as the default axes show it, and after MapUpright.
+bool Across(const ClientPicture &p) {
+    return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)) && Dark(p, TopProbe(p));
+}
+bool Upright(const ClientPicture &p) {
+    return MostlyLit(p, TopProbe(p)) && MostlyLit(p, BottomProbe(p)) && Dark(p, LeftProbe(p));
+}
+
+// In the coordinate-system dialog: X up, Y right, Z into the screen, by three clicks; true once Apply is
+// enabled and the buttons carry the axes' names.
+::testing::AssertionResult MapUpright(HWND dialog) {
+    // The direction buttons have no caption; they are told apart by their designed places.
+    const double scale = ScreenPixelsPerInch() / 120.0;
+    auto at = [&](int left, int top) -> HWND {
+        for (const Child &c : Children(dialog))
+            if (c.cls == "Button" && c.text.empty() && std::abs(c.rect.left - left * scale) <= 2 &&
+                std::abs(c.rect.top - top * scale) <= 2)
+                return c.hwnd;
+        return nullptr;
+    };
+    HWND up = at(176, 0), right = at(288, 96), into = at(288, 0);
+    if (!(up && right && into)) return ::testing::AssertionFailure() << "direction buttons not found";
+    ClickOn(up);
+    ClickOn(right);
+    ClickOn(into);
+    if (!WaitUntil([&] { return IsWindowEnabled(ChildWith(dialog, "Button", "Apply")) != FALSE; }, 5000))
+        return ::testing::AssertionFailure() << "Apply not enabled after three clicks";
+    if (TextOf(up) != "X" || TextOf(right) != "Y" || TextOf(into) != "Z")
+        return ::testing::AssertionFailure() << "captions " << TextOf(up) << TextOf(right) << TextOf(into);
+    return ::testing::AssertionSuccess();
+}
 
 bool BothRed(const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'r'); }
 bool BothBlue(const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b') && MostlyDominant(p, RightProbe(p), 'b'); }
@@ -617,37 +650,14 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
 TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
     HWND view = Start(kLongBar);
     ASSERT_NE(view, nullptr);
-    auto across = [](const ClientPicture &p) {
-        return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)) && Dark(p, TopProbe(p));
-    };
-    auto upright = [](const ClientPicture &p) {
-        return MostlyLit(p, TopProbe(p)) && MostlyLit(p, BottomProbe(p)) && Dark(p, LeftProbe(p));
-    };
-    ExpectPicture(view, across, "the bar across the screen");
+    ExpectPicture(view, Across, "the bar across the screen");
 
     HWND dialog = Dialog(view, 'S', {VK_CONTROL, VK_MENU}, "Change coordinate system");
     ASSERT_NE(dialog, nullptr);
-    // The direction buttons have no caption; they are told apart by their designed places.
-    const double scale = ScreenPixelsPerInch() / 120.0;
-    auto at = [&](int left, int top) -> HWND {
-        for (const Child &c : Children(dialog))
-            if (c.cls == "Button" && c.text.empty() && std::abs(c.rect.left - left * scale) <= 2 &&
-                std::abs(c.rect.top - top * scale) <= 2)
-                return c.hwnd;
-        return nullptr;
-    };
-    HWND up = at(176, 0), right = at(288, 96), into = at(288, 0);
-    ASSERT_TRUE(up && right && into);
-    ClickOn(up);     // X up
-    ClickOn(right);  // Y right
-    ClickOn(into);   // Z into the screen
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(ChildWith(dialog, "Button", "Apply")) != FALSE; }, 5000));
-    EXPECT_EQ(TextOf(up), "X");
-    EXPECT_EQ(TextOf(right), "Y");
-    EXPECT_EQ(TextOf(into), "Z");
+    ASSERT_TRUE(MapUpright(dialog));
     PressKey(dialog, VK_RETURN);
     EXPECT_TRUE(Gone(dialog));
-    ExpectPicture(view, upright, "the bar up the screen");
+    ExpectPicture(view, Upright, "the bar up the screen");
 
     // Moved away by a right drag, the bar shrinks; Reset All brings it back, still upright: the reset keeps
     // the coordinate system.
@@ -658,9 +668,72 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
                   [lit](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0, 0, 1, 1)) * 10 < lit * 8; },
           "the bar moved away");
     const bool reset = SendUntilShown("Ctrl+A", [&] { Shortcut(view, 'A', {VK_CONTROL}); },
-                                      [&] { return upright(ClientPicture::Grab(view)); });
+                                      [&] { return Upright(ClientPicture::Grab(view)); });
     EXPECT_TRUE(reset) << "up the screen again after Reset All";
     Finish(view);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// How long the window's thread takes to answer a sent message, in milliseconds.
+DWORD AnswerMs(HWND window) {
+    const DWORD start = GetTickCount();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+    return GetTickCount() - start;
+}
+
+// Apply in the coordinate-system dialog and OK in the painter dialog close at once and the view shows the
+// change at once, where Wine hands the windows to a window manager and none runs: Wine's X driver then waits
+// 2 s for one on every hide of a window it has shown, in the view's thread, so the closed dialog stayed on the
+// screen and the view stood still for 2 s. The suite's prefix runs windows unmanaged; this host runs under a
+// name of its own that Wine manages (Wine's default). Both drawing modes.
+TEST_F(DialogsE2E, ApplyAndOkCloseTheirDialogsAtOnceWhereNoWindowManagerAnswers) {
+    const std::string program = "cubrix_host_managed.exe";
+    ASSERT_TRUE(CopyFileA((folder_ + "cubrix_host.exe").c_str(), (folder_ + program).c_str(), FALSE));
+    ScopedRegistryValue managed(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + program + "\\X11 Driver",
+                                "Managed");
+    ASSERT_TRUE(managed.SetString("Y"));
+    // The wait is 2 s; a closing takes some tens of milliseconds. The bounds leave room for a loaded machine.
+    const DWORD kAnswerBoundMs = 1000, kPictureBoundMs = 1500;
+    for (const bool efficient : {false, true}) {
+        SCOPED_TRACE(efficient ? "efficient drawing" : "continuous drawing");
+        const char *mode = efficient ? "efficient" : "continuous";
+        ScopedRegistryValue drawing(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE);
+        if (efficient) {
+            ASSERT_TRUE(drawing.SetDword(1));
+        }
+        HWND view = Start(kLongBar, program);
+        ASSERT_NE(view, nullptr);
+        ExpectPicture(view, Across, "the bar across the screen");
+
+        // Closes dialog with the click on button, resent while the dialog shows (Wine can drop a click on a
+        // window just come to the front); prints and checks how long the view's thread then stays busy.
+        const auto close = [&](HWND dialog, HWND button, const char *what) -> DWORD {
+            DWORD pressed = 0;
+            EXPECT_TRUE(SendUntilShown(what, [&] { pressed = GetTickCount(); ClickOn(button); },
+                                       [&] { return !IsWindowVisible(dialog); }));
+            const DWORD hidden = GetTickCount() - pressed, answer = AnswerMs(view);
+            std::printf("[ latency  ] %s, %s drawing: dialog hidden after %lu ms, view answered %lu ms later\n",
+                        what, mode, static_cast<unsigned long>(hidden), static_cast<unsigned long>(answer));
+            EXPECT_LT(answer, kAnswerBoundMs) << what << ": the view's thread was held after the dialog closed";
+            return pressed;
+        };
+
+        HWND dialog = Dialog(view, 'S', {VK_CONTROL, VK_MENU}, "Change coordinate system");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(MapUpright(dialog));
+        const DWORD applied = close(dialog, ChildWith(dialog, "Button", "Apply"), "coordinate system Apply");
+        ExpectPicture(view, Upright, "the bar up the screen");
+        const DWORD picture = GetTickCount() - applied;
+        std::printf("[ latency  ] coordinate system Apply, %s drawing: new picture on the screen after %lu ms\n",
+                    mode, static_cast<unsigned long>(picture));
+        EXPECT_LT(picture, kPictureBoundMs) << "the new picture came late";
+
+        dialog = Dialog(view, 'P', {VK_CONTROL}, "Painters");
+        ASSERT_NE(dialog, nullptr);
+        close(dialog, ChildWith(dialog, "Button", "OK"), "painter OK");
+        Finish(view);
+    }
     EXPECT_TRUE(boxes_.Texts().empty());
 }
 

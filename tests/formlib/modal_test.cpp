@@ -128,6 +128,7 @@ TEST(ModalTest, EndsWithTheResultOfCloseButtonsAndDialogKeys) {
 
 TEST(ModalTest, TabMovesTheFocusInTabOrder) {
     std::vector<HWND> focus;
+    HWND ok = nullptr, cancel = nullptr;  // the window goes with the showing: its buttons' handles are kept
     TestDialog form([](TestDialog &f) {
         SetFocus(f.Control("Edit1"));
         PostKey(f.Control("Edit1"), VK_TAB);
@@ -135,6 +136,8 @@ TEST(ModalTest, TabMovesTheFocusInTabOrder) {
     });
     form.check = [&](TestDialog &f) {
         focus.push_back(GetFocus());
+        ok = f.Control("OkButton");
+        cancel = f.Control("CancelButton");
         if (focus.size() < 2) {
             PostKey(GetFocus(), VK_TAB);
             PostMessageA(f.Handle(), kRunCheck, 0, 0);
@@ -144,8 +147,42 @@ TEST(ModalTest, TabMovesTheFocusInTabOrder) {
     };
     EXPECT_EQ(mrCancel, form.ShowModal());
     ASSERT_EQ(2u, focus.size());
-    EXPECT_EQ(form.Control("OkButton"), focus[0]);
-    EXPECT_EQ(form.Control("CancelButton"), focus[1]);
+    EXPECT_EQ(ok, focus[0]);
+    EXPECT_EQ(cancel, focus[1]);
+}
+
+// A modal showing ends with the window destroyed, not hidden (under Wine a hide of a window no window manager
+// took waits 2 s); the next showing makes a new one that has the form's state. KeepsWindow keeps it hidden.
+TEST(ModalTest, EndsWithTheWindowDestroyedUnlessKeptAndTheNextShowingHasTheFormsState) {
+    for (const bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "KeepsWindow" : "default");
+        int showing = 0;
+        HWND windows[2] = {}, edits[2] = {};
+        bool okEnabled = true;
+        std::string text;
+        TestDialog form([&](TestDialog &f) {
+            windows[showing] = f.Handle();
+            edits[showing] = f.Control("Edit1");
+            if (showing++ == 0) {
+                f.Get<TButton>("OkButton").SetEnabled(false);
+                SetWindowTextA(f.Control("Edit1"), "kept");  // as typed: the form learns it from the window
+            } else {
+                okEnabled = IsWindowEnabled(f.Control("OkButton")) != FALSE;
+                text = f.Get<TControl>("Edit1").Caption();
+            }
+            PostMessageA(f.Handle(), WM_CLOSE, 0, 0);
+        });
+        form.KeepsWindow = keeps;
+        EXPECT_EQ(mrCancel, form.ShowModal());
+        EXPECT_EQ(keeps, IsWindow(windows[0]) != FALSE);
+        EXPECT_EQ(keeps, IsWindow(edits[0]) != FALSE);
+        EXPECT_FALSE(IsWindowVisible(windows[0]));
+        EXPECT_EQ(mrCancel, form.ShowModal());
+        ASSERT_EQ(2, showing);
+        EXPECT_EQ(keeps, windows[0] == windows[1]);
+        EXPECT_FALSE(okEnabled);
+        EXPECT_EQ("kept", text);
+    }
 }
 
 TEST(ModalTest, OtherWindowsAreDisabledOnlyWhileModal) {
