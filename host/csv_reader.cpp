@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -17,32 +18,89 @@ constexpr size_t kQuotedBytes = 40;
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string Trim(const std::string &s) {
-    size_t b = 0, e = s.size();
-    while (b < e && Blank(s[b])) ++b;
-    while (e > b && Blank(s[e - 1])) --e;
-    return s.substr(b, e - b);
+void Trim(const char *&begin, const char *&end) {
+    while (begin < end && Blank(*begin)) ++begin;
+    while (end > begin && Blank(end[-1])) --end;
+}
+
+// The powers of ten that a double holds exactly.
+const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+constexpr uint64_t kLargestExactWhole = uint64_t(1) << 53;
+
+// A plain decimal ([sign] digits [. digits] [e [sign] digits]) whose digits make a whole number a double holds
+// exactly and whose power of ten a double holds too: the one rounding of a product or quotient of two exact
+// doubles is the correctly rounded value, which is what strtod gives. False for anything else, which strtod
+// then reads. On 32-bit x86 the arithmetic is SSE2's, since x87 registers would round twice.
+#if defined(__i386__)
+__attribute__((target("sse2,fpmath=sse")))
+#endif
+bool PlainDecimal(const char *p, const char *end, double &out) {
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    uint64_t whole = 0;
+    int significant = 0, scale = 0;
+    bool digits = false;
+    const auto digit = [&](bool fraction) {
+        const unsigned d = static_cast<unsigned>(*p - '0');
+        digits = true;
+        if (whole != 0 || d != 0) {
+            if (++significant > 19) return false;  // beyond 64 bits
+            whole = whole * 10 + d;
+        }
+        if (fraction) --scale;
+        return true;
+    };
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (!digit(false)) return false;
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p)
+            if (!digit(true)) return false;
+    if (!digits) return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool down = false;
+        if (p < end && (*p == '-' || *p == '+')) down = *p++ == '-';
+        int exponent = 0, exponentDigits = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+            if (++exponentDigits > 4) return false;
+            exponent = exponent * 10 + (*p - '0');
+        }
+        if (exponentDigits == 0) return false;
+        scale += down ? -exponent : exponent;
+    }
+    if (p != end || whole > kLargestExactWhole) return false;
+    if (scale < -kLargestExactPower || scale > kLargestExactPower) return false;
+    const double exact = static_cast<double>(static_cast<int64_t>(whole));
+    const double value = scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
+    out = negative ? -value : value;
+    return true;
 }
 
 // A finite number that fills the whole field; the C locale's '.' is the decimal point. A value that
 // underflows is kept as read (a subnormal or zero); one that overflows is refused.
-bool ParseNumber(const std::string &t, double &out) {
-    if (t.empty()) return false;
-    char *end = nullptr;
+bool ParseNumber(const char *begin, const char *end, double &out) {
+    if (begin == end) return false;
+    if (PlainDecimal(begin, end, out)) return true;
+    // strtod on a copy of its own: it reads on past the field's end over what it takes for blanks.
+    const std::string t(begin, end);
+    char *stop = nullptr;
     errno = 0;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(v)) return false;
+    const double v = std::strtod(t.c_str(), &stop);
+    if (stop != t.c_str() + t.size() || !std::isfinite(v)) return false;
     if (errno == ERANGE && std::fabs(v) > DBL_MIN) return false;
     out = v;
     return true;
 }
 
 // The start of a field for a message: printable ASCII as it is, every other byte and '\' escaped.
-std::string Quoted(const std::string &field) {
+std::string Quoted(const char *begin, const char *end) {
     std::string out = "'";
-    const size_t shown = field.size() < kQuotedBytes ? field.size() : kQuotedBytes;
+    const size_t size = static_cast<size_t>(end - begin);
+    const size_t shown = size < kQuotedBytes ? size : kQuotedBytes;
     for (size_t i = 0; i < shown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(field[i]);
+        const unsigned char c = static_cast<unsigned char>(begin[i]);
         if (c == '\\') {
             out += "\\\\";
         } else if (c >= 0x20 && c < 0x7F) {
@@ -53,7 +111,7 @@ std::string Quoted(const std::string &field) {
             out += hex;
         }
     }
-    if (shown < field.size()) out += "...";
+    if (shown < size) out += "...";
     return out + "'";
 }
 
@@ -66,7 +124,7 @@ int32_t ShownValue(double value) {
 }
 
 // Why a value the view shows otherwise than written deserves a word; empty when it shows as written.
-std::string ValueWarning(double value, const std::string &field) {
+std::string ValueWarning(double value, const char *begin, const char *end) {
     const double whole = std::trunc(value);
     std::string what;
     if (whole < INT32_MIN || whole > INT32_MAX)
@@ -75,7 +133,7 @@ std::string ValueWarning(double value, const std::string &field) {
         what = "is not a whole number";
     else
         return std::string();
-    return "value 7 " + what + ": " + Quoted(field) + "; the view shows " + std::to_string(ShownValue(value));
+    return "value 7 " + what + ": " + Quoted(begin, end) + "; the view shows " + std::to_string(ShownValue(value));
 }
 
 void AppendUtf8(std::string &out, uint32_t code) {
@@ -96,7 +154,12 @@ void AppendUtf8(std::string &out, uint32_t code) {
     }
 }
 
-// UTF-16 after its byte-order mark, as UTF-8; a lone surrogate or a last odd byte becomes U+FFFD.
+bool StartsWith(const char *data, size_t size, const char *mark, size_t length) {
+    return size >= length && std::memcmp(data, mark, length) == 0;
+}
+
+}  // namespace
+
 std::string Utf16ToUtf8(const std::string &bytes, bool bigEndian) {
     const auto unit = [&](size_t i) {
         const unsigned a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
@@ -122,73 +185,100 @@ std::string Utf16ToUtf8(const std::string &bytes, bool bigEndian) {
     return out;
 }
 
-// The text as UTF-8 from start on: after a UTF-8 byte-order mark, or UTF-16 with its mark converted into
-// converted. Other bytes are taken as they are, without a copy.
-const std::string &Utf8Text(const std::string &bytes, std::string &converted, size_t &start) {
-    start = 0;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
-    const bool little = bytes.compare(0, 2, "\xFF\xFE") == 0, big = bytes.compare(0, 2, "\xFE\xFF") == 0;
-    if (!little && !big) return bytes;
-    converted = Utf16ToUtf8(bytes, big);
-    return converted;
+TextEncoding DetectEncoding(const char *data, size_t size, size_t &utf8Start) {
+    utf8Start = StartsWith(data, size, "\xEF\xBB\xBF", 3) ? 3 : 0;
+    if (StartsWith(data, size, "\xFF\xFE", 2)) return TextEncoding::Utf16Little;
+    if (StartsWith(data, size, "\xFE\xFF", 2)) return TextEncoding::Utf16Big;
+    return TextEncoding::Utf8;
 }
 
-// The pieces of s between separators (one more than there are separators).
-std::vector<std::string> Split(const std::string &s, char separator) {
-    std::vector<std::string> pieces;
-    size_t begin = 0;
-    for (;;) {
-        const size_t end = s.find(separator, begin);
-        pieces.push_back(s.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-        if (end == std::string::npos) return pieces;
-        begin = end + 1;
-    }
+void BarTable::Reserve(size_t rows) {
+    for (auto &column : columns) column.reserve(rows);
 }
-
-}  // namespace
 
 void BarTable::Add(const double (&row)[kBarColumns]) {
     for (int c = 0; c < kBarColumns; ++c) columns[c].push_back(row[c]);
 }
 
-// Lines and fields are cut by hand rather than with streams: a stream would turn running out of memory into
-// a quiet end of the text.
+void BarCsvReader::Feed(const char *data, size_t size) {
+    if (size == 0) return;
+    const char *p = data, *const end = data + size;
+    if (!partial_.empty()) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size));
+        if (lineEnd == nullptr) {
+            partial_.append(p, size);
+            return;
+        }
+        partial_.append(p, static_cast<size_t>(lineEnd - p));
+        ++lineNo_;
+        Line(partial_.data(), partial_.data() + partial_.size());
+        partial_.clear();
+        p = lineEnd + 1;
+    }
+    while (p < end) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (lineEnd == nullptr) {
+            partial_.assign(p, static_cast<size_t>(end - p));
+            return;
+        }
+        ++lineNo_;
+        Line(p, lineEnd);
+        p = lineEnd + 1;
+    }
+}
+
+void BarCsvReader::Finish() {
+    if (partial_.empty()) return;
+    ++lineNo_;
+    Line(partial_.data(), partial_.data() + partial_.size());
+    partial_.clear();
+}
+
+// Fields are cut in place rather than copied: a copy per field and line was most of the reading's time.
+void BarCsvReader::Line(const char *begin, const char *end) {
+    Trim(begin, end);
+    if (begin == end || *begin == '#') return;
+    // Counted before the line is cut, so that a line of a million commas costs no million fields.
+    const size_t values = static_cast<size_t>(std::count(begin, end, ',')) + 1;
+    if (values != kBarColumns) {
+        problems_.push_back({lineNo_, "expected 7 values, found " + std::to_string(values)});
+        return;
+    }
+    double row[kBarColumns];
+    const char *fieldBegin = begin;
+    const char *valueBegin = nullptr, *valueEnd = nullptr;
+    for (int c = 0; c < kBarColumns; ++c) {
+        const char *fieldEnd = c + 1 < kBarColumns ? std::find(fieldBegin, end, ',') : end;
+        const char *b = fieldBegin, *e = fieldEnd;
+        Trim(b, e);
+        if (!ParseNumber(b, e, row[c])) {
+            problems_.push_back({lineNo_, "value " + std::to_string(c + 1) + " is not a number: " + Quoted(b, e)});
+            return;
+        }
+        valueBegin = b;
+        valueEnd = e;
+        fieldBegin = fieldEnd + 1;
+    }
+    table_.Add(row);
+    if (warnings_) {
+        std::string warning = ValueWarning(row[kBarColumns - 1], valueBegin, valueEnd);
+        if (!warning.empty()) warnings_->push_back({lineNo_, std::move(warning)});
+    }
+}
+
 BarTable ParseBarsCsv(const std::string &bytes, std::vector<CsvProblem> &problems,
                       std::vector<CsvProblem> *valueWarnings) {
     BarTable table;
-    std::string converted;
-    size_t begin = 0;
-    const std::string &text = Utf8Text(bytes, converted, begin);
-    for (int lineNo = 1; begin < text.size(); ++lineNo) {
-        size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(text.substr(begin, end - begin));
-        begin = end + 1;
-        if (line.empty() || line[0] == '#') continue;
-        // Counted before the line is cut, so that a line of a million commas costs no million fields.
-        const size_t values = static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
-        if (values != kBarColumns) {
-            problems.push_back({lineNo, "expected 7 values, found " + std::to_string(values)});
-            continue;
-        }
-        std::vector<std::string> fields = Split(line, ',');
-        double row[kBarColumns];
-        int bad = -1;
-        for (int c = 0; c < kBarColumns && bad < 0; ++c) {
-            fields[c] = Trim(fields[c]);
-            if (!ParseNumber(fields[c], row[c])) bad = c;
-        }
-        if (bad >= 0) {
-            problems.push_back(
-                {lineNo, "value " + std::to_string(bad + 1) + " is not a number: " + Quoted(fields[bad])});
-            continue;
-        }
-        table.Add(row);
-        if (valueWarnings) {
-            std::string warning = ValueWarning(row[kBarColumns - 1], fields[kBarColumns - 1]);
-            if (!warning.empty()) valueWarnings->push_back({lineNo, std::move(warning)});
-        }
+    BarCsvReader reader(table, problems, valueWarnings);
+    size_t start = 0;
+    const TextEncoding encoding = DetectEncoding(bytes.data(), bytes.size(), start);
+    if (encoding == TextEncoding::Utf8) {
+        reader.Feed(bytes.data() + start, bytes.size() - start);
+    } else {
+        const std::string text = Utf16ToUtf8(bytes, encoding == TextEncoding::Utf16Big);
+        reader.Feed(text.data(), text.size());
     }
+    reader.Finish();
     return table;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cubrix.h"
+#include "host/csv_file.h"
 #include "host/csv_reader.h"
 #include "host/scoped_registry_value.h"
 #include "host/screenshot.h"
@@ -50,10 +51,16 @@ const char kUsage[] =
     "CSV: one bar a line, seven numbers separated by commas: minX,minY,minZ,maxX,maxY,maxZ,value\n"
     "('.' as decimal point), in UTF-8 (with or without a byte-order mark) or UTF-16 with its byte-order\n"
     "mark. Blank lines and lines starting with # are skipped; a bad line is reported with its line number\n"
-    "and skipped. A file that cannot be read stops the program before anything shows (exit code 2), and so\n"
-    "does a scene too large for memory (exit code 1).\n";
+    "and skipped. A file that cannot be read stops the program before anything shows (exit code 2); so does\n"
+    "a path that is not a regular file (a directory, a pipe, a device) and a scene too large for memory\n"
+    "(exit code 1). A reading that takes more than a few seconds says how far it is on stderr.\n";
 
 const unsigned kScreenshotDelayMs = 3000;
+// How often a long reading says how far it is; CUBRIX_HOST_PROGRESS_MS sets another interval.
+const unsigned kProgressIntervalMs = 2000;
+// What the library takes for each bar it is given: its record (284 bytes) with the heap's rounding and
+// header, and the pointer to it.
+const unsigned long long kLibraryBytesPerBar = 320 + sizeof(void *);
 
 // The built-in sample: the same bars as sample_bars.csv.
 const double kSample[][kBarColumns] = {
@@ -151,6 +158,12 @@ bool ParseColumn(int argc, char **argv, int &i, int &column) {
     return true;
 }
 
+// Says on stderr that the scene is refused; false, for the caller to return.
+bool TooLargeForMemory(const std::string &what) {
+    std::fprintf(stderr, "cubrix_host: %s is too large for memory\n", what.c_str());
+    return false;
+}
+
 // Makes the bars of a call; a scene too large for memory is refused with a line on stderr.
 template <typename Make>
 bool FitsInMemory(const std::string &what, Make make) {
@@ -160,8 +173,17 @@ bool FitsInMemory(const std::string &what, Make make) {
     } catch (const std::bad_alloc &) {
     } catch (const std::length_error &) {
     }
-    std::fprintf(stderr, "cubrix_host: %s is too large for memory\n", what.c_str());
-    return false;
+    return TooLargeForMemory(what);
+}
+
+// Whether this process can still take that many bytes: the address space it has left, and what the system
+// can still commit. Decided before anything is allocated: under Wine on Linux a reservation beyond the memory
+// succeeds, and filling it ends the process by the kernel's out-of-memory killer, with exit code 0.
+bool MemoryLeftFor(unsigned long long bytes) {
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return true;  // unknown: the allocations themselves will tell
+    return bytes <= status.ullAvailVirtual && bytes <= status.ullAvailPageFile;
 }
 
 BarTable SampleTable() {
@@ -205,27 +227,67 @@ bool Register(bool continuous) {
     return true;
 }
 
-bool ReadCsvCall(const std::string &path, Call &call) {
-    std::string text;
-    if (!ReadTextFile(path, text)) {
+unsigned ProgressIntervalMs() {
+    const char *text = std::getenv("CUBRIX_HOST_PROGRESS_MS");
+    if (!text || !*text) return kProgressIntervalMs;
+    char *end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *end == '\0' && value <= UINT_MAX ? static_cast<unsigned>(value) : kProgressIntervalMs;
+}
+
+double Megabytes(unsigned long long bytes) { return static_cast<double>(bytes) / (1 << 20); }
+
+// Reads the bars of a CSV file into the call; the exit code when the program ends with it (0: read). A
+// reading that takes longer than the progress interval says every interval how far it is, and at the end
+// what it took.
+int ReadCsvCall(const std::string &path, Call &call) {
+    const unsigned interval = ProgressIntervalMs();
+    const DWORD started = GetTickCount();
+    DWORD lastSaid = started;
+    bool said = false;
+    const auto progress = [&](int lines, unsigned long long bytes, unsigned long long size) {
+        const DWORD now = GetTickCount();
+        if (now - lastSaid < interval) return;
+        lastSaid = now;
+        said = true;
+        std::fprintf(stderr, "cubrix_host: %s: read %d lines (%.0f MB of %.0f MB)...\n", path.c_str(), lines,
+                     Megabytes(bytes), Megabytes(size));
+        std::fflush(stderr);
+    };
+    CsvFile file;
+    switch (ReadCsvFile(path, file, progress)) {
+    case CsvFileResult::NotRegular:
+        std::fprintf(stderr, "cubrix_host: %s is %s, not a regular file\n", path.c_str(), file.what.c_str());
+        return 1;
+    case CsvFileResult::CannotRead:
         std::fprintf(stderr, "cubrix_host: cannot read %s\n", path.c_str());
-        return false;
+        return 2;
+    case CsvFileResult::Read:
+        break;
     }
-    std::vector<CsvProblem> problems, warnings;
-    call.label = path;
-    call.table = ParseBarsCsv(text, problems, &warnings);
+    if (said)
+        std::fprintf(stderr, "cubrix_host: %s: %d lines read in %.1f s\n", path.c_str(), file.lines,
+                     (GetTickCount() - started) / 1000.0);
     // Both lists in line order, as one reads the file.
     size_t w = 0;
     const auto warnUpTo = [&](int line) {
-        for (; w < warnings.size() && warnings[w].line < line; ++w)
-            std::fprintf(stderr, "%s:%d: warning: %s\n", path.c_str(), warnings[w].line, warnings[w].reason.c_str());
+        for (; w < file.warnings.size() && file.warnings[w].line < line; ++w)
+            std::fprintf(stderr, "%s:%d: warning: %s\n", path.c_str(), file.warnings[w].line,
+                         file.warnings[w].reason.c_str());
     };
-    for (const auto &p : problems) {
+    for (const auto &p : file.problems) {
         warnUpTo(p.line);
         std::fprintf(stderr, "%s:%d: %s; line skipped\n", path.c_str(), p.line, p.reason.c_str());
     }
     warnUpTo(INT_MAX);
-    return true;
+    // The host holds the columns now; the library's bars are still to come.
+    if (file.table.Rows() > UINT32_MAX || !MemoryLeftFor(file.table.Rows() * kLibraryBytesPerBar)) {
+        TooLargeForMemory(path);
+        return 1;
+    }
+    call.label = path;
+    call.table = std::move(file.table);
+    return 0;
 }
 
 // Shown windows need their messages handled between calls too, or the view's render thread waits.
@@ -284,8 +346,10 @@ bool AddCall(int argc, char **argv, int &i, std::vector<Call> &calls, int &exitC
         int count = 0;
         if (!ParseCount(argc, argv, i, count)) return false;
         Call call{"grid"};
-        if (!FitsInMemory("a grid of " + std::to_string(count) + " bars",
-                          [&] { call.table = GridTable(static_cast<unsigned>(count)); }))
+        const std::string what = "a grid of " + std::to_string(count) + " bars";
+        const unsigned long long perBar = kBarColumns * sizeof(double) + kLibraryBytesPerBar;
+        if (!MemoryLeftFor(static_cast<unsigned long long>(count) * perBar)) return TooLargeForMemory(what);
+        if (!FitsInMemory(what, [&] { call.table = GridTable(static_cast<unsigned>(count)); }))
             return false;
         calls.push_back(std::move(call));
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -293,10 +357,10 @@ bool AddCall(int argc, char **argv, int &i, std::vector<Call> &calls, int &exitC
         return false;
     } else {
         Call call;
-        bool readable = false;
-        if (!FitsInMemory(arg, [&] { readable = ReadCsvCall(arg, call); })) return false;
-        if (!readable) {
-            exitCode = 2;
+        int code = 0;
+        if (!FitsInMemory(arg, [&] { code = ReadCsvCall(arg, call); })) return false;
+        if (code != 0) {
+            exitCode = code;
             return false;
         }
         calls.push_back(std::move(call));

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "host/csv_reader.h"
@@ -91,6 +95,63 @@ TEST(CsvReaderValues, KeepsUnderflowAsRead) {
     EXPECT_TRUE(std::signbit(table.columns[2][0]));
     EXPECT_GT(table.columns[3][0], 0.0);
     EXPECT_EQ(table.columns[4][0], -DBL_MIN);
+}
+
+// Plain decimals take a short way past strtod; what they give must be strtod's to the last bit, in both
+// builds (the 32-bit one computes with x87 registers unless told otherwise). Digits, points and exponents at
+// random, around where a double's 53 bits and its exact powers of ten end.
+TEST(CsvReaderValues, PlainDecimalsGiveStrtodsBits) {
+    std::mt19937_64 random(12345);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); };
+    std::vector<std::string> fields;
+    std::string text;
+    for (int line = 0; line < 30000; ++line) {
+        for (int c = 0; c < kBarColumns; ++c) {
+            std::string f = pick(4) == 0 ? "-" : pick(8) == 0 ? "+" : "";
+            const int digits = 1 + pick(20), point = pick(digits + 2);
+            for (int d = 0; d < digits; ++d) {
+                if (d == point) f += '.';
+                f += static_cast<char>('0' + (d == 0 && pick(3) ? 9 : pick(10)));
+            }
+            if (pick(3) == 0) f += (pick(2) ? "e" : "E") + std::string(pick(2) ? "-" : "") + std::to_string(pick(26));
+            fields.push_back(f);
+            text += f + (c + 1 < kBarColumns ? "," : "\n");
+        }
+    }
+    std::vector<CsvProblem> problems;
+    const BarTable table = ParseBarsCsv(text, problems);
+    ASSERT_TRUE(problems.empty()) << problems[0].line << ": " << problems[0].reason;
+    ASSERT_EQ(table.Rows(), 30000u);
+    int differ = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const double expected = std::strtod(fields[i].c_str(), nullptr);
+        const double got = table.columns[i % kBarColumns][i / kBarColumns];
+        if (std::memcmp(&expected, &got, sizeof got) != 0 && ++differ <= 5)
+            ADD_FAILURE() << fields[i] << ": " << got << " instead of " << expected;
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+// The same text in pieces of any size gives the same bars, problems and warnings as the whole, wherever the
+// pieces cut a line (also inside a byte-order mark's text, a line end or a long field).
+TEST(CsvReaderPieces, GiveWhatTheWholeTextGives) {
+    const std::string text = std::string(kMixed) + "0,0,0,1,1,1,2.5\n1,2,3,4,5,6,x" + std::string(100, 'y') +
+                             "\n\n1,2,3,4,5,6,7";
+    std::vector<CsvProblem> problems, warnings;
+    const BarTable whole = ParseBarsCsv(text, problems, &warnings);
+    for (size_t piece = 1; piece <= text.size(); ++piece) {
+        BarTable table;
+        std::vector<CsvProblem> p, w;
+        BarCsvReader reader(table, p, &w);
+        for (size_t at = 0; at < text.size(); at += piece) reader.Feed(text.data() + at, std::min(piece, text.size() - at));
+        reader.Finish();
+        EXPECT_EQ(reader.Lines(), 9) << piece;
+        for (int c = 0; c < kBarColumns; ++c) EXPECT_EQ(table.columns[c], whole.columns[c]) << piece;
+        ASSERT_EQ(p.size(), problems.size()) << piece;
+        for (size_t i = 0; i < p.size(); ++i) EXPECT_EQ(p[i].line, problems[i].line) << piece;
+        ASSERT_EQ(w.size(), warnings.size()) << piece;
+        for (size_t i = 0; i < w.size(); ++i) EXPECT_EQ(w[i].reason, warnings[i].reason) << piece;
+    }
 }
 
 struct ReasonCase {

@@ -206,6 +206,8 @@ TEST_F(ViewE2E, BadCsvLinesAreReportedByLineAndTheGoodOnesShown) {
     EXPECT_NE(errors.find("bad.csv:2:"), std::string::npos) << errors;
     EXPECT_NE(errors.find("bad.csv:4:"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("bad.csv:3:"), std::string::npos) << errors;
+    // A short reading says nothing of how far it is.
+    EXPECT_EQ(errors.find("lines read in"), std::string::npos) << errors;
 }
 
 TEST_F(ViewE2E, UnreadableCsvShowsNothingAndFails) {
@@ -254,20 +256,92 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{"GridNegative", {"--grid", "-1", "--empty"}, "--grid needs a count of at least 1, not -1"},
         BadOptionCase{"GridZero", {"--grid", "0", "--empty"}, "--grid needs a count of at least 1, not 0"},
         BadOptionCase{"GridTooLarge", {"--grid", "99999999999", "--empty"}, "--grid count 99999999999 is too large"},
+        // Some 800 GB: refused before anything is allocated (64-bit Wine once reserved it, and the kernel's
+        // out-of-memory killer ended the host 20 s later with exit code 0).
+        BadOptionCase{"GridBeyondMemory", {"--empty", "--grid", "2147483647"},
+                      "a grid of 2147483647 bars is too large for memory"},
         BadOptionCase{"NullColumnWithoutColumn", {"--empty", "--null-column"}, "--null-column needs a column"},
         BadOptionCase{"NullColumnTrailingText", {"--null-column", "1x", "--empty"}, "--null-column needs a column"},
         BadOptionCase{"ScreenshotWithoutFile", {"--empty", "--screenshot"}, "--screenshot needs a file"}),
     [](const ::testing::TestParamInfo<BadOptionCase> &info) { return std::string(info.param.name); });
 
 #if !defined(_WIN64)
-// More rows than a column can hold, and more than the address space holds: a 32-bit host's limits. A 64-bit
-// host would take such a grid, or first the machine's memory.
+// More than a 32-bit address space holds (some 77 GB); a machine with that much memory gives it to a 64-bit host.
 INSTANTIATE_TEST_SUITE_P(
     Options32, ViewE2EBadOptions,
-    ::testing::Values(BadOptionCase{"GridBeyondColumns", {"--empty", "--grid", "2147483647"}, "too large for memory"},
-                      BadOptionCase{"GridBeyondMemory", {"--empty", "--grid", "200000000"}, "too large for memory"}),
+    ::testing::Values(BadOptionCase{"GridBeyondAddressSpace", {"--empty", "--grid", "200000000"},
+                                    "too large for memory"}),
     [](const ::testing::TestParamInfo<BadOptionCase> &info) { return std::string(info.param.name); });
 #endif
+
+struct NotRegularCase {
+    const char *name;
+    const char *is;  // what the message says the path names
+};
+
+class ViewE2ENotRegular : public ViewE2E, public ::testing::WithParamInterface<NotRegularCase> {
+protected:
+    // The path of the case's kind, made in the scratch folder where it has to be.
+    std::string MakePath(const std::string &kind) {
+        if (kind == "Fifo") {
+            const std::string path = ScratchFolder() + "fifo.csv";
+            EXPECT_TRUE(MakeFifo(path)) << path;
+            return path;
+        }
+        if (kind == "Directory") {
+            const std::string path = ScratchFolder() + "folder.csv";
+            CreateDirectoryA(path.c_str(), nullptr);
+            return path;
+        }
+        if (kind == "DeviceFile") return "Z:\\dev\\zero";
+        if (kind == "NulDevice") return "NUL";
+        return "CON";
+    }
+};
+
+// What is not a regular file is refused before it is read: a FIFO without a writer would keep the reading
+// waiting (the 32-bit host did for ever), a device would give endless or no bytes.
+TEST_P(ViewE2ENotRegular, IsRefusedAtOnceWithExitCode1) {
+    const NotRegularCase &c = GetParam();
+    const std::string path = MakePath(c.name);
+    ASSERT_TRUE(host_.Start({path}));
+    DWORD code = 0;
+    ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "the host waits on " << path;
+    EXPECT_EQ(code, 1u) << host_.Errors();
+    EXPECT_NE(host_.Errors().find(path + " is " + c.is + ", not a regular file"), std::string::npos)
+        << host_.Errors();
+    EXPECT_TRUE(host_.ModalResults().empty());
+    EXPECT_EQ(FindTopWindow(kViewCaption, host_.Pid()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ViewE2ENotRegular,
+                         ::testing::Values(NotRegularCase{"Fifo", "a pipe"}, NotRegularCase{"Directory", "a directory"},
+                                           NotRegularCase{"DeviceFile", "a device"},
+                                           NotRegularCase{"NulDevice", "a device"},
+                                           NotRegularCase{"Console", "a device"}),
+                         [](const ::testing::TestParamInfo<NotRegularCase> &info) { return std::string(info.param.name); });
+
+// A reading that takes longer than the interval says every interval how far it is, and at the end what it
+// took; the interval is set to nothing here so that a file of three pieces (4 MB each) says it three times.
+TEST_F(ViewE2E, LongReadingSaysHowFarItIs) {
+    std::string csv;
+    const std::string comment = "# " + std::string(98, 'c') + "\n";
+    while (csv.size() < (9u << 20)) csv += comment;
+    csv += kLeftBar;
+    const int lines = static_cast<int>(csv.size() / comment.size()) + 2;
+    HWND view = StartView({Scene("long.csv", csv)}, {{"CUBRIX_HOST_PROGRESS_MS", "0"}});
+    ASSERT_NE(view, nullptr);
+    CloseAll(view, {2});
+    const std::string errors = host_.Errors();
+    const std::string path = ScratchFolder() + "long.csv";
+    size_t said = 0;
+    for (size_t at = errors.find(path + ": read "); at != std::string::npos; at = errors.find(path + ": read ", at + 1))
+        ++said;
+    EXPECT_EQ(said, 3u) << errors;
+    EXPECT_NE(errors.find("(4 MB of 9 MB)..."), std::string::npos) << errors;
+    EXPECT_NE(errors.find("(9 MB of 9 MB)..."), std::string::npos) << errors;
+    EXPECT_NE(errors.find(path + ": " + std::to_string(lines) + " lines read in "), std::string::npos) << errors;
+}
 
 // The refused display depth: the host runs on the 8-bit display (Wine's X11 driver connects per process).
 // This process cannot read that display, so the host's own screenshot shows what its view drew.

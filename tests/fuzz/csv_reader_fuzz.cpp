@@ -1,7 +1,9 @@
 // The host's CSV reader on any bytes: every bar it keeps comes from a line of exactly seven finite
 // numbers, read back the same; every other line that is neither blank nor a comment is listed as bad,
 // with a short printable reason. AddressSanitizer sees any read past the input.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -97,5 +99,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ++row;
     }
     if (row != table.Rows() || problem != problems.size()) Fail();
+
+    // The same text in pieces cut where the input's own bytes say: the same bars, problems and warnings.
+    size_t start = 0;
+    if (DetectEncoding(text.data(), text.size(), start) != TextEncoding::Utf8) return 0;
+    std::vector<CsvProblem> whole, pieceProblems, pieceWarnings;
+    ParseBarsCsv(text, whole, &pieceWarnings);
+    const std::vector<CsvProblem> wholeWarnings = pieceWarnings;
+    pieceWarnings.clear();
+    BarTable pieces;
+    BarCsvReader reader(pieces, pieceProblems, &pieceWarnings);
+    for (size_t at = start, i = 0; at < text.size(); ++i) {
+        const size_t n = std::min<size_t>(text.size() - at, i < size ? 1 + data[i] % 13 : text.size());
+        reader.Feed(text.data() + at, n);
+        at += n;
+    }
+    reader.Finish();
+    const auto same = [](const std::vector<CsvProblem> &a, const std::vector<CsvProblem> &b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].line != b[i].line || a[i].reason != b[i].reason) return false;
+        return true;
+    };
+    if (!same(whole, pieceProblems) || !same(wholeWarnings, pieceWarnings)) Fail();
+    for (int c = 0; c < kBarColumns; ++c)
+        if (pieces.columns[c].size() != table.Rows() ||
+            (table.Rows() > 0 && std::memcmp(pieces.columns[c].data(), table.columns[c].data(), table.Rows() * sizeof(double)) != 0))
+            Fail();
     return 0;
 }

@@ -166,6 +166,30 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string> &env
 
 }  // namespace
 
+bool MakeFifo(const std::string &path) {
+    DeleteFileA(path.c_str());
+    std::string commandLine = "mkfifo " + Quote(UnixPath(path));
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA("Z:\\usr\\bin\\mkfifo", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // A Unix program's end is not a Windows process's: the FIFO's name showing is what tells.
+    return WaitUntil(
+        [&] {
+            WIN32_FIND_DATAA found;
+            const HANDLE h = FindFirstFileA(path.c_str(), &found);
+            if (h == INVALID_HANDLE_VALUE) return false;
+            FindClose(h);
+            return true;
+        },
+        10000);
+}
+
 // ---- folders ------------------------------------------------------------------------------------------
 std::string RunnableFolder() { return WithBackslash(FullPath(TestProgramFolder() + "..\\runnable\\")); }
 

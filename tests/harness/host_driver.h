@@ -193,6 +193,8 @@ bool WriteTextFile(const std::string &path, const std::string &text);
 bool CopyFolder(const std::string &from, const std::string &to, const std::vector<std::string> &skip = {});
 // Removes a folder and everything in it.
 void RemoveFolder(const std::string &folder);
+// Makes a Unix FIFO (named pipe) at path, by Unix mkfifo; false when none is there after 10 s.
+bool MakeFifo(const std::string &path);
 
 // ---- diagnosis ----------------------------------------------------------------------------------------
 // Every thread's backtrace in process pid, from Wine's debugger: what a test prints when a process hangs.
