@@ -477,7 +477,7 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     ClickOn(edits[5]);
     TypeText(dialog, "x");
     ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
-    HWND report = WaitForMessageBox("cubrix_host", host_->Pid());
+    HWND report = WaitForMessageBox(kCubrixMessageCaption, host_->Pid());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(MessageBoxText(report), "max Z: '5x' is not a valid floating point value");
     EXPECT_TRUE(AnswerMessageBox(report));
@@ -596,13 +596,13 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
     // A largest value that is no number is reported by its field, and the range in force stays.
     TypeOver(dialog, edits[1], "lots");
     ClickOn(apply);
-    HWND report = WaitForMessageBox("cubrix_host", host_->Pid());
+    HWND report = WaitForMessageBox(kCubrixMessageCaption, host_->Pid());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(MessageBoxText(report), "largest value: 'lots' is not a valid floating point value");
     EXPECT_TRUE(AnswerMessageBox(report));
     TypeOver(dialog, edits[1], "100");
     ClickOn(apply);
-    report = WaitForMessageBox("cubrix_host", host_->Pid());
+    report = WaitForMessageBox(kCubrixMessageCaption, host_->Pid());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(MessageBoxText(report), "smallest value (500) must not be greater than largest value (100)");
     EXPECT_TRUE(AnswerMessageBox(report));

@@ -55,8 +55,7 @@ protected:
 
     std::string folder_;
     ScopedActivePainter stored_;
-    MsgBoxWatcher cubrixBoxes_;
-    MsgBoxWatcher errorReports_{"calls_host"};  // the form library's report of an escaping exception
+    MsgBoxWatcher cubrixBoxes_;  // the library's messages and the form library's report of an escaping exception
     HostProcess host_;
 };
 
@@ -109,8 +108,7 @@ TEST_P(ExportCalls, TheSecondCallIsRefusedAndTheOpenViewGoesOn) {
     EXPECT_EQ(host_.ModalResults(), std::vector<int>(c.showings, 2)) << host_.Output();
     // Checked by the second caller after its call and by the host after each showing.
     EXPECT_EQ(Numbers(host_.Output(), "heap valid: "), std::vector<int>(c.showings + 1, 1)) << host_.Output();
-    for (const MsgBoxWatcher *boxes : {&cubrixBoxes_, &errorReports_})
-        EXPECT_TRUE(boxes->Texts().empty()) << boxes->Texts()[0];
+    EXPECT_TRUE(cubrixBoxes_.Texts().empty()) << cubrixBoxes_.Texts()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
