@@ -451,6 +451,9 @@ public:
     void SetCursor(int id, HCURSOR cursor);
 };
 TScreen &Screen();
+// A cursor from a .cur file given by its full path, of any length (the system's own loading stops at
+// MAX_PATH); null when the file cannot be read or holds no cursor.
+HCURSOR LoadCursorFile(const std::wstring &fullPath);
 
 class TRegistry {
 public:
