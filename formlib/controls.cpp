@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "formlib/formlib.h"
+#include "formlib/fp_settings.h"
 #include "formlib/internal.h"
 
 namespace formlib {
@@ -39,6 +40,7 @@ int NextControlId() {
 
 // Group boxes are system buttons: their children's notifications are passed on through a subclass.
 LRESULT CALLBACK ContainerSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LibraryFpScope fp;
     if (internal::IsForwarded(msg)) return internal::ForwardToForm(hwnd, msg, wParam, lParam);
     if (msg == WM_ERASEBKGND) {
         // A system group box leaves its inside unpainted, which shows black around the controls it holds.
@@ -53,6 +55,7 @@ LRESULT CALLBACK ContainerSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
 }
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LibraryFpScope fp;
     if (internal::IsForwarded(msg)) return internal::ForwardToForm(hwnd, msg, wParam, lParam);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -2,6 +2,7 @@
 #include <windowsx.h>
 
 #include "formlib/formlib.h"
+#include "formlib/fp_settings.h"
 #include "formlib/internal.h"
 
 namespace formlib {
@@ -278,6 +279,8 @@ HWND TForm::Handle() {
 }
 
 LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Messages come in the host's own loop too, between showings and before the first.
+    LibraryFpScope fp;
     TForm *form = nullptr;
     if (msg == WM_NCCREATE) {
         form = static_cast<TForm *>(reinterpret_cast<CREATESTRUCTA *>(lParam)->lpCreateParams);

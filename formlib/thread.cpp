@@ -5,6 +5,7 @@
 #include <set>
 
 #include "formlib/formlib.h"
+#include "formlib/fp_settings.h"
 #include "formlib/internal.h"
 
 namespace formlib {
@@ -32,6 +33,7 @@ void RunSynchronised(const std::function<void()> &method) {
 }
 
 LRESULT CALLBACK SyncProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LibraryFpScope fp;  // served in the host's own message loop too
     if (msg == kSyncMessage) {
         Guarded([lParam] { RunSynchronised(*reinterpret_cast<const std::function<void()> *>(lParam)); });
         return 0;
@@ -135,6 +137,7 @@ void TThread::Synchronize(const std::function<void()> &method) {
 }
 
 unsigned __stdcall TThread::ThreadProc(void *param) {
+    UseLibraryFpSettings();  // a thread of ours sets its own, whatever the system gives it
     auto *self = static_cast<TThread *>(param);
     if (!self->skipExecute_) {
         try {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formlib/formlib.h"
+#include "formlib/fp_settings.h"
 #include "cubrix.h"
 #include "painters/painter_registry.h"
 #include "runtime/message.h"
@@ -46,6 +47,8 @@ std::string NotEnoughMemoryText(uint32_t rows) {
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    // The loading thread is the host's: its settings are its own again when the notification returns.
+    formlib::LibraryFpScope fp;
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         ProcessAttach();
@@ -63,6 +66,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 // Exported undecorated through cubrix.def. 0 when the main form does not exist, the call is refused or it
 // failed inside.
 extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
+    formlib::LibraryFpScope fp;
     // Refused before anything changes: another thread cannot run the form's message loop, and a call during
     // a showing (from a painter's Paint, a handler of the host, another thread) would replace the bars the
     // open view is drawing. So would a call from inside a frame between showings (a painter's Paint while

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include "formlib/fp_settings.h"
 #include "painters/default_painter.h"
 #include "runtime/folders.h"
 #include "painters/painter_calls.h"
+#include "runtime/message.h"
 
 namespace {
 
@@ -20,6 +22,14 @@ void *BlockView = nullptr;
 // library among them (say a cubrix.dll copied into the Painters folder) finds it and leaves the block and
 // the plug-ins to the registry that loads it.
 constexpr wchar_t kLoadingPluginsAtom[] = L"Cubrix painter plug-ins loading";
+
+// How long we wait for another process's registration. Loading a folder of plug-ins takes well under a second,
+// and processes starting at once queue for it; a plug-in that hangs in its attach would hold every later
+// host on the machine for good.
+constexpr DWORD kRegistrationWaitMs = 5000;
+constexpr char kRegistrationWaitedText[] =
+    "The painter registration waited 5 seconds for another program that is still loading its painter "
+    "plug-ins: this program's plug-ins are not loaded, and the view goes on with the default painter";
 
 void WriteOwnAddress() {
     const CubrixRegisterPainterProc proc = &RegisterPainter;
@@ -63,6 +73,8 @@ void LoadPlugins(const std::string &folder) {
             WriteOwnAddress();
             // A library whose attach fails after registering is unloaded again: its painters would
             // point into freed code.
+            // A plug-in's attach that changes the floating-point settings leaves them with itself.
+            formlib::FpSettingsKeeper fp;
             if (!LoadLibraryW((full + data.cFileName).c_str()) && Painters->size() > before)
                 Painters->resize(before);
         } catch (...) {
@@ -93,7 +105,14 @@ void CreatePainterRegistry(const std::string &paintersFolder) {
         }
         HANDLE mutex = CreateMutexA(nullptr, FALSE, CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME);
         // An abandoned mutex is ours all the same; without one we go on unguarded.
-        if (mutex) WaitForSingleObject(mutex, INFINITE);
+        if (mutex && WaitForSingleObject(mutex, kRegistrationWaitMs) == WAIT_TIMEOUT) {
+            // The holder's plug-ins are reading the block: our address there would send them into a foreign
+            // address space, and ours find us through nothing else. So the default painter alone.
+            CloseHandle(mutex);
+            RegisterPainter(CreateDefaultPainter());
+            ShowCubrixMessage(kRegistrationWaitedText);
+            return;
+        }
         const bool published = PublishRegisterPainter();
         RegisterPainter(CreateDefaultPainter());
         // Without our address in the block a plug-in would call whatever another process left there.

@@ -6,7 +6,8 @@
 
 #include "bar_painter.h"
 
-// Held across writing the block and loading the plug-ins, so processes starting at once take turns.
+// Held across writing the block and loading the plug-ins, so processes starting at once take turns. A process
+// that cannot have it within a few seconds goes on with the default painter alone, and says so.
 #define CUBRIX_PAINTER_REGISTRATION_MUTEX_NAME "Cubrix painter registration mutex"
 
 // Builds the list and the block, registers the default painter and loads every *.dll of paintersFolder

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "formlib/fp_settings.h"
 #include "runtime/fault_guard_arch.h"
 
 namespace {
@@ -54,6 +55,8 @@ void Leave(bool aborted) {
 }  // namespace
 
 bool RunGuarded(void (*fn)(void *), void *context, TFault *fault) noexcept {
+    // A plug-in that changes the floating-point settings and returns leaves them with itself.
+    formlib::FpSettingsKeeper fp;
     Enter();
     TFault caught;
     const bool returned = fault_guard_arch::Call(fn, context, &caught);

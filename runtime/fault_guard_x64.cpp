@@ -20,6 +20,37 @@ thread_local GuardFrame *innermost = nullptr;
 
 constexpr DWORD kUnwinding = EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND;
 
+// Stack kept back for the handling of a stack overflow: its dispatch, our handler and the unwind all run on
+// the overflowed stack, and Wine ends the thread when they reach the stack's last page. Under Wine 8 they
+// need under 8 KB; four times that leaves room for the host's own vectored handlers.
+constexpr ULONG kOverflowHandlerStack = 32 * 1024;
+
+thread_local ULONG stackGuarantee = 0;  // this thread's, once set
+
+// Makes the next overflow of this thread's stack come with kOverflowHandlerStack still free. The guarantee
+// says how much (it only ever grows: a larger one the host asked for stays; by name, as older systems lack
+// it). Windows raises the overflow that far up by itself; Wine commits the whole stack with its one guard
+// page at the bottom, so a guard page of ours marks where the guaranteed part begins.
+void ArmOverflowGuard() {
+    if (!stackGuarantee) {
+        using Proc = BOOL(WINAPI *)(PULONG);
+        const auto set = reinterpret_cast<Proc>(reinterpret_cast<void *>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetThreadStackGuarantee")));
+        ULONG previous = kOverflowHandlerStack;
+        if (set && set(&previous) && previous > kOverflowHandlerStack) stackGuarantee = (previous + 4095) & ~4095u;
+        else stackGuarantee = kOverflowHandlerStack;
+    }
+    MEMORY_BASIC_INFORMATION stack, at;
+    const char *here = static_cast<const char *>(__builtin_frame_address(0));
+    if (!VirtualQuery(here, &stack, sizeof stack)) return;
+    char *page = static_cast<char *>(stack.AllocationBase) + stackGuarantee;
+    // Only a committed page well below us: on Windows the rest of the stack is reserved, not committed.
+    if (page + 2 * stackGuarantee > here || !VirtualQuery(page, &at, sizeof at)) return;
+    if (at.State != MEM_COMMIT || at.Protect != PAGE_READWRITE) return;
+    DWORD previous;
+    VirtualProtect(page, 1, PAGE_READWRITE | PAGE_GUARD, &previous);
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,6 +115,7 @@ extern "C" EXCEPTION_DISPOSITION GuardHandler(EXCEPTION_RECORD *record, void *es
 namespace fault_guard_arch {
 
 __attribute__((noinline)) bool Call(void (*fn)(void *), void *context, TFault *fault) noexcept {
+    if (!stackGuarantee) ArmOverflowGuard();
     GuardFrame frame{nullptr, TFault{}, innermost};
     // The faulting code may leave the x87 stack full, its control word or SSE's changed, the direction set.
     unsigned short fpuControl;
@@ -96,7 +128,10 @@ __attribute__((noinline)) bool Call(void (*fn)(void *), void *context, TFault *f
     if (returned) return true;
     asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1\n\tcld" : : "m"(fpuControl), "m"(sseControl) : "memory");
     // The stack's guard page went with the overflow: put it back, or the next one ends the process.
-    if (frame.fault.code == static_cast<uint32_t>(STATUS_STACK_OVERFLOW)) _resetstkoflw();
+    if (frame.fault.code == static_cast<uint32_t>(STATUS_STACK_OVERFLOW)) {
+        _resetstkoflw();
+        ArmOverflowGuard();
+    }
     *fault = frame.fault;
     return false;
 }

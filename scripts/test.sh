@@ -20,4 +20,9 @@ cubrix_depth8_display
 cubrix_wine_up
 # No test is run again after a failure: the tests that depend on Wine delivering input resend only that
 # input, and print when they did.
-cd "$BUILD_DIR" && ctest --output-on-failure --timeout 300 -j"${CTEST_JOBS:-4}" "$@"
+cd "$BUILD_DIR" || exit 1
+ctest --output-on-failure --timeout 300 -j"${CTEST_JOBS:-4}" "$@"
+status=$?
+# Every input a test had to send again is listed, passed tests' too, so a rising rate is seen.
+awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} /\[ resend/{print "[ " name " ] " $0}' Testing/Temporary/LastTest.log 2>/dev/null
+exit $status

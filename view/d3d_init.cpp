@@ -57,7 +57,8 @@ HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, I
     if (!Graphics.DirectDrawCreateEx) return E_FAIL;
     HRESULT hr = Graphics.DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(ddraw), IID_IDirectDraw7, nullptr);
     if (FAILED(hr)) return hr;
-    hr = (*ddraw)->SetCooperativeLevel(window, DDSCL_NORMAL);
+    // Direct3D would otherwise set single precision on each thread that calls it.
+    hr = (*ddraw)->SetCooperativeLevel(window, DDSCL_NORMAL | DDSCL_FPUPRESERVE);
     if (FAILED(hr)) return hr;
     hr = (*ddraw)->QueryInterface(IID_IDirect3D7, reinterpret_cast<void **>(d3d));
     if (FAILED(hr)) return hr;

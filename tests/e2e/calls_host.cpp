@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "cubrix.h"
+#include "test_host_load.h"
 
 namespace {
 
@@ -66,19 +67,8 @@ bool ViewShows() {
 
 int main(int argc, char **argv) {
     const char *mode = argc > 1 ? argv[1] : "once";
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    char *slash = std::strrchr(path, '\\');
-    if (slash) slash[1] = '\0';
-    std::strcat(path, CUBRIX_LIBRARY_NAME);
-    HMODULE library = LoadLibraryA(path);
-    auto show = library ? reinterpret_cast<zorShowBarFormProc>(
-                              reinterpret_cast<void *>(GetProcAddress(library, CUBRIX_EXPORT_NAME)))
-                        : nullptr;
-    if (!show) {
-        std::fprintf(stderr, "calls_host: cannot load %s\n", path);
-        return 3;
-    }
+    const zorShowBarFormProc show = LoadExportBesideProgram("calls_host");
+    if (!show) return 3;
 
     OneBar first(leftBar);
     std::thread second;

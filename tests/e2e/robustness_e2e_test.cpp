@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"fault_in_paint_throw", false, kReplaced},
                       // What a plug-in built with Microsoft's compiler raises for a throw.
                       FaultCase{"fault_in_paint_msvc", false, kReplaced},
+                      // The stack runs out: the guard still needs stack of its own to report it.
+                      FaultCase{"fault_in_paint_overflow", false, kReplaced},
                       FaultCase{"fault_in_attach", false, kReplaced},
                       FaultCase{"fault_in_detach", true, kReplaced},
                       // Without a name it is known by its library, and never offered.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "cubrix.h"
-#include "plugins/plugin_painter.h"
+#include "test_plugin.h"
 
 namespace {
 
@@ -49,12 +49,7 @@ public:
             CallTheExport();
             SetEnvironmentVariableA("CALLING_PAINTER_CALLED", "1");
         }
-        SetColour(m->diffuse, 0.1f, 0.2f, 1.0f, 1.0f);
-        SetColour(m->ambient, 0.1f, 0.2f, 1.0f, 1.0f);
-        SetColour(m->specular, 0, 0, 0, 1);
-        SetColour(m->emissive, 0, 0, 0, 1);
-        m->power = 0;
-        *texture = nullptr;
+        PaintFlat(m, texture, 0.1f, 0.2f, 1.0f);
         return 0;
     }
 
@@ -85,10 +80,4 @@ CallingPainter Painter;
 
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        IBarPainter *const painters[] = {&Painter};
-        RegisterWithCubrix(painters, 1);
-    }
-    return TRUE;
-}
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) { return RegisterOnAttach(reason, &Painter); }

@@ -11,12 +11,24 @@
 #define FAULT_ATTACH_ACCESS 4   // an access violation in AttachDevice, after it took its reference
 #define FAULT_DETACH_ACCESS 5   // an access violation in DetachDevice, after it gave its reference back
 #define FAULT_NAME_ACCESS 6     // an access violation in GetName
+#define FAULT_PAINT_OVERFLOW 7  // in Paint, at the bar of value 1000, a recursion without end
 
 namespace {
 volatile int *volatile nowhere = nullptr;
 
+// Each level keeps a frame of its own until the stack runs out: the call is not the last thing it does.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+__attribute__((noinline)) int Deeper(int depth) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    return Deeper(depth + 1) + frame[0];
+}
+#pragma GCC diagnostic pop
+
 void Fault(int kind) {
     if (kind != FAULT_KIND) return;
+    if (kind == FAULT_PAINT_OVERFLOW) Deeper(0);
     if (kind == FAULT_PAINT_THROW) throw std::runtime_error("Faulty painter");
     if (kind == FAULT_PAINT_MSVC) {
         const ULONG_PTR args[3] = {0x19930520, 0, 0};
@@ -41,6 +53,7 @@ public:
             Fault(FAULT_PAINT_ACCESS);
             Fault(FAULT_PAINT_THROW);
             Fault(FAULT_PAINT_MSVC);
+            Fault(FAULT_PAINT_OVERFLOW);
         }
         SetColour(m->diffuse, 0.0f, 0.0f, 1.0f, 1.0f);
         SetColour(m->ambient, 0.0f, 0.0f, 1.0f, 1.0f);

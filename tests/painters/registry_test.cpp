@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -418,6 +419,72 @@ TEST(PluginLoading, LibraryThatRegistersThenFailsItsAttachLeavesNoPainter) {
     EXPECT_EQ(r.exitCode, 0u);
     EXPECT_EQ(r.names, expected);
     EXPECT_EQ(r.loaded, (std::map<std::string, int>{{"alpha.dll", 1}, {"failing.dll", 0}, {"omega.dll", 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- a registration held by another process ---------------------------------------------------------------
+
+const char kRegistrationWaitedText[] =
+    "The painter registration waited 5 seconds for another program that is still loading its painter "
+    "plug-ins: this program's plug-ins are not loaded, and the view goes on with the default painter";
+
+// Value 0 on the left, 1000 on the right: red and green from the default painter, the left bar blue from the
+// stored "Blue-white-red scale".
+const char kValueScale[] = "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,1,1000\n";
+
+// A probe whose plug-in hangs in its attach holds the registration; a host with another folder (the
+// runnable one, whose plug-ins it never gets to load) shows its view after the bounded wait, with the
+// message, and the probe still gets its own plug-in once it is released.
+TEST(RegistrationHeldElsewhere, HostShowsItsViewWithTheDefaultPainterAfterABoundedWait) {
+    HANDLE entered = CreateEventA(nullptr, TRUE, FALSE, "Cubrix test sleeping plug-in entered");
+    HANDLE released = CreateEventA(nullptr, TRUE, FALSE, "Cubrix test sleeping plug-in released");
+    ASSERT_TRUE(entered && released);
+    ResetEvent(entered);
+    ResetEvent(released);
+    ScratchFolder sleeping;
+    sleeping.Copy(TestPlugin("sleeping_plugin.dll"), "sleeping.dll");
+    Probe holder(sleeping.Path());
+    ASSERT_EQ(WaitForSingleObject(entered, kDefaultTimeoutMs), WAIT_OBJECT_0) << "the sleeping plug-in's attach";
+
+    ScratchFolder host;
+    const std::string folder = host.Path() + "runnable\\";
+    ASSERT_TRUE(CopyFolder(RunnableFolder(), folder));
+    ASSERT_TRUE(WriteTextFile(folder + "scale.csv", kValueScale));
+    ScopedWorkingDirectory working(folder);
+    ScopedActivePainter stored;
+    ASSERT_TRUE(stored.SetString("Blue-white-red scale"));
+    ScopedContinuousDrawing continuous;
+    MsgBoxWatcher boxes;
+    HostProcess process;
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(process.Start({folder + "scale.csv"}, {}, folder + "cubrix_host.exe"));
+    // The 5 s bound, plus the start of a Wine process on a busy machine; the plug-in would hold it for 30 s.
+    HWND view = process.WaitForView(15000);
+    const DWORD shownAfter = GetTickCount() - start;
+    SetEvent(released);
+    ASSERT_NE(view, nullptr) << "no view within 15 s while another process held the registration";
+    std::printf("view shown after %lu ms\n", static_cast<unsigned long>(shownAfter));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kRegistrationWaitedText});
+    BringToFront(view);
+    ExpectPicture(view,
+                  [](const ClientPicture &p) {
+                      return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g');
+                  },
+                  "the default painter's colours");
+    PostClose(view);
+    DWORD code = 99;
+    ASSERT_TRUE(process.WaitForExit(kDefaultTimeoutMs, &code)) << process.Output();
+    EXPECT_EQ(code, 0u) << process.Errors();
+    EXPECT_EQ(stored.String(), "Blue-white-red scale") << "the stored choice stays";
+
+    const ProbeResult r = holder.Finish();
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.names, (Names{kDefault, "Sleeping painter"}));
+    CloseHandle(entered);
+    CloseHandle(released);
 }
 
 }  // namespace

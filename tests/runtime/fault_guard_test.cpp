@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Abort", 4, TFault::Abort, 0},
                       FaultCase{"IntegerDivisionByZero", 5, TFault::Exception, 0xC0000094},
                       FaultCase{"StackOverflow", 6, TFault::Exception, 0xC00000FD},
+                      FaultCase{"StackOverflowInSmallFrames", 10, TFault::Exception, 0xC00000FD},
                       FaultCase{"X87StackLeftFull", 7, TFault::Exception, 0xC0000005},
                       FaultCase{"DelphiRaise", 8, TFault::Exception, 0x0EEDFADE}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
@@ -97,6 +98,21 @@ TEST(FaultGuardCalls, NestedCallsEachCatchTheirOwn) {
     EXPECT_EQ(inner.kind, TFault::Abort);
     EXPECT_TRUE(insideAfterInner);
     EXPECT_EQ(outer.kind, TFault::Abort) << "the abort route is ours again after the inner call's abort";
+}
+
+// A plug-in's call that changes the floating-point settings and returns: the caller's are in force again.
+TEST(FaultGuardCalls, TheCallersFloatingPointSettingsComeBack) {
+    ASSERT_NE(Library(), nullptr);
+    unsigned short cwBefore = 0, cwAfter = 0;
+    unsigned int mxcsrBefore = 0, mxcsrAfter = 0;
+    asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(cwBefore), "=m"(mxcsrBefore));
+    TFault fault;
+    EXPECT_TRUE(RunGuarded([] { Library()(9); }, &fault));
+    asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(cwAfter), "=m"(mxcsrAfter));
+    ASSERT_EQ(cwAfter, cwBefore);
+    ASSERT_EQ(mxcsrAfter, mxcsrBefore);
+    volatile double zero = 0.0;
+    EXPECT_TRUE(std::isnan(zero / zero)) << "masked: a quiet NaN, no trap";
 }
 
 void __cdecl HostAbortHandler(int) {}
