@@ -1,5 +1,7 @@
 #include "dialogs/field_number.h"
 
+#include "formlib/number_text.h"
+
 double FieldNumber(const formlib::TEdit &edit, const std::string &field) {
     try {
         return formlib::StrToFloat(edit.Text());
@@ -10,7 +12,8 @@ double FieldNumber(const formlib::TEdit &edit, const std::string &field) {
 
 void RefuseOrder(const formlib::TEdit &minEdit, const std::string &minField, const formlib::TEdit &maxEdit,
                  const std::string &maxField, bool strictly) {
-    throw formlib::Exception(minField + " (" + minEdit.Text() + ") must " +
+    using formlib::number_text::ShortPrinted;
+    throw formlib::Exception(minField + " (" + ShortPrinted(minEdit.Text()) + ") must " +
                              (strictly ? "be less than " : "not be greater than ") + maxField + " (" +
-                             maxEdit.Text() + ")");
+                             ShortPrinted(maxEdit.Text()) + ")");
 }

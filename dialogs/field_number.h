@@ -9,7 +9,7 @@
 double FieldNumber(const formlib::TEdit &edit, const std::string &field);
 
 // The report for a minimum that is not below (strictly) or not at most (otherwise) its maximum, both
-// named with the texts typed: raises formlib::Exception "<min field> (<text>) must be less than <max field>
+// named with the starts of the texts typed: raises formlib::Exception "<min field> (<text>) must be less than <max field>
 // (<text>)", or "... must not be greater than ...".
 [[noreturn]] void RefuseOrder(const formlib::TEdit &minEdit, const std::string &minField,
                               const formlib::TEdit &maxEdit, const std::string &maxField, bool strictly);

@@ -13,7 +13,7 @@ char DecimalSeparator() {
 double StrToFloat(const std::string &text) {
     double value = 0;
     if (number_text::TextToFloat(text, DecimalSeparator(), value)) return value;
-    throw EConvertError("'" + text + "' is not a valid floating point value");
+    throw EConvertError("'" + number_text::ShortPrinted(text) + "' is not a valid floating point value");
 }
 
 std::string FloatToStr(long double value) { return number_text::FloatToText(value, DecimalSeparator()); }

@@ -60,11 +60,11 @@ void ShowException(const std::exception &e) {
     } showing;
     const Exception *own = dynamic_cast<const Exception *>(&e);
     if (own && !own->Text().empty()) {
-        MessageBoxW(GetActiveWindow(), own->Text().c_str(), internal::WideFromAnsi(ApplicationTitle()).c_str(),
+        MessageBoxW(GetActiveWindow(), own->Text().c_str(), internal::WideFromAnsi(kMessageCaption).c_str(),
                     MB_OK | MB_ICONERROR);
         return;
     }
-    MessageBoxA(GetActiveWindow(), e.what(), ApplicationTitle().c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxA(GetActiveWindow(), e.what(), kMessageCaption, MB_OK | MB_ICONERROR);
 }
 
 void Guarded(const std::function<void()> &f) noexcept {

@@ -32,10 +32,13 @@ class ERegistryException : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
 
+// The caption of every message box the library shows for a problem: its own failures and the error report.
+constexpr const char kMessageCaption[] = "Cubrix exception";
 // The application's title: the base name of the process's program file, without its extension.
 std::string ApplicationTitle();
-// The standard error report: a message box (OK, error icon) with the error's text and the application's
-// title as caption, owned by the thread's active window; the program goes on.
+// The standard error report: a message box (OK, error icon) with the error's text, captioned
+// kMessageCaption (the host's title would not tell the user which part failed), owned by the thread's active
+// window; the program goes on.
 void ShowException(const std::exception &e);
 // True while a box of the error report waits on this process's screen: its loop serves sent messages.
 bool ErrorReportShowing();
@@ -47,7 +50,8 @@ void Guarded(const std::function<void()> &f) noexcept;
 char DecimalSeparator();
 // Decimal text with the user's separator, optional sign and exponent, surrounding spaces allowed; a value
 // beyond the double range is an error too.
-// Throws EConvertError "'<text>' is not a valid floating point value".
+// Throws EConvertError "'<text>' is not a valid floating point value", the text's start as
+// number_text::ShortPrinted gives it.
 double StrToFloat(const std::string &text);
 // General format with 15 significant digits: fixed for decimal exponents e -3..15 (value = 0.ddd × 10^e),
 // else d.dddE[-]x; "NAN", "INF", "-INF".
@@ -457,6 +461,9 @@ public:
     void SetCursor(int id, HCURSOR cursor);
 };
 TScreen &Screen();
+// A cursor from a .cur file given by its full path, of any length (the system's own loading stops at
+// MAX_PATH); null when the file cannot be read or holds no cursor.
+HCURSOR LoadCursorFile(const std::wstring &fullPath);
 
 class TRegistry {
 public:

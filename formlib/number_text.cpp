@@ -108,5 +108,25 @@ std::string FloatToText(long double value, char sep) {
     return out;
 }
 
+std::string ShortPrinted(const std::string &text) {
+    constexpr size_t kShownBytes = 40;
+    const size_t shown = text.size() < kShownBytes ? text.size() : kShownBytes;
+    std::string out;
+    for (size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (shown < text.size()) out += "...";
+    return out;
+}
+
 }  // namespace number_text
 }  // namespace formlib

@@ -11,6 +11,9 @@ namespace number_text {
 bool TextToFloat(const std::string &text, char sep, double &value);
 // General format with 15 significant digits; "NAN", "INF", "-INF".
 std::string FloatToText(long double value, char sep);
+// The start of a text a message quotes: at most 40 bytes, printable ASCII as it is, '\\' and every other
+// byte escaped (\\, \xNN), "..." after a cut; so a field of any length or content reads in one short line.
+std::string ShortPrinted(const std::string &text);
 
 }  // namespace number_text
 }  // namespace formlib

@@ -2,11 +2,13 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "formlib/formlib.h"
 #include "formlib/fp_settings.h"
 #include "cubrix.h"
 #include "painters/painter_registry.h"
+#include "runtime/message.h"
 #include "module/system_start.h"
 #include "view/drawing_mode.h"
 #include "view/framing.h"
@@ -36,6 +38,10 @@ void ProcessAttach() {
         MainForm = new TMainForm(nullptr);
         MainFormThread = GetCurrentThreadId();
     });
+}
+
+std::string NotEnoughMemoryText(uint32_t rows) {
+    return "Not enough memory for " + std::to_string(rows) + " bars; the previous bars are kept";
 }
 
 }  // namespace
@@ -70,8 +76,11 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
     if (!Showing.compare_exchange_strong(idle, true)) return 0;
     int32_t result = 0;
     formlib::Guarded([&] {
-        // A refused matrix keeps the previous bars; the form shows all the same.
-        if (MainForm->SceneBuilder) MainForm->SceneBuilder->ImportData(matrix);
+        // A refused matrix keeps the previous bars; the form shows all the same. One its bars would not fit in
+        // memory is said, as the view alone would not tell it from the previous call's.
+        if (MainForm->SceneBuilder &&
+            MainForm->SceneBuilder->Import(matrix) == TExtendedCubrix::ImportOutcome::OutOfMemory)
+            ShowCubrixMessage(NotEnoughMemoryText(matrix->rows).c_str());
         // Read at every call, so a host can choose the drawing mode for its own calls.
         MainForm->SetDrawingMode(ReadDrawingMode());
         if (ReadFitToBars()) MainForm->FitToBars();

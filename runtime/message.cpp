@@ -4,6 +4,10 @@
 
 #include <atomic>
 
+#include "formlib/formlib.h"
+
+const char *const kCubrixMessageCaption = formlib::kMessageCaption;
+
 namespace {
 std::atomic<int> showing{0};
 }

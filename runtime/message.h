@@ -1,7 +1,8 @@
 // Every failure the library reports goes through here: a box with no owner, OK only.
 #pragma once
 
-constexpr const char *kCubrixMessageCaption = "Cubrix exception";
+// The form library's caption, the one every box of the library carries.
+extern const char *const kCubrixMessageCaption;
 void ShowCubrixMessage(const char *text);
 // True while one of these boxes waits: its loop serves sent messages, frame requests among them.
 bool CubrixMessageShowing();

@@ -80,27 +80,46 @@ void TExtendedCubrix::ResetValueRange() {
     Changed();
 }
 
+namespace {
+
+// Whether the address space and the commit the system has left can take bytes more: asked before the
+// previous bars go, so that a matrix too large for them keeps the scene as it is.
+bool MemoryLeftFor(uint64_t bytes) {
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return true;  // unknown: the allocations themselves will tell
+    return bytes <= status.ullAvailVirtual && bytes <= status.ullAvailPageFile;
+}
+
+}  // namespace
+
 int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {
+    return Import(matrix) == ImportOutcome::Imported ? 1 : 0;
+}
+
+TExtendedCubrix::ImportOutcome TExtendedCubrix::Import(const BarMatrix *matrix) {
     // Counted at the start: every way out of the import changes the scene (a refused matrix the selection).
     selected = -1;
     Changed();
-    if (matrix == nullptr || matrix->cols != 7) return 0;
+    if (matrix == nullptr || matrix->cols != 7) return ImportOutcome::Refused;
     const uint32_t rows = matrix->rows;
     // A missing column array or column is refused like a wrong shape, before the old bars go.
     if (rows > 0) {
-        if (matrix->columns == nullptr) return 0;
+        if (matrix->columns == nullptr) return ImportOutcome::Refused;
         for (int c = 0; c < 7; ++c)
-            if (matrix->columns[c] == nullptr) return 0;
+            if (matrix->columns[c] == nullptr) return ImportOutcome::Refused;
     }
-    // A bar costs its pointer and its record: more rows than the address space can hold are refused here,
-    // before the old bars go and before the array's byte count could overflow.
-    if (rows > SIZE_MAX / (sizeof(EX_BARINFO *) + sizeof(EX_BARINFO))) return 0;
-    FreeBars();
-    if (rows == 0) return 1;
-    // The new array is built completely before it is published, so running out of memory part way leaves
-    // an empty scene rather than unset pointers; no exception may leave this call.
+    // More rows than the address space can hold, or than the memory left can: refused before the old bars
+    // go and before the array's byte count could overflow.
+    if (rows > SIZE_MAX / kBytesPerBar || !MemoryLeftFor(rows * kBytesPerBar)) return ImportOutcome::OutOfMemory;
+    if (rows == 0) {
+        FreeBars();
+        return ImportOutcome::Imported;
+    }
+    // The new bars are all made before the old ones go: running out of memory part way frees what was made
+    // and keeps the previous scene; no exception may leave this call.
     EX_BARINFO **made = new (std::nothrow) EX_BARINFO *[rows];
-    if (made == nullptr) return 0;
+    if (made == nullptr) return ImportOutcome::OutOfMemory;
     double *const *col = matrix->columns;
     for (uint32_t i = 0; i < rows; ++i) {
         made[i] = new (std::nothrow) EX_BARINFO(TruncateToInt32Low(col[6][i]), static_cast<float>(col[0][i]),
@@ -110,12 +129,13 @@ int __stdcall TExtendedCubrix::ImportData(const BarMatrix *matrix) {
         if (made[i] == nullptr) {
             for (uint32_t k = 0; k < i; ++k) delete made[k];
             delete[] made;
-            return 0;
+            return ImportOutcome::OutOfMemory;
         }
     }
+    FreeBars();
     bars = made;
     count = rows;
-    return 1;
+    return ImportOutcome::Imported;
 }
 
 int __stdcall TExtendedCubrix::SetSelected(int index) {

@@ -1,6 +1,7 @@
 // TExtendedCubrix: the one implementation of ICubrix.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "scene/scene_builder.h"
 
@@ -20,6 +21,12 @@ public:
     HRESULT __stdcall Pick(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y) override;
     int __stdcall SetSelected(int index) override;
     virtual ~TExtendedCubrix();
+    // ImportData's work, with why a matrix was not taken: its shape, or the memory its bars would need (then
+    // the previous bars stay, as they do for a wrong shape). ImportData gives 1 for Imported, else 0.
+    enum class ImportOutcome { Imported, Refused, OutOfMemory };
+    ImportOutcome Import(const BarMatrix *matrix);
+    // What one bar costs the import: its pointer and its record.
+    static constexpr uint64_t kBytesPerBar = sizeof(EX_BARINFO *) + sizeof(EX_BARINFO);
     // Draw's picture with one triangle list per bar or per run of equal bars (list_drawing.cpp).
     HRESULT DrawLists(IDirect3DDevice7 *device, bool mergeEqual);
 

@@ -200,7 +200,7 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
         int slot;
     } cursors[] = {{"rotate.cur", crRotate}, {"zoom.cur", crZoom}, {"pick.cur", crPick}};
     for (const auto &c : cursors)
-        formlib::Screen().SetCursor(c.slot, LoadCursorFromFileW(FullPath(CursorsFolder + c.file).c_str()));
+        formlib::Screen().SetCursor(c.slot, formlib::LoadCursorFile(FullPath(CursorsFolder + c.file)));
     formlib::Screen().SetCursor(crPan, LoadCursor(nullptr, IDC_SIZEALL));
 }
 

@@ -162,7 +162,7 @@ TEST_F(Clipping, CheckBoxSwitchesTheGroupWithItsLabelsAndEditsAndClipsNothing) {
 }
 
 TEST_F(Clipping, ApplyWithTheBoxClearedResetsWhateverTheEditsHold) {
-    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    MsgBoxWatcher reports;
     Apply();
     EXPECT_EQ(Scene().clipping, 0) << "also when nothing was clipped";
     form_->SceneBuilder->SetClipping(-1, -1, -1, 1, 1, 1);
@@ -182,7 +182,7 @@ TEST_F(Clipping, ApplyHandsTheSixBoundsAsSinglesInTheirOrder) {
         {{" 1 ", "+2", "3.", "1.0000001", "2.5E1", "3.25"}, {1.0f, 1.0000001f, 2.0f, 25.0f, 3.0f, 3.25f}},
         {{"-1e300", "0", "0", "1", "1", "1e300"}, {-INFINITY, 1.0f, 0.0f, 1.0f, 0.0f, INFINITY}},
     };
-    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    MsgBoxWatcher reports;
     TickBox();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.minX);
@@ -219,7 +219,7 @@ TEST_F(Clipping, BadInputIsReportedByItsFieldAndNothingIsApplied) {
     TickBox();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reported);
-        MsgBoxWatcher reports(formlib::ApplicationTitle());
+        MsgBoxWatcher reports;
         Type(c.typed);
         Apply();
         ASSERT_TRUE(reports.WaitForCount(1, 5000));

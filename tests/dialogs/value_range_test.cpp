@@ -16,8 +16,8 @@ namespace {
 void Press(formlib::TWinControl *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
 
 std::string TextOf(formlib::TWinControl *control) {
-    char text[256] = {};
-    GetWindowTextA(control->Handle(), text, sizeof text);
+    std::string text(GetWindowTextLengthA(control->Handle()) + 1, '\0');
+    text.resize(GetWindowTextA(control->Handle(), &text[0], static_cast<int>(text.size())));
     return text;
 }
 
@@ -79,7 +79,7 @@ TEST_F(ValueRange, ShowsItsControlsOffWithTheScenesSmallestAndLargestValue) {
 }
 
 TEST_F(ValueRange, ApplySetsTheRangeWhileTickedAndSwitchesItOffOtherwise) {
-    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    MsgBoxWatcher reports;
     TickBox();
     const struct {
         const char *lowest, *highest;
@@ -101,14 +101,26 @@ TEST_F(ValueRange, ApplySetsTheRangeWhileTickedAndSwitchesItOffOtherwise) {
     EXPECT_TRUE(reports.Texts().empty());
 }
 
+// Reported in the library's box, captioned as the user's guide says; a field of any length or content is
+// quoted by its first 40 bytes, printable, as the host's CSV reader quotes a bad field.
 TEST_F(ValueRange, BadInputIsReportedByItsFieldAndTheFilterInForceStays) {
+    const std::string digits(5000, '7'), nines(300, '9');
+    const std::string forty(40, '7'), fortyNines(40, '9');
     const struct {
-        const char *lowest, *highest, *reported;
+        std::string lowest, highest, reported;
     } cases[] = {
         {"", "", "smallest value: '' is not a valid floating point value"},
         {"1", "ten", "largest value: 'ten' is not a valid floating point value"},
         {"1,5", "x", "smallest value: '1,5' is not a valid floating point value"},
         {"20", "10", "smallest value (20) must not be greater than largest value (10)"},
+        // Beyond the double range: no number, and only its start is quoted.
+        {digits, "1", "smallest value: '" + forty + "...' is not a valid floating point value"},
+        {"1", "x" + digits, "largest value: 'x" + forty.substr(1) + "...' is not a valid floating point value"},
+        {"1", "2\x01\t3\\", "largest value: '2\\x01\\x093\\\\' is not a valid floating point value"},
+        {"1", "\xe9\x7f", "largest value: '\\xe9\\x7f' is not a valid floating point value"},
+        // A number of 300 digits is a number: the order report quotes the start of both texts.
+        {nines, "1" + nines.substr(1), "smallest value (" + fortyNines + "...) must not be greater than largest value (1" +
+                                      fortyNines.substr(1) + "...)"},
     };
     TickBox();
     Type("0", "100");
@@ -116,8 +128,8 @@ TEST_F(ValueRange, BadInputIsReportedByItsFieldAndTheFilterInForceStays) {
     ASSERT_TRUE(SceneOf().ValueFilterOn());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reported);
-        MsgBoxWatcher reports(formlib::ApplicationTitle());
-        Type(c.lowest, c.highest);
+        MsgBoxWatcher reports("Cubrix exception");
+        Type(c.lowest.c_str(), c.highest.c_str());
         Apply();
         ASSERT_TRUE(reports.WaitForCount(1, 5000));
         EXPECT_EQ(reports.Texts(), std::vector<std::string>{c.reported});

@@ -6,6 +6,8 @@
 //   calls_host once           one call (a painter plug-in may make the second one)
 //   calls_host between        two calls; between them messages are handled (and hidden frames drawn) until
 //                             the environment has CALLING_PAINTER_CALLED (a painter made its call)
+//   calls_host rows N         two calls: the one bar, then a matrix of N rows whose seven columns are one view
+//                             of a section of N zeros (readable all through, yet holding no memory of its own)
 //
 // Prints "second call: N" for the second thread's call, "modal result: N" for the loading thread's, and
 // "heap valid: 0|1" (HeapValidate of the process heap) after each.
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -97,6 +100,22 @@ int main(int argc, char **argv) {
             }
             Sleep(20);
         }
+    } else if (std::strcmp(mode, "rows") == 0 && argc > 2) {
+        const unsigned long long rows = std::strtoull(argv[2], nullptr, 10);
+        const unsigned long long bytes = rows * sizeof(double);
+        HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY | SEC_COMMIT,
+                                            static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
+        void *zeros = section ? MapViewOfFile(section, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(bytes)) : nullptr;
+        if (!zeros) {
+            std::fprintf(stderr, "calls_host: no view of %llu bytes (%lu)\n", bytes, GetLastError());
+            return 4;
+        }
+        Report("modal result", show(&first.matrix));
+        double *columns[7];
+        for (double *&column : columns) column = static_cast<double *>(zeros);
+        BarMatrix many = {static_cast<uint32_t>(rows), 7, columns};
+        Report("modal result", show(&many));
+        return 0;
     } else if (std::strcmp(mode, "once") != 0) {
         std::fprintf(stderr, "calls_host: unknown mode %s\n", mode);
         return 1;

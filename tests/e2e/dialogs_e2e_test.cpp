@@ -510,10 +510,10 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     ClickOn(edits[5]);
     TypeText(dialog, "x");
     ClickOn(ChildWith(dialog, "Button", "Apply Clipping"));
-    HWND report = WaitForMessageBox("cubrix_host", host_->Pid());
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(MessageBoxText(report), "max Z: '5x' is not a valid floating point value");
-    EXPECT_TRUE(AnswerMessageBox(report));
+    const std::vector<std::string> reported = {"max Z: '5x' is not a valid floating point value"};
+    ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs));  // in the library's box, answered by the watcher
+    EXPECT_EQ(boxes_.Texts(), reported);
+    EXPECT_TRUE(WaitUntil([&] { return !FindWindowA(kDialogClass, kCubrixMessageCaption); }));
     ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
                   "still clipped");
 
@@ -526,7 +526,7 @@ TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
     PostClose(dialog);
     EXPECT_TRUE(Gone(dialog));
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), reported);
 }
 
 // Left bar value 0, right bar 1000, and far behind the left one a larger bar of value 2000.
@@ -629,22 +629,22 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
     // A largest value that is no number is reported by its field, and the range in force stays.
     TypeOver(dialog, edits[1], "lots");
     ClickOn(apply);
-    HWND report = WaitForMessageBox("cubrix_host", host_->Pid());
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(MessageBoxText(report), "largest value: 'lots' is not a valid floating point value");
-    EXPECT_TRUE(AnswerMessageBox(report));
+    // In the library's box, answered by the watcher; typed on once it is gone.
+    ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs));
+    EXPECT_TRUE(WaitUntil([&] { return !FindWindowA(kDialogClass, kCubrixMessageCaption); }));
     TypeOver(dialog, edits[1], "100");
     ClickOn(apply);
-    report = WaitForMessageBox("cubrix_host", host_->Pid());
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(MessageBoxText(report), "smallest value (500) must not be greater than largest value (100)");
-    EXPECT_TRUE(AnswerMessageBox(report));
+    ASSERT_TRUE(boxes_.WaitForCount(2, kDefaultTimeoutMs));
+    const std::vector<std::string> reported = {
+        "largest value: 'lots' is not a valid floating point value",
+        "smallest value (500) must not be greater than largest value (100)"};
+    EXPECT_EQ(boxes_.Texts(), reported);
     ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
                   "the range from 500 to 2500 still in force");
     PostClose(dialog);
     EXPECT_TRUE(Gone(dialog));
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), reported);
 }
 
 TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {

@@ -55,8 +55,7 @@ protected:
 
     std::string folder_;
     ScopedActivePainter stored_;
-    MsgBoxWatcher cubrixBoxes_;
-    MsgBoxWatcher errorReports_{"calls_host"};  // the form library's report of an escaping exception
+    MsgBoxWatcher cubrixBoxes_;  // the library's messages and the form library's report of an escaping exception
     HostProcess host_;
 };
 
@@ -109,8 +108,37 @@ TEST_P(ExportCalls, TheSecondCallIsRefusedAndTheOpenViewGoesOn) {
     EXPECT_EQ(host_.ModalResults(), std::vector<int>(c.showings, 2)) << host_.Output();
     // Checked by the second caller after its call and by the host after each showing.
     EXPECT_EQ(Numbers(host_.Output(), "heap valid: "), std::vector<int>(c.showings + 1, 1)) << host_.Output();
-    for (const MsgBoxWatcher *boxes : {&cubrixBoxes_, &errorReports_})
-        EXPECT_TRUE(boxes->Texts().empty()) << boxes->Texts()[0];
+    EXPECT_TRUE(cubrixBoxes_.Texts().empty()) << cubrixBoxes_.Texts()[0];
+}
+
+// A matrix whose bars the memory left cannot hold (the 32-bit address space; the 64-bit commit, for
+// 2^31 + 1 rows): the previous call's bar stays in the view, one message says so, the call returns as usual.
+TEST_F(ExportCalls, AMatrixTooLargeForTheMemoryKeepsThePreviousBarsAndSaysSo) {
+#if defined(_WIN64)
+    const std::string rows = "2147483649";
+#else
+    const std::string rows = "14913080";  // as many as the address space could count, more than it holds
+#endif
+    stored_.Remove();
+    ScopedWorkingDirectory working(folder_);
+    ASSERT_TRUE(host_.Start({"rows", rows}, {}, folder_ + "calls_host.exe"));
+    HWND view = host_.WaitForView();
+    ASSERT_NE(view, nullptr) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
+    ExpectPicture(view, [](const ClientPicture &p) { return OwnBarOnly(p, 'r'); }, "the first call's bar");
+    PostClose(view);
+    ASSERT_TRUE(host_.WaitForModalResults(1)) << host_.Output();
+
+    ASSERT_TRUE(cubrixBoxes_.WaitForCount(1, kDefaultTimeoutMs)) << "stdout: " << host_.Output();
+    view = host_.WaitForView();
+    ASSERT_NE(view, nullptr) << "stdout: " << host_.Output() << "\nstderr: " << host_.Errors();
+    ExpectPicture(view, [](const ClientPicture &p) { return OwnBarOnly(p, 'r'); }, "the previous bar kept");
+    PostClose(view);
+    DWORD code = 99;
+    ASSERT_TRUE(host_.WaitForExit(kDefaultTimeoutMs, &code)) << "stdout: " << host_.Output();
+    EXPECT_EQ(code, 0u) << host_.Errors();
+    EXPECT_EQ(host_.ModalResults(), (std::vector<int>{2, 2})) << host_.Output();
+    EXPECT_EQ(cubrixBoxes_.Texts(),
+              std::vector<std::string>{"Not enough memory for " + rows + " bars; the previous bars are kept"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,7 +14,7 @@ using namespace formlib;
 TEST(ErrorReportTest, TitleIsTheProgramsBaseName) { EXPECT_EQ("formlib_error_report_test", ApplicationTitle()); }
 
 TEST(ErrorReportTest, GuardedReportsTheExceptionsTextAndGoesOn) {
-    MsgBoxWatcher watcher(ApplicationTitle());
+    MsgBoxWatcher watcher;
     Guarded([] { StrToFloat("abc"); });  // returns once the box is answered
     EXPECT_EQ(std::vector<std::string>{"'abc' is not a valid floating point value"}, watcher.Texts());
 }
@@ -26,7 +26,7 @@ TEST(ErrorReportTest, GuardedRunsQuietlyWhenNothingIsThrown) {
 }
 
 TEST(ErrorReportTest, EvenANonStandardExceptionIsReported) {
-    MsgBoxWatcher watcher(ApplicationTitle());
+    MsgBoxWatcher watcher;
     Guarded([] { throw 42; });
     EXPECT_EQ(std::vector<std::string>{"Unknown exception"}, watcher.Texts());
 }

@@ -254,10 +254,10 @@ TEST(ModalTest, HandlerExceptionIsReportedAndTheFormGoesOn) {
     TestDialog form([](TestDialog &f) { PostMessageA(f.Control("ThrowButton"), BM_CLICK, 0, 0); });
     HWND ok = form.Control("OkButton");
     std::thread driver([&] {
-        MsgBoxWatcher watcher(ApplicationTitle());
+        MsgBoxWatcher watcher;
         if (watcher.WaitForCount(1, 10000)) reported = watcher.Texts().front();
         // Once the box is gone, the form must still answer its buttons.
-        for (int i = 0; i < 1000 && FindWindowA("#32770", ApplicationTitle().c_str()); ++i) Sleep(10);
+        for (int i = 0; i < 1000 && FindWindowA("#32770", kMessageCaption); ++i) Sleep(10);
         PostMessageA(ok, BM_CLICK, 0, 0);
     });
     TModalResult result = form.ShowModal();

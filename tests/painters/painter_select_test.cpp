@@ -291,7 +291,7 @@ TEST_F(PainterSelect, MissingProductKeyIsReportedAndTheChosenPainterStaysActive)
     ShowBars();
     const std::string productKey = RegistryKey;
     RegistryKey = productKey + "\\No such product";
-    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    MsgBoxWatcher reports;
 
     const int scale = PainterIndex(form_, kScaleName);
     RunDialog(scale, Close::OkButton);

@@ -1,5 +1,5 @@
-// Matrices with missing column pointers, and row counts no address space can hold, are refused as a matrix
-// of the wrong shape is: the bars stay.
+// Matrices with missing column pointers, and row counts no address space or memory left can hold, are refused
+// as a matrix of the wrong shape is: the bars stay; the import says which was the reason.
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -39,13 +39,15 @@ TEST_P(MalformedMatrix, IsRefusedAndKeepsThePreviousBars) {
     else if (c.nullColumn >= 0)
         columns[c.nullColumn] = nullptr;
     EX_BARINFO *const *before = cubrix->bars;
-    int result = -1;
+    TExtendedCubrix::ImportOutcome result = TExtendedCubrix::ImportOutcome::Imported;
     try {
-        result = cubrix->ImportData(&m);
+        result = cubrix->Import(&m);
     } catch (const std::exception &e) {
         ADD_FAILURE() << "ImportData threw " << e.what();
     }
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, c.nullColumn >= 0 ? TExtendedCubrix::ImportOutcome::Refused
+                                        : TExtendedCubrix::ImportOutcome::OutOfMemory);
+    EXPECT_EQ(cubrix->ImportData(&m), 0);
     EXPECT_EQ(cubrix->selected, -1);
     ASSERT_EQ(cubrix->count, 2u);
     EXPECT_EQ(cubrix->bars, before);
@@ -58,12 +60,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedMatrix,
                          ::testing::Values(RefusedCase{"NullColumnArray", 7, 5}, RefusedCase{"FirstColumn", 0, 5},
                                            RefusedCase{"FifthColumn", 4, 5}, RefusedCase{"ValueColumn", 6, 5}),
                          [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+// Beyond the memory left (a 64-bit process's commit: 2^31 + 1 rows take 576 GiB): refused before a row is
+// read.
+INSTANTIATE_TEST_SUITE_P(CasesBeyondMemory, MalformedMatrix,
+                         ::testing::Values(RefusedCase{"Rows2To31Plus1", -1, (1u << 31) + 1},
+                                           RefusedCase{"RowsAllOnes", -1, 0xFFFFFFFFu}),
+                         [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 #if !defined(_WIN64)
-// Beyond what a 32-bit process can hold: refused before a row is read. A 64-bit process can hold as many
-// rows as 32 bits count, so there the matrix is read as given.
+// Beyond what a 32-bit address space can hold, or what is left of it.
 INSTANTIATE_TEST_SUITE_P(Cases32, MalformedMatrix,
                          ::testing::Values(RefusedCase{"Rows2To29", -1, 1u << 29}, RefusedCase{"Rows2To30", -1, 1u << 30},
-                                           RefusedCase{"RowsAllOnes", -1, 0xFFFFFFFFu}),
+                                           RefusedCase{"RowsTheAddressSpaceCounts", -1, 14913080u}),
                          [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 #endif
 

@@ -44,17 +44,20 @@ protected:
 };
 }  // namespace
 
-TEST_F(OutOfMemory, ImportLeavesAnEmptyScene) {
+// Running out part way, after the memory left seemed enough: what was made goes, the previous bars stay.
+TEST_F(OutOfMemory, ImportKeepsThePreviousBars) {
     // Allocation 1 is the array, 2..4 the bars.
     for (int failAt : {1, 2, 4}) {
         SCOPED_TRACE(failAt);
         ASSERT_EQ(cubrix->ImportData(old.get()), 1);
+        EX_BARINFO *const *before = cubrix->bars;
         {
             FailFrom f(failAt);
-            EXPECT_EQ(cubrix->ImportData(three.get()), 0);
+            EXPECT_EQ(cubrix->Import(three.get()), TExtendedCubrix::ImportOutcome::OutOfMemory);
         }
-        EXPECT_EQ(cubrix->count, 0u);
-        EXPECT_EQ(cubrix->bars, nullptr);
+        ASSERT_EQ(cubrix->count, 1u);
+        EXPECT_EQ(cubrix->bars, before);
+        EXPECT_EQ(cubrix->bars[0]->value, 5);
         EXPECT_EQ(cubrix->selected, -1);
         // Still usable afterwards.
         ASSERT_EQ(cubrix->ImportData(three.get()), 1);

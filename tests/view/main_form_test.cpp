@@ -142,8 +142,80 @@ TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
         EXPECT_NE(c, nullptr);
     EXPECT_EQ(form.CoordSystem->ShortCut, 49235);
     EXPECT_EQ(form.ScreenShotSaveDialog->DefaultExt, "bmp");
-    // OnCreate loaded the three cursors of the runnable folder into their slots.
-    for (int slot : {crRotate, crZoom, crPick}) EXPECT_NE(formlib::Screen().Cursor(slot), nullptr) << slot;
+    // OnCreate loaded the three cursors of the runnable folder into their slots (an empty slot is the arrow).
+    for (int slot : {crRotate, crZoom, crPick})
+        EXPECT_NE(formlib::Screen().Cursor(slot), LoadCursor(nullptr, IDC_ARROW)) << slot;
+}
+
+const struct {
+    const wchar_t *file;
+    int slot;
+} kCursorFiles[] = {{L"Cursors\\rotate.cur", crRotate}, {L"Cursors\\zoom.cur", crZoom}, {L"Cursors\\pick.cur", crPick}};
+
+// The hot spot a cursor file gives its first image.
+std::pair<DWORD, DWORD> HotSpot(const std::wstring &file) {
+    unsigned char header[14] = {};
+    DWORD read = 0;
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        ReadFile(h, header, sizeof header, &read, nullptr);
+        CloseHandle(h);
+    }
+    return {header[10] | header[11] << 8, header[12] | header[13] << 8};
+}
+
+// A registered folder of any length the library's other files load from: the three cursors load from its
+// Cursors folder too. Long names have short forms that fit; a folder of 8.3 names has none, which the folders
+// message says, and its cursors have paths beyond MAX_PATH. Made through prefixed paths, as they pass MAX_PATH.
+TEST_F(MainFormTest, CursorsLoadFromALongRegisteredFolder) {
+    const std::wstring runnable = FullPath(TestProgramFolder() + "..\\runnable\\");
+    const std::string before[] = {WorkingDirectory, CursorsFolder, PaintersFolder};
+    const std::vector<std::string> tooLong = {
+        std::string(kFoldersMessage) + "\n" CUBRIX_WORKING_DIRECTORY_VALUE
+                                       " is too long: its files would have paths of more than 259 characters"};
+    const struct {
+        size_t length;
+        const wchar_t *part;
+        bool shortForm;
+    } cases[] = {{246, L"a_quite_long_folder_name", true}, {395, L"a_quite_long_folder_name", true},
+                 {246, L"abcdefgh", false},                {395, L"abcdefgh", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.shortForm ? " characters of long names" : " characters of 8.3 names"));
+        std::wstring folder = FullPath(TestProgramFolder()) + L"curfold\\";
+        while (folder.size() < c.length) folder += std::wstring(c.part) + L"\\";
+        folder.resize(c.length - 1);
+        if (folder.back() == L'\\') folder.back() = L'x';
+        folder += L'\\';
+        ASSERT_EQ(folder.size(), c.length);
+        const std::wstring prefixed = L"\\\\?\\" + folder;
+        for (size_t at = prefixed.find(L'\\', 7); at != std::wstring::npos; at = prefixed.find(L'\\', at + 1))
+            CreateDirectoryW(prefixed.substr(0, at).c_str(), nullptr);
+        CreateDirectoryW((prefixed + L"Cursors").c_str(), nullptr);
+        ASSERT_TRUE(CopyFileW((runnable + L"d3dx.dll").c_str(), (prefixed + L"d3dx.dll").c_str(), FALSE));
+        for (const auto &cursor : kCursorFiles)
+            ASSERT_TRUE(CopyFileW((runnable + cursor.file).c_str(), (prefixed + cursor.file).c_str(), FALSE));
+        ScopedRegistryValue registered(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, CUBRIX_WORKING_DIRECTORY_VALUE);
+        ASSERT_TRUE(registered.Set(REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))));
+        // Answered by the fixture's watcher, which the end of the test compares.
+        if (!c.shortForm) expectedBoxes_.insert(expectedBoxes_.end(), tooLong.begin(), tooLong.end());
+        ReadFolders();
+        for (int slot : {crRotate, crZoom, crPick}) formlib::Screen().SetCursor(slot, nullptr);
+        Make();
+        for (const auto &cursor : kCursorFiles) {
+            // The file's own hot spot, which the arrow of an empty slot does not have.
+            ICONINFO info = {};
+            ASSERT_TRUE(GetIconInfo(formlib::Screen().Cursor(cursor.slot), &info)) << cursor.file;
+            if (info.hbmMask) DeleteObject(info.hbmMask);
+            if (info.hbmColor) DeleteObject(info.hbmColor);
+            EXPECT_EQ(info.fIcon, FALSE);
+            EXPECT_EQ(std::make_pair(info.xHotspot, info.yHotspot), HotSpot(runnable + cursor.file))
+                << WorkingDirectory << cursor.file;
+        }
+        Destroy();
+    }
+    WorkingDirectory = before[0];
+    CursorsFolder = before[1];
+    PaintersFolder = before[2];
 }
 
 TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {

@@ -562,7 +562,7 @@ std::set<std::wstring> FolderEntries(const std::string &folder) {
 }
 
 TEST_F(PictureSaving, NameOutsideTheCodePageIsWrittenUnderExactlyThatName) {
-    MsgBoxWatcher reports(formlib::ApplicationTitle());
+    MsgBoxWatcher reports;
     struct Case {
         const wchar_t *typed, *written;
     };
@@ -600,7 +600,7 @@ TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
     // The report names the file exactly, in any language.
     for (const std::wstring &name : {std::wstring(L"picture.bmp"), std::wstring(L"\u5716\u7247.bmp")}) {
         const std::wstring missing = Wide(folder_ + "no such folder\\") + name;
-        MsgBoxWatcher reports(formlib::ApplicationTitle());
+        MsgBoxWatcher reports;
         SaveAs(missing);
         ASSERT_TRUE(reports.WaitForCount(1, 5000));
         const std::wstring text = reports.WideTexts()[0];
