@@ -645,7 +645,7 @@ TEST_F(PictureSaving, FullDiskIsReportedWithTheFileNameAndLeavesNothingWritten) 
         ASSERT_GE(free, c.leftFree);
         ASSERT_TRUE(harness::WriteTextFile(filler, std::string(static_cast<size_t>(free - c.leftFree), 'x')));
         ASSERT_EQ(FreeBytes(disk), c.leftFree) << "the disk filled";
-        MsgBoxWatcher reports(formlib::ApplicationTitle());
+        MsgBoxWatcher reports;
         const std::wstring path = Wide(disk + c.name);
         SaveAs(path, c.filter);
         ASSERT_TRUE(reports.WaitForCount(1, 5000));
