@@ -1,8 +1,10 @@
 // The thread class and its synchronised call, served by a hidden window of the user-interface thread.
 #include <process.h>
 
+#include <deque>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "formlib/formlib.h"
 #include "formlib/internal.h"
@@ -23,6 +25,29 @@ std::set<TThread *> &Pending() {
     return pending;
 }
 
+// Work put off until no synchronised call runs, in order, each with its owner; only the user-interface
+// thread touches these.
+std::deque<std::pair<const void *, std::function<void()>>> &Deferred() {
+    static std::deque<std::pair<const void *, std::function<void()>>> deferred;
+    return deferred;
+}
+bool servingDeferred = false;
+
+// Runs the work put off, once the outermost synchronised call has returned. release: that call came from
+// another thread, which is let go first, so the work may wait for it. Work put off meanwhile (a frame served
+// while the work waits) runs in the same loop, never nested in the work before it.
+void ServeDeferred(bool release) {
+    if (synchronisedDepth > 0 || servingDeferred || Deferred().empty()) return;
+    if (release) ReplyMessage(0);
+    servingDeferred = true;
+    while (!Deferred().empty()) {
+        std::function<void()> work = std::move(Deferred().front().second);
+        Deferred().pop_front();
+        Guarded(work);
+    }
+    servingDeferred = false;
+}
+
 void RunSynchronised(const std::function<void()> &method) {
     struct Depth {
         Depth() { ++synchronisedDepth; }
@@ -34,6 +59,7 @@ void RunSynchronised(const std::function<void()> &method) {
 LRESULT CALLBACK SyncProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kSyncMessage) {
         Guarded([lParam] { RunSynchronised(*reinterpret_cast<const std::function<void()> *>(lParam)); });
+        ServeDeferred(true);
         return 0;
     }
     if (msg == kStartMessage) {
@@ -44,13 +70,15 @@ LRESULT CALLBACK SyncProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // Waits for the handle while delivering messages sent to this thread, so a thread blocked in
-// Synchronize gets its call served and can end.
+// Synchronize gets its call served and can end. Sent messages are delivered before every wait, and the wait
+// wakes for any still queued: without MWMO_INPUTAVAILABLE it wakes only for one sent since the queue was last
+// looked at, and a GetQueueStatus in a frame (or Wine itself) may have looked at it already.
 void WaitServing(HANDLE handle) {
     for (;;) {
-        DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (r != WAIT_OBJECT_0 + 1) return;  // ended, or the wait itself failed
         MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        DWORD r = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+        if (r != WAIT_OBJECT_0 + 1) return;  // ended, or the wait itself failed
     }
 }
 }  // namespace
@@ -71,6 +99,25 @@ void InitUIThread() {
 bool IsUIThread() { return GetCurrentThreadId() == uiThreadId; }
 
 bool InSynchronizedCall() { return IsUIThread() && synchronisedDepth > 0; }
+
+void AfterSynchronizedCalls(const void *owner, std::function<void()> work) {
+    if (!InSynchronizedCall()) {
+        Guarded(work);
+        return;
+    }
+    for (auto &entry : Deferred())
+        if (entry.first == owner) {
+            entry.second = std::move(work);
+            return;
+        }
+    Deferred().emplace_back(owner, std::move(work));
+}
+
+void ForgetAfterSynchronizedCalls(const void *owner) {
+    auto &deferred = Deferred();
+    for (auto it = deferred.begin(); it != deferred.end();)
+        it = it->first == owner ? deferred.erase(it) : it + 1;
+}
 
 void internal::StartPendingThreads() {
     std::set<TThread *> ready;
@@ -125,6 +172,7 @@ void TThread::Synchronize(const std::function<void()> &method) {
     HWND window = syncWindow;
     if (IsUIThread()) {
         RunSynchronised(method);
+        ServeDeferred(false);
         return;
     }
     if (!window) {
