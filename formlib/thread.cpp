@@ -16,6 +16,8 @@ const UINT kSyncMessage = WM_APP;       // lParam: the method to run
 const UINT kStartMessage = WM_APP + 1;  // the threads waiting for their start
 
 std::atomic<DWORD> uiThreadId{0};
+// Signalled once the user-interface thread has ended; kept for the process's life.
+std::atomic<HANDLE> uiThread{nullptr};
 std::atomic<HWND> syncWindow{nullptr};
 // How many synchronised methods the user-interface thread is running (they may nest); only it touches this.
 int synchronisedDepth = 0;
@@ -69,6 +71,9 @@ LRESULT CALLBACK SyncProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// Told on the asking thread, while it looks at its queue, that the serving thread has answered its call.
+void CALLBACK CallDone(HWND, UINT, ULONG_PTR done, LRESULT) { reinterpret_cast<std::atomic<bool> *>(done)->store(true); }
+
 // Waits for the handle while delivering messages sent to this thread, so a thread blocked in
 // Synchronize gets its call served and can end. Sent messages are delivered before every wait, and the wait
 // wakes for any still queued: without MWMO_INPUTAVAILABLE it wakes only for one sent since the queue was last
@@ -93,6 +98,9 @@ void InitUIThread() {
     wc.lpszClassName = "FormlibSynchronize";
     RegisterClassA(&wc);
     uiThreadId = GetCurrentThreadId();
+    HANDLE self = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE, FALSE, 0);
+    uiThread = self;
     syncWindow = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
@@ -179,7 +187,23 @@ void TThread::Synchronize(const std::function<void()> &method) {
         method();
         return;
     }
-    SendMessageA(window, kSyncMessage, 0, reinterpret_cast<LPARAM>(&method));
+    // Sent with a callback, so the wait can also end when the serving thread is gone: a fault may end it
+    // inside a call, and Wine then answers no blocked sender. A call it never took never runs.
+    std::atomic<bool> done{false};
+    HANDLE served = uiThread;
+    if (!SendMessageCallbackA(window, kSyncMessage, 0, reinterpret_cast<LPARAM>(&method), CallDone,
+                              reinterpret_cast<ULONG_PTR>(&done))) {
+        Terminate();
+        return;
+    }
+    while (!done) {
+        if (MsgWaitForMultipleObjectsEx(1, &served, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0 + 1) {
+            Terminate();  // the serving thread ended, or the wait itself failed: no call is answered any more
+            return;
+        }
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // runs CallDone once answered
+    }
 }
 
 unsigned __stdcall TThread::ThreadProc(void *param) {
