@@ -53,6 +53,8 @@ class ResizeRaceE2E : public ::testing::TestWithParam<Mode> {
 protected:
     ScopedWorkingDirectory folder_{RunnableFolder()};
     ScopedContinuousDrawing continuous_;  // the mode comes from the option alone
+    // A hung host is killed before it can put back what --fit switched on.
+    ScopedRegistryValue fit_{HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_FIT_TO_BARS_VALUE};
     // Wine's X11 driver takes a resize from outside only for a window it lets a window manager manage; the
     // suite's prefix turns that off for all programs, so it is turned on for the host alone here.
     ScopedRegistryValue managed_{HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\cubrix_host.exe\\X11 Driver",
