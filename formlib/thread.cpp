@@ -188,7 +188,8 @@ void TThread::Synchronize(const std::function<void()> &method) {
         return;
     }
     // Sent with a callback, so the wait can also end when the serving thread is gone: a fault may end it
-    // inside a call, and Wine then answers no blocked sender. A call it never took never runs.
+    // inside a call, and Wine then answers no blocked sender. A gone thread runs no method any more, so the
+    // method on this stack is never reached after the return.
     std::atomic<bool> done{false};
     HANDLE served = uiThread;
     if (!SendMessageCallbackA(window, kSyncMessage, 0, reinterpret_cast<LPARAM>(&method), CallDone,
