@@ -66,6 +66,13 @@ bool IsUIThread();
 // True on the user-interface thread while it runs a method handed to TThread::Synchronize: the thread that
 // handed it over waits until it returns.
 bool InSynchronizedCall();
+// Runs work now, or, inside a synchronised call, once the outermost one has returned and released the thread
+// that asked for it: work that waits for a thread (WaitFor, a thread's destruction) would otherwise wait for a
+// thread that waits for the call. Work of the same owner not yet run is replaced (its latest form is what
+// counts). Only on the user-interface thread.
+void AfterSynchronizedCalls(const void *owner, std::function<void()> work);
+// Drops owner's work not yet run (an owner going away).
+void ForgetAfterSynchronizedCalls(const void *owner);
 
 // ---- messages and events ------------------------------------------------------------------------------
 struct TMessage {
@@ -501,7 +508,8 @@ class TThread {
 public:
     explicit TThread(bool createSuspended);
     // Sets the stop request and waits for the end, serving synchronised calls meanwhile; a thread never
-    // started ends without running Execute.
+    // started ends without running Execute. This wait and WaitFor's never run inside a synchronised call
+    // (AfterSynchronizedCalls puts them off): the thread may be the one waiting for that call.
     virtual ~TThread();
     void Start();
     void Terminate();

@@ -57,11 +57,26 @@ void TMainForm::TearDownDevice() {
 
 void TMainForm::FormSize(formlib::TMessage Message) {
     if (MainFormConstructed == 0) return;
-    StopRenderThread();
-    if (D3D.DeviceReady == 1) TearDownDevice();
-    if (Message.WParam == SIZE_MINIMIZED) return;
-    SetUpDevice();
-    Render.RenderThread = new TRenderThread(this);
+    Render.Resize.SizeType = Message.WParam;
+    Render.Resize.Pending = true;
+    // Wine's X11 driver serves the window manager's resize inside GetQueueStatus, which a frame calls: the
+    // rebuild stops the render thread, which waits for that frame, so it follows the frame.
+    formlib::AfterSynchronizedCalls(this, [this] { RebuildDevice(); });
+}
+
+void TMainForm::RebuildDevice() {
+    // A size message served while the rebuild waits for the render thread is taken by its next round.
+    if (Render.Resize.Running) return;
+    Render.Resize.Running = true;
+    while (Render.Resize.Pending) {
+        Render.Resize.Pending = false;
+        StopRenderThread();
+        if (D3D.DeviceReady == 1) TearDownDevice();
+        if (Render.Resize.SizeType == SIZE_MINIMIZED) continue;
+        SetUpDevice();
+        Render.RenderThread = new TRenderThread(this);
+    }
+    Render.Resize.Running = false;
 }
 
 void TMainForm::StopRenderThread() {

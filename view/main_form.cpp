@@ -151,6 +151,7 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
 TMainForm::~TMainForm() {
     // A form deleted without Free has its OnDestroy run here, while the state it ends is still alive.
     BeforeDestruction();
+    formlib::ForgetAfterSynchronizedCalls(this);
     // A form destroyed without a ready device still holds the objects kept for a restoration. The library
     // never destroys its form; a program that does must not end with them alive.
     if (D3D.DeviceReady == 0) {

@@ -135,6 +135,8 @@ public:
     void SetDrawingMode(bool efficient);
     // The render thread stopped and gone (set-up, tear-down and the destruction do it the same way).
     void StopRenderThread();
+    // Stops the render thread, makes the device again for the size change waiting and starts a new one.
+    void RebuildDevice();
     // No frame draws any more, also from a frame request that is already waiting.
     void StopFrames();
     // Puts a surface in the place of the primary one, which the caller keeps: a wrapper that watches or
@@ -229,6 +231,13 @@ public:
         TIdleFrames Idle;
         // The efficient mode's lists of a pure painter's bars, kept from frame to frame for the device up.
         TBarListCache Lists;
+        // The size change the device is made again for (form_device.cpp): the last WM_SIZE's kind, whether
+        // one waits, and whether a rebuild runs (it waits for the render thread, serving messages).
+        struct {
+            WPARAM SizeType = SIZE_RESTORED;
+            bool Pending = false;
+            bool Running = false;
+        } Resize;
     } Render;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "formlib/formlib.h"
 #include "tests/harness/window_helpers.h"
@@ -134,3 +135,84 @@ TEST(ThreadTest, InSynchronizedCallHoldsOnlyInsideAHandedOverMethod) {
     EXPECT_FALSE(InSynchronizedCall());
     delete thread;
 }
+
+// The thread that serves the calls ends (a fault may end it inside a painter's call): the thread asking for
+// them stops instead of waiting for ever, so the process can end. Each case runs in a process of its own,
+// whose user-interface thread is not the test's.
+namespace {
+enum class UIThreadEnd { InsideTheCall, KilledInsideTheCall, WithACallWaiting };
+
+struct Orphan {
+    UIThreadEnd how;
+    Counts counts;
+    std::atomic<bool> executeEnded{false};
+    HANDLE inside = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+};
+
+class OrphanedThread : public TThread {
+public:
+    explicit OrphanedThread(Orphan &orphan) : TThread(false), orphan_(orphan) {}
+
+protected:
+    void Execute() override {
+        while (!Terminated()) {
+            orphan_.counts.requested = orphan_.counts.calls + 1;
+            Synchronize([this] {
+                if (++orphan_.counts.calls < 3) return;
+                if (orphan_.how == UIThreadEnd::InsideTheCall) ExitThread(0);
+                if (orphan_.how == UIThreadEnd::KilledInsideTheCall) {
+                    SetEvent(orphan_.inside);
+                    Sleep(INFINITE);
+                }
+            });
+        }
+        orphan_.executeEnded = true;
+    }
+
+private:
+    Orphan &orphan_;
+};
+
+DWORD WINAPI ServingThread(void *param) {
+    auto &orphan = *static_cast<Orphan *>(param);
+    InitUIThread();
+    new OrphanedThread(orphan);  // left to the process's end: its destructor would wait on this thread
+    const int served = orphan.how == UIThreadEnd::WithACallWaiting ? 2 : 1000000;
+    harness::PumpQueuedUntil([&] { return orphan.counts.calls >= served; }, 20000);
+    WaitForPendingCall(orphan.counts);
+    Sleep(100);  // the call asked for is in this thread's queue when it ends
+    return 0;
+}
+
+// Exit code 0 when the asking thread ended within 20 s of the serving thread's end.
+int RunOrphan(UIThreadEnd how) {
+    Orphan orphan;
+    orphan.how = how;
+    HANDLE ui = CreateThread(nullptr, 0, ServingThread, &orphan, 0, nullptr);
+    if (how == UIThreadEnd::KilledInsideTheCall) {
+        if (WaitForSingleObject(orphan.inside, 20000) != WAIT_OBJECT_0) return 1;
+        TerminateThread(ui, 1);
+    }
+    if (WaitForSingleObject(ui, 20000) != WAIT_OBJECT_0) return 2;
+    const DWORD start = GetTickCount();
+    while (!orphan.executeEnded && GetTickCount() - start < 20000) Sleep(10);
+    return orphan.executeEnded ? 0 : 3;
+}
+}  // namespace
+
+struct OrphanCase {
+    const char *name;
+    UIThreadEnd how;
+};
+class OrphanTest : public ::testing::TestWithParam<OrphanCase> {};
+
+TEST_P(OrphanTest, AThreadWhoseServingThreadEndedStops) {
+    // 1: never inside the call; 2: the serving thread did not end; 3: the asking thread did not stop.
+    EXPECT_EXIT(std::_Exit(RunOrphan(GetParam().how)), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ServingThreadEnds, OrphanTest,
+                         ::testing::Values(OrphanCase{"InsideTheCall", UIThreadEnd::InsideTheCall},
+                                           OrphanCase{"KilledInsideTheCall", UIThreadEnd::KilledInsideTheCall},
+                                           OrphanCase{"WithACallWaiting", UIThreadEnd::WithACallWaiting}),
+                         [](const ::testing::TestParamInfo<OrphanCase> &info) { return std::string(info.param.name); });

@@ -107,32 +107,6 @@ std::string Quote(const std::string &arg) {
     return quoted + "\"";
 }
 
-// The Unix name Wine gives a Windows path.
-std::string UnixPath(const std::string &path) {
-    typedef char *(__cdecl * UnixNameProc)(const WCHAR *);
-    auto unixName = reinterpret_cast<UnixNameProc>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    WCHAR wide[MAX_PATH * 2] = {};
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2);
-    char *name = unixName ? unixName(wide) : nullptr;
-    if (!name) return path;
-    const std::string result = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-bool ReadWholeFile(const std::string &path, std::string &text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    text.clear();
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
-    CloseHandle(file);
-    return true;
-}
-
 std::string FolderOf(const std::string &path) { return path.substr(0, path.find_last_of("\\/") + 1); }
 
 std::string Upper(std::string s) {
@@ -165,6 +139,32 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string> &env
 }
 
 }  // namespace
+
+// The Unix name Wine gives a Windows path.
+std::string UnixPath(const std::string &path) {
+    typedef char *(__cdecl * UnixNameProc)(const WCHAR *);
+    auto unixName = reinterpret_cast<UnixNameProc>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    WCHAR wide[MAX_PATH * 2] = {};
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2);
+    char *name = unixName ? unixName(wide) : nullptr;
+    if (!name) return path;
+    const std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    text.clear();
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+    CloseHandle(file);
+    return true;
+}
 
 bool MakeFifo(const std::string &path) {
     DeleteFileA(path.c_str());
@@ -688,6 +688,25 @@ void RemoveFolder(const std::string &folder) {
     RemoveFolderW(wide);
 }
 
+bool StartUnixShell(const std::string &script, const std::vector<std::string> &args) {
+    std::string commandLine = "/bin/sh -c " + Quote(script) + " sh";
+    for (const std::string &arg : args) commandLine += " " + Quote(arg);
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+unsigned long XWindowOf(HWND window) {
+    return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window")));
+}
+
 // ---- diagnosis ----------------------------------------------------------------------------------------
 std::string ThreadBacktraces(DWORD pid, const std::string &program) {
     // Wine's debugger runs as a Unix command line: the test prefix turns it off for crashes, and only the
@@ -707,18 +726,9 @@ std::string ThreadBacktraces(DWORD pid, const std::string &program) {
         "case $(cat /proc/$u/comm 2>/dev/null) in sh|timeout|gdb|awk|pgrep) continue;; esac; "
         "echo \"---- Unix process $u ----\"; timeout 60 gdb -p $u -batch -ex 'thread apply all bt 30' 2>&1 | "
         "grep -E '^(Thread|#)'; done >>\"$3.tmp\"; fi; mv \"$3.tmp\" \"$3\"";
-    std::string commandLine = "/bin/sh -c " + Quote(script) + " sh " + Quote(hexPid) + " " +
-                              Quote(std::string(hexPid).substr(4)) + " " + Quote(UnixPath(file)) + " " +
-                              Quote(program.empty() ? std::string() : UnixPath(program));
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!StartUnixShell(script, {hexPid, std::string(hexPid).substr(4), UnixPath(file),
+                                 program.empty() ? std::string() : UnixPath(program)}))
         return "(no debugger could be started)";
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     std::string text;
     // The shell's own process ends at once under Wine: the renamed file is what says it is done.
     if (!WaitUntil([&] { return ReadWholeFile(file, text); }, 150000)) return "(the debugger gave no answer)";

@@ -195,6 +195,16 @@ bool CopyFolder(const std::string &from, const std::string &to, const std::vecto
 void RemoveFolder(const std::string &folder);
 // Makes a Unix FIFO (named pipe) at path, by Unix mkfifo; false when none is there after 10 s.
 bool MakeFifo(const std::string &path);
+// The whole of a file, read while others may still write it; false when it cannot be opened.
+bool ReadWholeFile(const std::string &path, std::string &text);
+// The Unix name Wine gives a Windows path (the path itself outside Wine).
+std::string UnixPath(const std::string &path);
+
+// Starts script in a Unix /bin/sh with args as $1, $2, ...; false when it cannot be started. Under Wine the
+// shell's process ends at once for the caller: what the script leaves in a file says when it is done.
+bool StartUnixShell(const std::string &script, const std::vector<std::string> &args = {});
+// The X window of a top-level window (Wine's X11 driver keeps it as a window property); 0 if none.
+unsigned long XWindowOf(HWND window);
 
 // ---- diagnosis ----------------------------------------------------------------------------------------
 // Every thread's backtrace in process pid, from Wine's debugger: what a test prints when a process hangs.
