@@ -32,10 +32,21 @@ cubrix_start_xvfb() {
   numfile="$(mktemp)"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${CUBRIX_XVFB_ARGS[@]}" 3>"$numfile" >/dev/null 2>&1 &
   STARTED_XVFB_PID=$!
-  for _ in $(seq 100); do [ -s "$numfile" ] && break; sleep 0.1; done
+  # Bounded and said: on a loaded machine Xvfb can take seconds, and a test started before it answers cannot
+  # make a window.
+  local waited=0
+  until [ -s "$numfile" ]; do
+    [ "$waited" -ge 600 ] && { echo "Xvfb gave no display number within 60 s" >&2; rm -f "$numfile"; return 1; }
+    sleep 0.1; waited=$((waited + 1))
+  done
   STARTED_XVFB_DISPLAY=":$(tr -dc 0-9 <"$numfile")"
   rm -f "$numfile"
-  for _ in $(seq 50); do DISPLAY="$STARTED_XVFB_DISPLAY" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  until DISPLAY="$STARTED_XVFB_DISPLAY" xdpyinfo >/dev/null 2>&1; do
+    [ "$waited" -ge 600 ] && { echo "Xvfb on $STARTED_XVFB_DISPLAY did not answer within 60 s" >&2; return 1; }
+    sleep 0.1; waited=$((waited + 1))
+  done
+  [ "$waited" -ge 50 ] && echo "[ wait     ] Xvfb on $STARTED_XVFB_DISPLAY answered after $((waited / 10)) s" >&2
+  return 0
 }
 
 # Starts Xvfb unless DISPLAY is set (or CUBRIX_XVFB=1 forces our own); depth from $1.
@@ -43,18 +54,22 @@ XVFB_PID=""
 cubrix_display() {
   local depth="${1:-24}"
   if [ -n "${DISPLAY:-}" ] && [ "${CUBRIX_XVFB:-0}" != 1 ]; then return 0; fi
-  cubrix_start_xvfb "1280x1024x$depth"
+  local started=0
+  cubrix_start_xvfb "1280x1024x$depth" || started=1
   XVFB_PID=$STARTED_XVFB_PID
   export DISPLAY="$STARTED_XVFB_DISPLAY"
   OWN_XVFB=1
+  return $started
 }
 
 # A second Xvfb at 8 bits per pixel, for the tests of the refused display depth.
 XVFB8_PID=""
 cubrix_depth8_display() {
-  cubrix_start_xvfb 1024x768x8
+  local started=0
+  cubrix_start_xvfb 1024x768x8 || started=1
   XVFB8_PID=$STARTED_XVFB_PID
   export CUBRIX_DEPTH8_DISPLAY="$STARTED_XVFB_DISPLAY"
+  return $started
 }
 
 cubrix_wine_up() {
@@ -66,6 +81,20 @@ cubrix_wine_up() {
   else wineboot </dev/null >/dev/null 2>&1 || true; fi
   # No window manager runs on Xvfb: unmanaged windows spare Wine its 2-second wait on every hide.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+}
+
+# Waits (bounded, each retry said) until a Wine program can make a window: Wine starts its desktop process
+# at the first window and gives up on it when that takes too long, as it can on a loaded machine.
+cubrix_desktop_ready() {
+  local probe="$BUILD_DIR/tests/desktop_ready.exe" attempt
+  [ -f "$probe" ] || return 0
+  for attempt in 1 2 3 4 5 6; do
+    wine "$probe" </dev/null >/dev/null 2>&1 && return 0
+    echo "[ retry    ] Wine could not make a window yet (attempt $attempt of 6); waiting for its desktop" >&2
+    sleep 5
+  done
+  echo "Wine could not make a window within 30 s" >&2
+  return 1
 }
 
 cubrix_cleanup() {

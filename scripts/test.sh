@@ -15,9 +15,10 @@ source "$(dirname "$0")/env.sh"
 mkdir -p "$BUILD_DIR"
 cubrix_build || exit 1
 trap cubrix_cleanup EXIT
-cubrix_display 24
-cubrix_depth8_display
+cubrix_display 24 || exit 1
+cubrix_depth8_display || exit 1
 cubrix_wine_up
+cubrix_desktop_ready || exit 1
 # No test is run again after a failure: the tests that depend on Wine delivering input resend only that
 # input, and print when they did.
 cd "$BUILD_DIR" || exit 1

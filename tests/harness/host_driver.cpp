@@ -168,16 +168,7 @@ bool ReadWholeFile(const std::string &path, std::string &text) {
 
 bool MakeFifo(const std::string &path) {
     DeleteFileA(path.c_str());
-    std::string commandLine = "mkfifo " + Quote(UnixPath(path));
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA("Z:\\usr\\bin\\mkfifo", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    if (!StartUnixShell("mkfifo \"$1\"", {UnixPath(path)})) return false;
     // A Unix program's end is not a Windows process's: the FIFO's name showing is what tells.
     return WaitUntil(
         [&] {
