@@ -76,6 +76,8 @@ cubrix_wine_up() {
   mkdir -p "$BUILD_DIR"
   # Keep one wineserver for the whole run and start Wine's services now, with their output going nowhere:
   # services started later by a test would inherit ctest's pipes and keep it waiting.
+  # A server left by an earlier run keeps its desktop on that run's display, where no window can be made now.
+  wineserver -k >/dev/null 2>&1 || true
   wineserver -p >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot -i </dev/null >/dev/null 2>&1 || true
   else wineboot </dev/null >/dev/null 2>&1 || true; fi
