@@ -20,6 +20,9 @@ HRESULT RenderFrame(TMainForm *form) {
     // A message box's loop serves frame requests: the work that showed it is not done yet. A request served
     // from inside a frame (a painter or a driver that pumps messages) would begin a scene inside a scene.
     if (form->Render.FrameInProgress || CubrixMessageShowing() || formlib::ErrorReportShowing()) return E_FAIL;
+    // A size message taken inside the call that runs this frame makes the device again once the call returns;
+    // until then the surfaces have the old size and would be stretched over the window.
+    if (form->Render.Resize.Pending) return E_FAIL;
     // The device is still the dropped painter's until it is made again for the one now active.
     if (form->Painters.AttachedPainter != form->ActivePainter()) return E_FAIL;
     FrameMark mark(form->Render.FrameInProgress);
