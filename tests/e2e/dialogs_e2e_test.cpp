@@ -271,7 +271,7 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     ClickOn(ChildWith(dialog, "Button", "Cancel"));
     EXPECT_TRUE(Gone(dialog));
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
 
 // Four bars in a row, 1.2 wide, their front faces at z = -1 and their centres at x = -3, -1, 1, 3.
@@ -379,7 +379,7 @@ TEST_F(DialogsE2E, CtrlLShowsALegendWhoseSwatchesAreTheFrontFacesColoursAndFollo
     }, "white swatches of the checker's material, each row saying more");
     EXPECT_EQ(ReadLegendText(textured, 4).outsideRows, 0) << "no text below the rows or cut at the right edge";
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
 
 // A copy of the library among the plug-ins, loaded before them, leaves them to the host's library: the
@@ -412,7 +412,7 @@ TEST_F(DialogsE2E, CopyOfTheLibraryAmongThePluginsLeavesEveryPainterToTheHostsLi
     ClickOn(ChildWith(dialog, "Button", "Cancel"));
     EXPECT_TRUE(Gone(dialog));
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
 
 TEST_F(DialogsE2E, OkOnTheActivePainterReattachesItInTheHost) {
@@ -477,7 +477,7 @@ TEST_F(DialogsE2E, PainterDialogTakesEnterAsOkEscAsCancelAndADoubleClickOnANameA
     ExpectPicture(view, BothRed, "the double-click chose the default painter");
     EXPECT_EQ(stored_.String(), kDefault);
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
 
 TEST_F(DialogsE2E, CtrlCClipsTheBarsToATypedBoxAndReportsATextThatIsNoNumber) {
@@ -671,7 +671,7 @@ TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
                                       [&] { return Upright(ClientPicture::Grab(view)); });
     EXPECT_TRUE(reset) << "up the screen again after Reset All";
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
 
 // How long the window's thread takes to answer a sent message, in milliseconds.
@@ -734,7 +734,7 @@ TEST_F(DialogsE2E, ApplyAndOkCloseTheirDialogsAtOnceWhereNoWindowManagerAnswers)
         close(dialog, ChildWith(dialog, "Button", "OK"), "painter OK");
         Finish(view);
     }
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
 
 TEST_F(DialogsE2E, CtrlSSavesTheViewUnderATypedNameWithTheBitmapExtension) {
@@ -780,7 +780,7 @@ TEST_F(DialogsE2E, CtrlSSavesTheViewUnderATypedNameWithTheBitmapExtension) {
     EXPECT_TRUE(Dominant(Colour{GetRValue(left), GetGValue(left), GetBValue(left)}, 'r', 40, 30)) << std::hex << left;
     EXPECT_EQ(middle & 0xFFFFFF, 0u) << "black between the bars";
     Finish(view);
-    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
 
 }  // namespace
