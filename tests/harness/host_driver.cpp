@@ -353,8 +353,26 @@ ClientPicture ExpectPicture(HWND window, const std::function<bool(const ClientPi
     const bool shown = WaitForPicture(window, pred, timeoutMs, &last);
     const Colour centre = last.At(last.Width() / 2, last.Height() / 2);
     EXPECT_TRUE(shown) << what << "; client " << last.Width() << "x" << last.Height() << ", centre colour "
-                       << centre.r << "," << centre.g << "," << centre.b;
+                       << centre.r << "," << centre.g << "," << centre.b << "; " << WhoHasTheInput(window);
     return last;
+}
+
+std::string WhoHasTheInput(HWND window) {
+    const auto name = [](HWND w) {
+        if (!w) return std::string("none");
+        char caption[128] = "", cls[64] = "";
+        GetWindowTextA(w, caption, sizeof caption);
+        GetClassNameA(w, cls, sizeof cls);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        return "\"" + std::string(caption) + "\" (" + cls + ", process " + std::to_string(pid) + ")";
+    };
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT centre{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &centre);
+    return "window at the client's centre: " + name(WindowFromPoint(centre)) +
+           ", foreground: " + name(GetForegroundWindow()) + ", the window: " + name(window);
 }
 
 // ---- input --------------------------------------------------------------------------------------------

@@ -115,6 +115,10 @@ bool WaitForPicture(HWND window, const std::function<bool(const ClientPicture &)
 ClientPicture ExpectPicture(HWND window, const std::function<bool(const ClientPicture &)> &pred, const char *what,
                             DWORD timeoutMs = kDefaultTimeoutMs);
 
+// Which windows input at window would reach: the one under its client's centre and the foreground one, named
+// with their captions, classes and processes, for a failure to say where the input went.
+std::string WhoHasTheInput(HWND window);
+
 // ---- input (real input through SendInput, at client coordinates) --------------------------------------
 enum class Button { Left, Right, Middle };
 void BringToFront(HWND window);
