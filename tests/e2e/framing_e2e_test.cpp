@@ -267,9 +267,14 @@ TEST_F(FramingE2E, AMiddleDragMovesThePickedTileWithThePointer) {
 
     const int dx = w / 5, dy = h / 6;
     Drag(view_, Button::Middle, w / 2, h / 2, w / 2 + dx, h / 2 + dy, 10);
+    // A frame drawn during the drag already differs: wait for the one after the last move.
+    const auto movedBy = [](POINT a, POINT b, int dx, int dy) {
+        return std::abs(a.x - b.x - dx) <= 3 && std::abs(a.y - b.y - dy) <= 3;
+    };
     const ClientPicture panned = ExpectPicture(
-        view_, [&](const ClientPicture &p) { return LitDifference(p, fitted) > p.Width() * p.Height() / 20; },
-        "the tiles moved");
+        view_,
+        [&](const ClientPicture &p) { return movedBy(MiddleOfTileAt(p, w / 2 + dx, h / 2 + dy), middleBefore, dx, dy); },
+        "the middle tile where the pointer left it");
     // The tiles at the edges leave the view: the middle one is followed instead.
     const POINT middleAfter = MiddleOfTileAt(panned, w / 2 + dx, h / 2 + dy);
     EXPECT_NEAR(middleAfter.x - middleBefore.x, dx, 3) << "the middle tile went with the pointer";
@@ -297,9 +302,13 @@ TEST_F(FramingE2E, ResetAllAfterAFitAndAShiftRightPanGivesTheFirstPictureBack) {
     const POINT grip = {w / 5, h / 2};
     const POINT barBefore = MiddleOfTileAt(fitted, grip.x, grip.y);
     Drag(view_, Button::Right, grip.x, grip.y, grip.x + w / 10, grip.y, 10, {VK_SHIFT});
+    // Waits for the frame after the last move, not one drawn during the drag.
     const ClientPicture panned = ExpectPicture(
-        view_, [&](const ClientPicture &p) { return LitDifference(p, fitted) > p.Width() * p.Height() / 50; },
-        "the bars moved");
+        view_,
+        [&](const ClientPicture &p) {
+            return std::abs(MiddleOfTileAt(p, grip.x + w / 10, grip.y).x - barBefore.x - w / 10) <= 3;
+        },
+        "the bar where the pointer left it");
     const POINT barAfter = MiddleOfTileAt(panned, grip.x + w / 10, grip.y);
     EXPECT_NEAR(barAfter.x - barBefore.x, w / 10, 3) << "Shift with the right button pans";
     EXPECT_NEAR(barAfter.y - barBefore.y, 0, 3);

@@ -411,14 +411,33 @@ void Click(HWND window, Button button, int x, int y) {
     MouseUp(window, button, x, y);
 }
 
+bool HoldModifiers(const std::vector<WORD> &modifiers, bool held) {
+    if (modifiers.empty()) return true;
+    std::string keys;
+    for (WORD m : modifiers) keys += m == VK_SHIFT ? " shift" : m == VK_CONTROL ? " ctrl" : m == VK_MENU ? " alt" : "";
+    const auto taken = [&] {
+        for (WORD m : modifiers)
+            if (((GetAsyncKeyState(m) & 0x8000) != 0) != held) return false;
+        return true;
+    };
+    // Through the X server, so that its keymap agrees; Wine has taken the keys once it shows them so.
+    if (StartUnixShell(std::string("xdotool ") + (held ? "keydown" : "keyup") + keys) && WaitUntil(taken, 5000))
+        return true;
+    std::printf("[ resend ] modifiers%s %s through SendInput: the X server's keys did not reach Wine in 5 s\n",
+                keys.c_str(), held ? "pressed" : "released");
+    std::fflush(stdout);
+    for (WORD m : modifiers) SendKey(m, !held);
+    return taken();
+}
+
 void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps, const std::vector<WORD> &modifiers) {
     steps = std::max(1, steps);
     MoveMouse(window, x0, y0);
-    for (WORD m : modifiers) SendKey(m, false);
+    HoldModifiers(modifiers, true);
     MouseDown(window, button, x0, y0);
     for (int i = 1; i <= steps; ++i) MoveMouse(window, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     MouseUp(window, button, x1, y1);
-    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) SendKey(*m, true);
+    HoldModifiers(modifiers, false);
 }
 
 void PressKeyHere(WORD vk, const std::vector<WORD> &modifiers) {

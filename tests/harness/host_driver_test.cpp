@@ -97,6 +97,34 @@ TEST_F(DriverInput, RightClickAndTypedCharacterArrive) {
     EXPECT_EQ(chars[0].w, static_cast<WPARAM>('p'));
 }
 
+TEST_F(DriverInput, AModifierHeldForTheMouseOutlastsAFocusChange) {
+    // Wine quirk: at every FocusIn it sets the modifiers from the X server's keymap (X11DRV_KeymapNotify), so a
+    // Shift sent only through SendInput is released by it and the press below comes without MK_SHIFT.
+    ASSERT_TRUE(HoldModifiers({VK_SHIFT}, true));
+    const std::string done = TestProgramFolder() + "focus_done.txt";
+    DeleteFileA(done.c_str());
+    const unsigned long xWindow = XWindowOf(window_);
+    ASSERT_NE(xWindow, 0u);
+    // Away to the root window and back: the window gets a FocusIn.
+    ASSERT_TRUE(StartUnixShell("xdotool windowfocus --sync $(xwininfo -root | awk '/Window id/ {print $4}'); "
+                               "xdotool windowfocus --sync \"$1\"; echo > \"$2\"",
+                               {std::to_string(xWindow), UnixPath(done)}));
+    std::string text;
+    // This thread takes the window's focus events while it pumps.
+    EXPECT_TRUE(WaitUntil([&] { Pump(); return ReadWholeFile(done, text); }, 10000)) << "xdotool gave no answer";
+    WaitUntil([&] { Pump(); return false; }, 300);
+    DeleteFileA(done.c_str());
+    const bool heldAfter = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+    Click(window_, Button::Right, 120, 90);
+    EXPECT_TRUE(HoldModifiers({VK_SHIFT}, false));
+    Pump();
+    EXPECT_TRUE(heldAfter) << "Shift still held after the focus change";
+    const auto down = Of(WM_RBUTTONDOWN);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_TRUE(down[0].w & MK_SHIFT) << "the press comes with Shift";
+    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift released at the end";
+}
+
 }  // namespace
 
 namespace {
