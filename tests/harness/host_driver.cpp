@@ -411,19 +411,49 @@ void Click(HWND window, Button button, int x, int y) {
     MouseUp(window, button, x, y);
 }
 
+namespace {
+// The modifiers last pressed through the X server, which must be released there too.
+bool g_modifiersInX = false;
+
+// Asks the X server whether its keyboard focus is the foreground window's, and presses the keys there if so.
+bool PressedInX(const std::string &keys) {
+    HWND foreground = GetForegroundWindow();
+    const unsigned long xWindow = foreground ? XWindowOf(GetAncestor(foreground, GA_ROOT)) : 0;
+    if (!xWindow) return false;
+    const std::string answer = TestProgramFolder() + "x_keys_" + std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(answer.c_str());
+    if (!StartUnixShell("if [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$1\" ] && xdotool keydown $2; "
+                        "then r=x; else r=no; fi; echo $r >\"$3.tmp\"; mv \"$3.tmp\" \"$3\"",
+                        {std::to_string(xWindow), keys, UnixPath(answer)}))
+        return false;
+    std::string text;
+    // The shell's own process ends at once under Wine: the renamed file is what says it is done.
+    const bool answered = WaitUntil([&] { return ReadWholeFile(answer, text); }, 10000);
+    DeleteFileA(answer.c_str());
+    return answered && text.rfind("x", 0) == 0;
+}
+}  // namespace
+
 bool HoldModifiers(const std::vector<WORD> &modifiers, bool held) {
     if (modifiers.empty()) return true;
     std::string keys;
-    for (WORD m : modifiers) keys += m == VK_SHIFT ? " shift" : m == VK_CONTROL ? " ctrl" : m == VK_MENU ? " alt" : "";
+    for (WORD m : modifiers)
+        keys += std::string(keys.empty() ? "" : " ") + (m == VK_SHIFT ? "shift" : m == VK_CONTROL ? "ctrl" : "alt");
     const auto taken = [&] {
         for (WORD m : modifiers)
             if (((GetAsyncKeyState(m) & 0x8000) != 0) != held) return false;
         return true;
     };
-    // Through the X server, so that its keymap agrees; Wine has taken the keys once it shows them so.
-    if (StartUnixShell(std::string("xdotool ") + (held ? "keydown" : "keyup") + keys) && WaitUntil(taken, 5000))
-        return true;
-    std::printf("[ resend ] modifiers%s %s through SendInput: the X server's keys did not reach Wine in 5 s\n",
+    // Where the X server's focus is not on Wine's window (managed windows with no window manager), Wine sees
+    // no key of the X server, and no focus change either: SendInput's keys stay.
+    const bool inX = held ? PressedInX(keys) : g_modifiersInX && StartUnixShell("xdotool keyup " + keys);
+    g_modifiersInX = held && inX;
+    if (!inX) {
+        for (WORD m : modifiers) SendKey(m, !held);
+        return taken();
+    }
+    if (WaitUntil(taken, 5000)) return true;
+    std::printf("[ resend ] modifiers %s %s through SendInput: the X server's keys did not reach Wine in 5 s\n",
                 keys.c_str(), held ? "pressed" : "released");
     std::fflush(stdout);
     for (WORD m : modifiers) SendKey(m, !held);
@@ -441,10 +471,10 @@ void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps,
 }
 
 void PressKeyHere(WORD vk, const std::vector<WORD> &modifiers) {
-    for (WORD m : modifiers) SendKey(m, false);
+    HoldModifiers(modifiers, true);
     SendKey(vk, false);
     SendKey(vk, true);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) SendKey(*it, true);
+    HoldModifiers(modifiers, false);
 }
 
 void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers) {
@@ -459,7 +489,11 @@ void TypeCharHere(char c) {
     if (scan & 0x100) modifiers.push_back(VK_SHIFT);
     if (scan & 0x200) modifiers.push_back(VK_CONTROL);
     if (scan & 0x400) modifiers.push_back(VK_MENU);
-    PressKeyHere(static_cast<WORD>(scan & 0xFF), modifiers);
+    // A typed text's Shift goes with its character through SendInput: a lost one shows as a wrong character.
+    for (WORD m : modifiers) SendKey(m, false);
+    SendKey(static_cast<WORD>(scan & 0xFF), false);
+    SendKey(static_cast<WORD>(scan & 0xFF), true);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) SendKey(*it, true);
 }
 
 void TypeChar(HWND window, char c) {

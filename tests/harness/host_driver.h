@@ -126,10 +126,11 @@ void MoveMouse(HWND window, int x, int y);
 void MouseDown(HWND window, Button button, int x, int y);
 void MouseUp(HWND window, Button button, int x, int y);
 void Click(HWND window, Button button, int x, int y);
-// Presses (or releases) modifier keys (VK_SHIFT, VK_CONTROL, VK_MENU) for mouse input to come, and waits until
+// Presses (or releases) modifier keys (VK_SHIFT, VK_CONTROL, VK_MENU) for the input to come, and waits until
 // Wine holds them. Wine sets the modifiers from the X server's keymap again at every focus change
-// (X11DRV_KeymapNotify), and a mouse message's MK_ flags are read when it is queued: a modifier sent only through
-// SendInput can be gone by the next button press, so these go through the X server (xdotool) as a keyboard's do.
+// (X11DRV_KeymapNotify), and a mouse message's MK_ flags and a shortcut's Ctrl are read from that state: a
+// modifier sent only through SendInput can be gone by the next press, so these go through the X server
+// (xdotool) as a keyboard's do. Drag and PressKey hold theirs so.
 bool HoldModifiers(const std::vector<WORD> &modifiers, bool held);
 // Press at (x0, y0), move in steps to (x1, y1), release there; the modifier keys are held throughout.
 void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps = 8,
