@@ -84,9 +84,9 @@ void TMainForm::ColourLegendClick(formlib::TComponent *Sender) {
 uint64_t TMainForm::LegendKey() const {
     // The painter's texture comes with the device, so a device made again may change what Paint gives.
     const uint32_t revision = SceneBuilder ? SceneBuilder->Revision() : 0;
-    const uintptr_t device = D3D.DeviceReady == 1 ? reinterpret_cast<uintptr_t>(D3D.Device) : 0;
+    const uintptr_t device = device_.DeviceReady() ? reinterpret_cast<uintptr_t>(device_.Device()) : 0;
     return (static_cast<uint64_t>(revision) << 32) ^ static_cast<uint64_t>(device) ^
-           (static_cast<uint64_t>(static_cast<uint32_t>(Painters.ActivePainterIndex)) << 20);
+           (static_cast<uint64_t>(static_cast<uint32_t>(painters_.ActivePainterIndex())) << 20);
 }
 
 bool TMainForm::LegendEntries(std::vector<TLegendEntry> &entries) {
@@ -98,10 +98,10 @@ bool TMainForm::LegendEntries(std::vector<TLegendEntry> &entries) {
     for (uint32_t i = 0; i < SceneBuilder->count; ++i)
         if (SceneBuilder->Shows(i)) values.push_back(SceneBuilder->bars[i]->value);
     IBarPainter *painter = ActivePainter();
-    if (PainterHasFailed(painter)) painter = nullptr;
+    if (painters_.Dropped(painter)) painter = nullptr;
     // The device only where it is the painter's own: a dropped painter's device waits to be made again.
     IDirect3DDevice7 *device =
-        D3D.DeviceReady == 1 && Painters.AttachedPainter == painter ? D3D.Device : nullptr;
+        device_.DeviceReady() && device_.AttachedPainter() == painter ? device_.Device() : nullptr;
     const D3DLIGHT7 light = ViewLight();
     for (const Row &row : RowsFor(values)) {
         TLegendEntry entry;

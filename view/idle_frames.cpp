@@ -13,8 +13,8 @@ TFrameInputs FrameInputsOf(TMainForm &form) {
     in.height = form.ClientHeight();
     in.world = form.Matrices.WorldMatrix;
     in.coordSystem = form.Matrices.CoordSystemMatrix;
-    in.device = form.D3D.Device;
-    in.back = form.D3D.BackSurface;
+    in.device = form.DeviceSession().Device();
+    in.back = form.DeviceSession().BackSurface();
     if (form.SceneBuilder) in.sceneRevision = form.SceneBuilder->Revision();
     return in;
 }
