@@ -1,5 +1,7 @@
 #include "view/render_frame.h"
 
+#include <cstring>
+
 #include "formlib/formlib.h"
 #include "runtime/message.h"
 #include "view/main_form.h"
@@ -12,6 +14,23 @@ struct FrameMark {
     ~FrameMark() { flag_ = false; }
     bool &flag_;
 };
+
+// The inputs of the frame the form would draw now.
+TFrameInputs FrameInputsOf(TMainForm &form) {
+    TFrameInputs in;
+    std::memset(&in, 0, sizeof in);  // the padding too, so that memcmp compares values only
+    in.origin = POINT{0, 0};
+    ClientToScreen(form.Handle(), &in.origin);
+    in.width = form.ClientWidth();
+    in.height = form.ClientHeight();
+    in.world = form.Matrices.WorldMatrix;
+    in.coordSystem = form.Matrices.CoordSystemMatrix;
+    in.device = form.DeviceSession().Device();
+    in.back = form.DeviceSession().BackSurface();
+    if (form.SceneBuilder) in.sceneRevision = form.SceneBuilder->Revision();
+    return in;
+}
+
 }  // namespace
 
 HRESULT RenderFrame(TMainForm *form) {
