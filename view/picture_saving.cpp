@@ -46,6 +46,7 @@ bool WritesPng(const std::wstring &name, int filterIndex) {
 
 }  // namespace
 
+// The menu item keeps its name; it saves the picture as a bitmap or as PNG, as the name or the type chosen says.
 void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     if (!ScreenShotSaveDialog || !ScreenShotSaveDialog->Execute()) return;
     // Released on every way out, a failed write included.
