@@ -14,6 +14,12 @@
 #include "view/framing.h"
 #include "view/main_form.h"
 
+// The one main form, from the end of the attach on; the library never destroys it.
+TMainForm *MainForm = nullptr;
+// Exported as data (cubrix.def): the form's painter dialog and information window, set by the attach.
+TPainterSelectForm *PainterSelectForm = nullptr;
+TBarDisplayer *BarDisplayer = nullptr;
+
 namespace {
 
 // The thread that made MainForm (the one that loaded the library): its windows, their message loop and
@@ -36,6 +42,8 @@ void ProcessAttach() {
     StartSystem();
     formlib::Guarded([] {
         MainForm = new TMainForm(nullptr);
+        PainterSelectForm = MainForm->PainterSelectForm;
+        BarDisplayer = MainForm->BarDisplayer;
         MainFormThread = GetCurrentThreadId();
     });
 }

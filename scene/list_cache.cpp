@@ -223,6 +223,41 @@ bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
     return true;
 }
 
+namespace {
+
+// What the device holds of the state the runs set, known only from the first call of this frame on (other
+// drawing comes between): each is set only where it differs.
+struct THeldState {
+    IDirect3DDevice7 *device;
+    bool holds = false;
+    D3DMATERIAL7 material = {};
+    IDirectDrawSurface7 *texture = nullptr;
+    bool colours = true;
+    DWORD sources[2] = {D3DMCS_COLOR1, D3DMCS_COLOR2};
+
+    void Source(int which, D3DRENDERSTATETYPE state, DWORD value) {
+        if (sources[which] == value) return;
+        device->SetRenderState(state, value);
+        sources[which] = value;
+    }
+    void Hold(const D3DMATERIAL7 &m, IDirectDrawSurface7 *t) {
+        if (!holds || std::memcmp(&material, &m, sizeof m) != 0) {
+            material = m;
+            device->SetMaterial(&material);
+        }
+        if (!holds || texture != t) device->SetTexture(0, t);
+        texture = t;
+        holds = true;
+    }
+    void Colours(bool vertexColours) {
+        if (vertexColours == colours) return;
+        device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, vertexColours ? TRUE : FALSE);
+        colours = vertexColours;
+    }
+};
+
+}  // namespace
+
 HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     lastDrawCalls_ = 0;
     lastFaces_ = 0;
@@ -240,72 +275,59 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
         }
     // The faces the device culls (it keeps its first cull mode, which culls those whose corners turn
     // counter-clockwise on the screen) are left out of the lists; the vertices stay as they are.
-    float eye[3] = {}, side = 1.0f;
-    const bool drop = dropCulled_ && CullsCounterClockwise(device) && EyeInScene(device, eye, side);
-    // What the device holds is known only from the first call of this frame on: other drawing comes between.
-    bool holds = false;
-    D3DMATERIAL7 heldMaterial = {};
-    IDirectDrawSurface7 *heldTexture = nullptr;
-    bool heldColours = true;
-    DWORD heldSources[2] = {D3DMCS_COLOR1, D3DMCS_COLOR2};
-    auto source = [&](int which, D3DRENDERSTATETYPE state, DWORD value) {
-        if (heldSources[which] == value) return;
-        device->SetRenderState(state, value);
-        heldSources[which] = value;
-    };
-    auto hold = [&](const D3DMATERIAL7 &material, IDirectDrawSurface7 *texture) {
-        if (!holds || std::memcmp(&heldMaterial, &material, sizeof material) != 0) {
-            heldMaterial = material;
-            device->SetMaterial(&heldMaterial);
-        }
-        if (!holds || heldTexture != texture) device->SetTexture(0, texture);
-        heldTexture = texture;
-        holds = true;
-    };
+    TEye eye;
+    const bool drop = dropCulled_ && CullsCounterClockwise(device) && EyeInScene(device, eye.at, eye.side);
+    THeldState held{device};
     for (const Run &run : runs_) {
-        hold(run.material, run.texture);
-        if (run.vertexColours != heldColours) {
-            device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, run.vertexColours ? TRUE : FALSE);
-            heldColours = run.vertexColours;
-        }
+        held.Hold(run.material, run.texture);
+        held.Colours(run.vertexColours);
         if (run.vertexColours) {
-            source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
-            source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
+            held.Source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
+            held.Source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
         }
-        // One call per vertex buffer the run spans.
-        for (uint32_t bar = run.firstBar, end = run.firstBar + run.bars, bars; bar < end; bar += bars) {
-            const uint32_t buffer = bar / kBarsPerCall, next = (buffer + 1) * kBarsPerCall;
-            bars = (end < next ? end : next) - bar;
-            Vertex *at = &vertices_[static_cast<size_t>(bar) * kVerticesPerBar];
-            WORD *indices = indices_.data();
-            DWORD count = kIndicesPerBar * bars;
-            if (drop) {
-                count = 0;
-                for (uint32_t f = 0; f < bars * kFacesPerBar; ++f) {
-                    const Vertex &c = at[f * kVerticesPerFace];
-                    const float dx = eye[0] - c.x, dy = eye[1] - c.y, dz = eye[2] - c.z;
-                    // Kept when in doubt: a face the device culls anyway changes nothing.
-                    const float margin = 1e-5f * (std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
-                    if ((dx * c.nx + dy * c.ny + dz * c.nz) * side < -margin) continue;
-                    std::memcpy(&frameIndices_[count], &indices_[f * kIndicesPerFace], kIndicesPerFace * sizeof(WORD));
-                    count += kIndicesPerFace;
-                }
-                indices = frameIndices_.data();
-            }
-            lastFaces_ += count / kIndicesPerFace;
-            if (count == 0) continue;
-            if (buffers_.empty())
-                device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf, at, kVerticesPerBar * bars, indices, count, 0);
-            else
-                device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[buffer],
-                                               (bar - buffer * kBarsPerCall) * kVerticesPerBar,
-                                               kVerticesPerBar * bars, indices, count, 0);
-            ++lastDrawCalls_;
-        }
+        DrawRun(device, run, drop ? &eye : nullptr);
     }
     if (!runs_.empty())
         for (size_t s = 0; s < kSourceCount; ++s) device->SetRenderState(kSourceStates[s], saved[s]);
     // The device is left as Draw leaves it: with the last bar's material and texture.
-    hold(endMaterial_, endTexture_);
+    held.Hold(endMaterial_, endTexture_);
     return 0;
+}
+
+void TBarListCache::DrawRun(IDirect3DDevice7 *device, const Run &run, const TEye *eye) {
+    // One call per vertex buffer the run spans.
+    for (uint32_t bar = run.firstBar, end = run.firstBar + run.bars, bars; bar < end; bar += bars) {
+        const uint32_t buffer = bar / kBarsPerCall, next = (buffer + 1) * kBarsPerCall;
+        bars = (end < next ? end : next) - bar;
+        Vertex *at = &vertices_[static_cast<size_t>(bar) * kVerticesPerBar];
+        WORD *indices = indices_.data();
+        DWORD count = kIndicesPerBar * bars;
+        if (eye) {
+            count = FacingIndices(at, bars, *eye);
+            indices = frameIndices_.data();
+        }
+        lastFaces_ += count / kIndicesPerFace;
+        if (count == 0) continue;
+        if (buffers_.empty())
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf, at, kVerticesPerBar * bars, indices, count, 0);
+        else
+            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[buffer],
+                                           (bar - buffer * kBarsPerCall) * kVerticesPerBar, kVerticesPerBar * bars,
+                                           indices, count, 0);
+        ++lastDrawCalls_;
+    }
+}
+
+DWORD TBarListCache::FacingIndices(const Vertex *at, uint32_t bars, const TEye &eye) {
+    DWORD count = 0;
+    for (uint32_t f = 0; f < bars * kFacesPerBar; ++f) {
+        const Vertex &c = at[f * kVerticesPerFace];
+        const float dx = eye.at[0] - c.x, dy = eye.at[1] - c.y, dz = eye.at[2] - c.z;
+        // Kept when in doubt: a face the device culls anyway changes nothing.
+        const float margin = 1e-5f * (std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
+        if ((dx * c.nx + dy * c.ny + dz * c.nz) * eye.side < -margin) continue;
+        std::memcpy(&frameIndices_[count], &indices_[f * kIndicesPerFace], kIndicesPerFace * sizeof(WORD));
+        count += kIndicesPerFace;
+    }
+    return count;
 }

@@ -59,7 +59,17 @@ private:
     };
     enum TState { Stale, Made, TooLarge };
 
+    // Where the eye is in the scene's coordinates, and on which side of the faces' normals it looks from.
+    struct TEye {
+        float at[3] = {};
+        float side = 1.0f;
+    };
+
     void Make(TExtendedCubrix &scene, IDirect3DDevice7 *device);
+    // One run's bars, one call per vertex buffer it spans; with an eye, only the faces that look towards it.
+    void DrawRun(IDirect3DDevice7 *device, const Run &run, const TEye *eye);
+    // The indices of the faces of the bars at `at` that look towards the eye, into frameIndices_; their count.
+    DWORD FacingIndices(const Vertex *at, uint32_t bars, const TEye &eye);
     bool MakeGeometry(const TExtendedCubrix &scene);
     void MakeBuffers(IDirect3DDevice7 *device);
     void ReleaseBuffers();

@@ -10,8 +10,6 @@
 #include <atomic>
 #include <cstdint>
 
-class TMainForm;
-
 constexpr DWORD kIdleRedrawMs = 250;
 
 // Everything a frame's picture follows, but what a painter decides by itself.
@@ -44,6 +42,3 @@ private:
     // Also set from outside a frame by whoever hands over something new.
     std::atomic<bool> force_{true};
 };
-
-// The inputs of the frame the form would draw now.
-TFrameInputs FrameInputsOf(TMainForm &form);

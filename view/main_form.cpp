@@ -12,22 +12,10 @@
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "runtime/message.h"
-#include "painters/painter_calls.h"
-#include "painters/painter_registry.h"
 #include "painters/painter_select.h"
 #include "view/cursor_slots.h"
-#include "view/d3d_init.h"
 #include "view/render_thread.h"
 #include "view/world_transform.h"
-
-TMainForm *MainForm = nullptr;
-int32_t MainFormConstructed = 0;
-TClipForm *ClipForm = nullptr;
-TValueRangeForm *ValueRangeForm = nullptr;
-TCoordSystemDialog *CoordSystemDialog = nullptr;
-TPainterSelectForm *PainterSelectForm = nullptr;
-TBarDisplayer *BarDisplayer = nullptr;
-TColourLegend *ColourLegendWindow = nullptr;
 
 namespace {
 
@@ -53,26 +41,23 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
 }
 
 
-// The stored painter name; a value of another type than a string counts as none.
-std::string StoredPainterName() {
-    formlib::TRegistry registry;
-    registry.RootKey = HKEY_CURRENT_USER;
-    std::string name;
-    if (registry.OpenKeyReadOnly(RegistryKey)) {
-        try {
-            name = registry.ReadString(CUBRIX_ACTIVE_PAINTER_VALUE);
-        } catch (const formlib::ERegistryException &) {
-            name.clear();
-        }
-    }
-    registry.CloseKey();
-    return name;
-}
-
 }  // namespace
 
 TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFormDesc, PublishedMethods(this)) {
     KeepsWindow = true;  // the device is bound to it
+    FindComponents();
+    Render.StopRendering = 0;
+    SceneBuilder = CreateCubrix();
+    ChooseStartPainter();
+    if (D3DXBound() && Graphics.D3DXInitialize() < 0) ShowCubrixMessage("Failed to initialize D3DX");
+    ResetViewState();
+    MakeDialogs();
+    MainFormConstructed = true;
+    AfterConstruction();
+    ShowPainterMessages();
+}
+
+void TMainForm::FindComponents() {
     MainMenu = &Get<formlib::TMainMenu>("MainMenu");
     MenuTransform = &Get<formlib::TMenuItem>("MenuTransform");
     Settings = &Get<formlib::TMenuItem>("Settings");
@@ -88,44 +73,20 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+}
 
-    Render.StopRendering = 0;
-    D3D.DeviceReady = 0;
-    SceneBuilder = CreateCubrix();
-    GetPainters(Painters.PainterArray, Painters.PainterCount);
+void TMainForm::ChooseStartPainter() {
+    painters_.Load();
+    if (IBarPainter *painter = painters_.LoadChoice()) UseScenePainter(painter);
+}
 
-    // Each name is read once, here; a painter whose GetName faults is dropped before it is offered.
-    std::vector<IBarPainter *> nameless;
-    for (uint32_t i = 0; i < Painters.PainterCount; ++i) {
-        std::string name;
-        if (!CallGetName(Painters.PainterArray[i], name) && !PainterHasFailed(Painters.PainterArray[i])) {
-            Painters.FailedPainters.push_back(Painters.PainterArray[i]);
-            nameless.push_back(Painters.PainterArray[i]);
-        }
-        Painters.PainterNames.push_back(name);
-    }
-    for (IBarPainter *painter : nameless) Painters.PendingPainterMessages.push_back(PainterFailedText(painter, false));
-    const std::string stored = StoredPainterName();
-    uint32_t chosen = 0;
-    for (uint32_t i = 0; i < Painters.PainterCount; ++i) {
-        if (!PainterHasFailed(Painters.PainterArray[i]) &&
-            lstrcmpA(Painters.PainterNames[i].c_str(), stored.c_str()) == 0) {
-            chosen = i;
-            break;
-        }
-    }
-    Painters.ActivePainterIndex = static_cast<int32_t>(chosen);
-    if (Painters.PainterCount > 0) UseScenePainter(Painters.PainterArray[chosen]);
-
-    if (D3DXBound() && Graphics.D3DXInitialize() < 0) ShowCubrixMessage("Failed to initialize D3DX");
+void TMainForm::ResetViewState() {
     SetIdentity(&Navigation.DragRotation);
     SetIdentity(&Navigation.DragStartRotation);
     for (D3DMATRIX *m : {&Matrices.RotationMatrix, &Matrices.ZoomMatrix, &Matrices.RotationStep, &Matrices.ZoomStep,
                          &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix, &Matrices.FitMatrix,
                          &Matrices.PanMatrix})
         SetIdentity(m);
-
-    D3D.FirstSetupPending = 1;
     Render.RenderThread = nullptr;
     Navigation.NavMode = Idle;
     Navigation.IdleCursor = formlib::crArrow;
@@ -134,40 +95,24 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     Navigation.PickCursor = crPick;
     Navigation.PanCursor = crPan;
     Navigation.NavScale = 1.0f;
+}
 
+void TMainForm::MakeDialogs() {
     ClipForm = new TClipForm(this, SceneBuilder);
     CoordSystemDialog = new TCoordSystemDialog(this);
-    PainterSelectForm = new TPainterSelectForm(this, Painters.PainterNames);
+    PainterSelectForm = new TPainterSelectForm(this, painters_.Names());
     BarDisplayer = new TBarDisplayer(this);
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
-
-    MainFormConstructed = 1;
-    AfterConstruction();
-    ShowPainterMessages();
 }
 
 TMainForm::~TMainForm() {
     // A form deleted without Free has its OnDestroy run here, while the state it ends is still alive.
     BeforeDestruction();
     formlib::ForgetAfterSynchronizedCalls(this);
-    // A form destroyed without a ready device still holds the objects kept for a restoration. The library
-    // never destroys its form; a program that does must not end with them alive.
-    if (D3D.DeviceReady == 0) {
-        if (D3D.Direct3DObject) D3D.Direct3DObject->Release();
-        if (D3D.DirectDrawObject) D3D.DirectDrawObject->Release();
-        D3D.Direct3DObject = nullptr;
-        D3D.DirectDrawObject = nullptr;
-    }
-    // The secondary windows go with the form's owned components.
-    ClipForm = nullptr;
-    CoordSystemDialog = nullptr;
-    PainterSelectForm = nullptr;
-    BarDisplayer = nullptr;
-    ColourLegendWindow = nullptr;
-    ValueRangeForm = nullptr;
-    if (MainForm == this) MainForm = nullptr;
+    // The objects a session without a ready device keeps go with it; the secondary windows go with the
+    // form's owned components.
 }
 
 void TMainForm::Dispatch(formlib::TMessage &Message) {
@@ -213,18 +158,7 @@ void TMainForm::FormHide(formlib::TComponent *Sender) {
 void TMainForm::FormDestroy(formlib::TComponent *Sender) {
     StopFrames();
     StopRenderThread();
-    if (D3D.DeviceReady == 1) {
-        D3D.DeviceReady = 0;
-        DetachPainter();
-        // Before the release: the DirectDraw object must come down to no references, and the kept lists'
-        // vertex buffers hold some.
-        Render.Lists.Forget();
-        D3D.CopyFence.Release();
-        if (ReleaseEnvironment(&D3D.DirectDrawObject, &D3D.Direct3DObject, &D3D.PrimarySurface, &D3D.Device,
-                               &D3D.BackSurface) < 0)
-            ShowCubrixMessage("Unable to cleanup 3D Environment");
-    }
-    D3D.DeviceReady = 0;
+    if (IBarPainter *faulted = device_.Close()) PainterFailed(faulted);
     if (D3DXBound()) Graphics.D3DXUninitialize();
     // The window goes with the form: what its timer would have shown is shown now.
     ShowPainterMessages();
@@ -233,13 +167,6 @@ void TMainForm::FormDestroy(formlib::TComponent *Sender) {
 void TMainForm::UseScenePainter(IBarPainter *painter) {
     SceneBuilder->SetPainter(painter);
     bool faulted = false;
-    Painters.Drawing = BarDrawingFor(painter, false, &faulted);
+    Render.Drawing = BarDrawingFor(painter, false, &faulted);
     if (faulted) PainterFailed(painter);
-}
-
-IBarPainter *TMainForm::ActivePainter() const {
-    if (Painters.PainterArray == nullptr || Painters.ActivePainterIndex < 0 ||
-        static_cast<uint32_t>(Painters.ActivePainterIndex) >= Painters.PainterCount)
-        return nullptr;
-    return Painters.PainterArray[Painters.ActivePainterIndex];
 }

@@ -1,6 +1,6 @@
-// The 3D view window. One instance (MainForm) holds the scene, the device, the view state, the painters
-// and the render thread. Its state is grouped by what uses it; other folders read it, and change it only
-// through the form's operations.
+// The 3D view window. It owns the scene, the device session, the view state, the painter set, the secondary
+// windows and the render thread. Its state is grouped by what uses it; other folders read it, and change it
+// only through the form's operations.
 #pragma once
 #include <windows.h>
 #include <ddraw.h>
@@ -15,9 +15,10 @@
 #include "formlib/formlib.h"
 #include "bar_painter.h"
 #include "scene/extended_cubrix.h"
+#include "view/device_session.h"
 #include "view/idle_frames.h"
+#include "view/painter_set.h"
 #include "view/scene_frame.h"
-#include "view/screen_copy_fence.h"
 
 class TRenderThread;
 class TClipForm;
@@ -52,6 +53,14 @@ public:
     formlib::TMenuItem *MenuTFitToBars = nullptr;
     formlib::TMenuItem *ColourLegend = nullptr;
     formlib::TMenuItem *ValueRange = nullptr;
+
+    // The secondary windows, made by the constructor with the form as their owner, which frees them.
+    TClipForm *ClipForm = nullptr;
+    TCoordSystemDialog *CoordSystemDialog = nullptr;
+    TPainterSelectForm *PainterSelectForm = nullptr;
+    TBarDisplayer *BarDisplayer = nullptr;
+    TValueRangeForm *ValueRangeForm = nullptr;
+    TColourLegend *ColourLegendWindow = nullptr;
 
     // Published methods, in their declared order. Message handlers get a copy of the message.
     void FormDestroy(formlib::TComponent *Sender);
@@ -93,26 +102,27 @@ public:
     static void SetXDirection(float *v, int32_t n);
     static void SetYDirection(float *v, int32_t n);
     static void SetZDirection(float *v, int32_t n);
+    // The device made (again) for the active painter; a painter that faults on its way in is dropped and
+    // the device is made for the default painter.
     void SetUpDevice();
     void TearDownDevice();
     void ActivatePainter(int32_t Index);
-    // PainterArray entry ActivePainterIndex, or null when there is no such entry.
-    IBarPainter *ActivePainter() const;
+    // The painter set's active painter, or null when there is no such entry.
+    IBarPainter *ActivePainter() const { return painters_.Active(); }
+    // The device and the painters as they are, for reading.
+    const TDeviceSession &DeviceSession() const { return device_; }
+    const TPainterSet &PainterSet() const { return painters_; }
+    // True from the end of the constructor on.
+    bool Constructed() const { return MainFormConstructed; }
 
     // What the colour legend shows (colour_legend.cpp): a key that changes with the scene, the painter and
     // the device; the rows for the shown bars' values, false while the painter cannot be asked (in a frame).
     uint64_t LegendKey() const;
     bool LegendEntries(std::vector<TLegendEntry> &entries);
 
-    // Painters whose code faulted (painter_faults.cpp). Such a painter is dropped: it is not called again while
-    // the process runs (what its code left behind is not known), the default painter takes its place where it
-    // was active, and one message says so, shown outside frames and device calls. The stored choice stays.
+    // A painter whose code faulted is dropped from the painter set (painter_faults.cpp); where it was active
+    // the scene takes the default painter, and one message says so, shown outside frames and device calls.
     void PainterFailed(IBarPainter *painter);
-    bool PainterHasFailed(const IBarPainter *painter) const;
-    // The message for a dropped painter: replaced (by the default painter, where it was active) or not used.
-    std::string PainterFailedText(const IBarPainter *painter, bool replaced) const;
-    // DetachDevice of the painter the device is attached to, which is then attached to none.
-    void DetachPainter();
     // The timer's work: the device made again for the active painter where it is still attached to a dropped
     // one, then the waiting messages. Put off while a frame draws.
     void ServePainterFailures();
@@ -185,39 +195,7 @@ public:
     // The scene, with the form's one reference.
     TExtendedCubrix *SceneBuilder = nullptr;
 
-    // The DirectDraw and Direct3D objects, made and released together (form_device.cpp), and the wait for
-    // the copy to the screen at each frame's end.
-    struct TDeviceObjects {
-        IDirectDraw7 *DirectDrawObject = nullptr;
-        IDirect3D7 *Direct3DObject = nullptr;
-        IDirectDrawSurface7 *PrimarySurface = nullptr;
-        IDirectDrawSurface7 *BackSurface = nullptr;
-        IDirect3DDevice7 *Device = nullptr;
-        int32_t DeviceReady = 0;
-        int32_t FirstSetupPending = 0;
-        TScreenCopyFence CopyFence;
-        // Whether the device was last told to rescale normals (while a fit is in use).
-        bool NormalizingNormals = false;
-    } D3D;
-
-    // The painters and which of them draws (painter_activation.cpp, painter_faults.cpp).
-    struct TPainters {
-        IBarPainter **PainterArray = nullptr;
-        uint32_t PainterCount = 0;
-        int32_t ActivePainterIndex = 0;
-        // How the active painter's bars are drawn (merged, guarded), decided when it is activated.
-        TBarDrawing Drawing;
-        // The painter whose AttachDevice the device that is up had, and which gets its DetachDevice: the
-        // active one, except after a fault in Paint until the device is made again. Null while no device is up.
-        IBarPainter *AttachedPainter = nullptr;
-        // Each painter's name, read once at construction (the dialog lists them); the dropped painters; the
-        // messages about them not yet shown.
-        std::vector<std::string> PainterNames;
-        std::vector<const IBarPainter *> FailedPainters;
-        std::vector<std::string> PendingPainterMessages;
-    } Painters;
-
-    // The frames (d3d_render.cpp, render_thread.cpp, idle_frames.cpp).
+    // The frames (render_frame.cpp, render_thread.cpp, idle_frames.cpp).
     struct TRenderState {
         TRenderThread *RenderThread = nullptr;
         // Read by the render thread on every pass without a lock.
@@ -229,8 +207,8 @@ public:
         std::atomic<int32_t> Efficient{0};
         // What the last frame drawn in the efficient mode showed.
         TIdleFrames Idle;
-        // The efficient mode's lists of a pure painter's bars, kept from frame to frame for the device up.
-        TBarListCache Lists;
+        // How the scene painter's bars are drawn (merged, guarded), decided when it is set.
+        TBarDrawing Drawing;
         // The size change the device is made again for (form_device.cpp): the last WM_SIZE's kind, whether
         // one waits, and whether a rebuild runs (it waits for the render thread, serving messages).
         struct {
@@ -239,14 +217,18 @@ public:
             bool Running = false;
         } Resize;
     } Render;
-};
 
-extern TMainForm *MainForm;
-// Set at the end of the constructor; size messages are ignored before.
-extern int32_t MainFormConstructed;
-extern TClipForm *ClipForm;
-extern TValueRangeForm *ValueRangeForm;
-extern TCoordSystemDialog *CoordSystemDialog;
-extern TPainterSelectForm *PainterSelectForm;
-extern TBarDisplayer *BarDisplayer;
-extern TColourLegend *ColourLegendWindow;
+private:
+    friend HRESULT RenderFrame(TMainForm *form);
+
+    // The constructor's steps, in their order.
+    void FindComponents();
+    void ChooseStartPainter();
+    void ResetViewState();
+    void MakeDialogs();
+
+    TDeviceSession device_;
+    TPainterSet painters_;
+    // Set at the end of the constructor; size messages are ignored before.
+    bool MainFormConstructed = false;
+};

@@ -160,8 +160,8 @@ void TMainForm::FormLButtonDown(formlib::TMessage Message) {
     const int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
     EX_PICKINFO *info = nullptr;
     // Without a device there is nothing on the screen to hit: a miss.
-    if (D3D.DeviceReady == 1 && D3D.Device && SceneBuilder)
-        SceneBuilder->Pick(D3D.Device, &info, static_cast<float>(X), static_cast<float>(Y));
+    if (device_.DeviceReady() && device_.Device() && SceneBuilder)
+        SceneBuilder->Pick(device_.Device(), &info, static_cast<float>(X), static_cast<float>(Y));
     if (SceneBuilder) SceneBuilder->SetSelected(info ? static_cast<int>(info->index) : -1);
     SetNavMode(Idle);
     if (BarDisplayer) BarDisplayer->ShowBar(info);

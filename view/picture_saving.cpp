@@ -6,7 +6,7 @@
 
 #include "forms/form_descs.h"
 #include "runtime/message.h"
-#include "view/d3d_render.h"
+#include "view/render_frame.h"
 #include "view/main_form.h"
 
 namespace {
@@ -46,14 +46,16 @@ bool WritesPng(const std::wstring &name, int filterIndex) {
 
 }  // namespace
 
+// The menu item keeps its name; it saves the picture as a bitmap or as PNG, as the name or the type chosen says.
 void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     if (!ScreenShotSaveDialog || !ScreenShotSaveDialog->Execute()) return;
     // Released on every way out, a failed write included.
     formlib::TBitmap bitmap;
     const int width = ClientWidth(), height = ClientHeight();
-    if (D3D.DeviceReady == 1 && !Render.FrameInProgress) {
+    if (device_.DeviceReady() && !Render.FrameInProgress) {
         // A surface whose memory was taken back holds nothing until restored and drawn again.
-        if (D3D.BackSurface && D3D.BackSurface->IsLost() == DDERR_SURFACELOST && SUCCEEDED(D3D.BackSurface->Restore()))
+        IDirectDrawSurface7 *back = device_.BackSurface();
+        if (back && back->IsLost() == DDERR_SURFACELOST && SUCCEEDED(back->Restore()))
             Render.Idle.WantNext();
         // The surface may not hold the view as it is now (a new device not drawn yet, a change since the last
         // frame): a frame is drawn first. With nothing changed the efficient mode skips it, and the last frame
@@ -62,7 +64,7 @@ void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     }
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
-    if (!CopyLastFrame(D3D.BackSurface, bitmap.Canvas(), width, height)) ShowCubrixMessage(kNoDc);
+    if (!CopyLastFrame(device_.BackSurface(), bitmap.Canvas(), width, height)) ShowCubrixMessage(kNoDc);
     // A failure to write raises; the menu command's error report shows it. The type chosen stays with the
     // dialog, which offers it again at the next save.
     if (WritesPng(ScreenShotSaveDialog->FileName, ScreenShotSaveDialog->FilterIndex))

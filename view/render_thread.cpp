@@ -1,6 +1,6 @@
 #include "view/render_thread.h"
 
-#include "view/d3d_render.h"
+#include "view/render_frame.h"
 #include "view/frame_pacing.h"
 #include "view/main_form.h"
 

@@ -1,12 +1,6 @@
 #include "view/screen_copy_fence.h"
 
-bool RunningUnderWine() {
-    static const bool wine = [] {
-        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-    }();
-    return wine;
-}
+#include "runtime/under_wine.h"
 
 void TScreenCopyFence::Make(IDirectDraw7 *ddraw) {
     Release();

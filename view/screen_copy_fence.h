@@ -19,6 +19,3 @@ public:
 private:
     IDirectDrawSurface7 *surface_ = nullptr;
 };
-
-// True in a process run by Wine (its ntdll names its version).
-bool RunningUnderWine();

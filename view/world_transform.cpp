@@ -42,16 +42,8 @@ D3DMATRIX *TMainForm::ComposeWorldMatrix() {
 }
 
 void TMainForm::ApplyWorldMatrix() {
-    if (D3D.DeviceReady != 1) return;
-    // Unchecked: a device that refuses keeps the last world matrix until the next set-up.
-    D3D.Device->SetTransform(D3DTRANSFORMSTATE_WORLD, ComposeWorldMatrix());
-    // A fit scales the normals with the bars, which would change their light: the device rescales them while
-    // one is in use, and is left as set up otherwise.
-    const bool scaled = !IsIdentityMatrix(Matrices.FitMatrix);
-    if (scaled || D3D.NormalizingNormals) {
-        D3D.Device->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, scaled ? TRUE : FALSE);
-        D3D.NormalizingNormals = scaled;
-    }
+    if (!device_.DeviceReady()) return;
+    device_.SetWorld(ComposeWorldMatrix(), !IsIdentityMatrix(Matrices.FitMatrix));
 }
 
 void TMainForm::SetXDirection(float *v, int32_t n) {

@@ -37,7 +37,7 @@ protected:
         stored_.Remove();  // the default painter, whatever an earlier run left
         MakeForm();
         form_->ClipBar->Click();
-        dialog_ = ClipForm;
+        dialog_ = form_->ClipForm;
         ASSERT_NE(dialog_, nullptr);
         Pump();
     }
@@ -262,7 +262,7 @@ TEST_F(Clipping, ClosedDialogKeepsItsTextsAndSwitchForTheNextShowing) {
     form_->ClipBar->Click();
     Pump();
     EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
-    EXPECT_EQ(ClipForm, dialog_);
+    EXPECT_EQ(form_->ClipForm, dialog_);
     EXPECT_TRUE(dialog_->BarClippingCheckBox->Checked());
     EXPECT_TRUE(IsWindowEnabled(dialog_->minXedit->Handle()));
     EXPECT_EQ(Typed(), (std::vector<std::string>{"-1", "-2", "-3", "1", "2", "3"}));

@@ -76,7 +76,7 @@ protected:
         if (HasFatalFailure()) return;
         stored_.Remove();  // the default painter, whatever an earlier run left
         MakeForm();
-        dialog_ = CoordSystemDialog;
+        dialog_ = form_->CoordSystemDialog;
         ASSERT_NE(dialog_, nullptr);
     }
 

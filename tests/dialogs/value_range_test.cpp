@@ -30,7 +30,7 @@ protected:
         MakeForm();
         Import(form_, {{0, 0, 0, 1, 1, 1, 700}, {2, 0, 0, 3, 1, 1, -45}, {4, 0, 0, 5, 1, 1, 12}});
         form_->ValueRange->Click();
-        dialog_ = ValueRangeForm;
+        dialog_ = form_->ValueRangeForm;
         ASSERT_NE(dialog_, nullptr);
         Pump();
     }

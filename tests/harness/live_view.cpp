@@ -120,8 +120,8 @@ void Import(TMainForm *form, const std::vector<Bar> &bars) {
 }
 
 int PainterIndex(const TMainForm *form, const std::string &name) {
-    for (uint32_t i = 0; i < form->Painters.PainterCount; ++i)
-        if (name == form->Painters.PainterArray[i]->GetName()) return static_cast<int>(i);
+    for (uint32_t i = 0; i < form->PainterSet().PainterCount(); ++i)
+        if (name == form->PainterSet().Painter(i)->GetName()) return static_cast<int>(i);
     return -1;
 }
 
@@ -137,23 +137,20 @@ void LiveView::SetUp() {
 void LiveView::TearDown() {
     formlib::Free(form_);
     form_ = nullptr;
-    MainForm = nullptr;
     Pump();
 }
 
 void LiveView::MakeForm() {
     formlib::Free(form_);
     form_ = nullptr;
-    MainForm = nullptr;
     form_ = new TMainForm(nullptr);
-    MainForm = form_;
 }
 
 void LiveView::ShowForm() {
     ASSERT_NE(form_, nullptr);
     form_->Show();
     BringToFront(form_->Handle());
-    ASSERT_TRUE(PumpUntil([this] { return form_->D3D.DeviceReady == 1; })) << "no device";
+    ASSERT_TRUE(PumpUntil([this] { return form_->DeviceSession().DeviceReady(); })) << "no device";
 }
 
 bool LiveView::WaitForPicture(const std::function<bool(const ClientPicture &)> &pred,
@@ -173,11 +170,11 @@ ClientPicture LiveView::Grab(HWND window) const {
     // Wine quirk: a screen read (BitBlt from the screen DC) in the process whose Direct3D device is still
     // working through a frame on wined3d's command thread can deadlock both in libX11. Locking the drawing
     // surface waits until that thread has done every command, so the read finds it idle.
-    if (form_ && form_->D3D.BackSurface) {
+    IDirectDrawSurface7 *back = form_ ? form_->DeviceSession().BackSurface() : nullptr;
+    if (back) {
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof desc;
-        if (SUCCEEDED(form_->D3D.BackSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
-            form_->D3D.BackSurface->Unlock(nullptr);
+        if (SUCCEEDED(back->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) back->Unlock(nullptr);
     }
     return ClientPicture::Grab(window);
 }

@@ -43,7 +43,7 @@ int PainterIndex(const TMainForm *form, const std::string &name);
 IBarPainter *ScenePainter(const TMainForm *form);
 const TExtendedCubrix *Scene(const TMainForm *form);
 
-// A main form made as the library makes it, in MainForm, destroyed after the test.
+// A main form made as the library makes it, destroyed after the test.
 class LiveView : public ::testing::Test {
 protected:
     void SetUp() override;

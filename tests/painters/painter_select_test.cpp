@@ -54,7 +54,7 @@ protected:
     // and closes it the given way.
     DialogView RunDialog(int index, Close how) {
         DialogView seen;
-        TPainterSelectForm *dialog = PainterSelectForm;
+        TPainterSelectForm *dialog = form_->PainterSelectForm;
         WhenModal([&seen, dialog, index, how] {
             seen = Read(dialog);
             if (index >= 0) SendMessageA(dialog->PaintersList->Handle(), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -70,8 +70,8 @@ protected:
 
     std::vector<std::string> PainterNames() const {
         std::vector<std::string> names;
-        for (uint32_t i = 0; i < form_->Painters.PainterCount; ++i)
-            names.push_back(form_->Painters.PainterArray[i]->GetName());
+        for (uint32_t i = 0; i < form_->PainterSet().PainterCount(); ++i)
+            names.push_back(form_->PainterSet().Painter(i)->GetName());
         return names;
     }
 
@@ -122,12 +122,12 @@ TEST_F(PainterSelect, RegisteredPaintersAreTheDefaultThenEachPluginsInTheirOrder
     ASSERT_GT(twin, 0);
     ASSERT_LT(twin + 1, 6);
     EXPECT_EQ(names[static_cast<size_t>(twin) + 1], kTwinName) << "the twins register one after the other";
-    EXPECT_NE(form_->Painters.PainterArray[twin], form_->Painters.PainterArray[twin + 1]);
+    EXPECT_NE(form_->PainterSet().Painter(twin), form_->PainterSet().Painter(twin + 1));
 }
 
 TEST_F(PainterSelect, DialogIsBuiltFromItsResource) {
     MakeForm();
-    TPainterSelectForm *dialog = PainterSelectForm;
+    TPainterSelectForm *dialog = form_->PainterSelectForm;
     ASSERT_NE(dialog, nullptr);
     HDC screen = GetDC(nullptr);
     const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -184,8 +184,8 @@ TEST_F(PainterSelect, StartupChoiceTakesTheFirstPainterOfTheStoredNameElseTheDef
         MakeForm();
         const int expected = PainterIndex(form_, c.expectedName);
         ASSERT_GE(expected, 0);
-        EXPECT_EQ(form_->Painters.ActivePainterIndex, expected);
-        EXPECT_EQ(ScenePainter(form_), form_->Painters.PainterArray[expected]);
+        EXPECT_EQ(form_->PainterSet().ActivePainterIndex(), expected);
+        EXPECT_EQ(ScenePainter(form_), form_->PainterSet().Painter(expected));
         // The constructor does not write the value back, whatever it held.
         EXPECT_EQ(stored_.Exists(), c.kind != StartupCase::Nothing);
         if (c.kind == StartupCase::Text) {
@@ -209,7 +209,7 @@ TEST_F(PainterSelect, DialogListsEveryPainterOnceInOrderWithTheActiveOneSelected
     const int scale = PainterIndex(form_, kScaleName);
     ASSERT_GT(scale, 0);
     RunDialog(scale, Close::OkButton);
-    ASSERT_EQ(form_->Painters.ActivePainterIndex, scale);
+    ASSERT_EQ(form_->PainterSet().ActivePainterIndex(), scale);
 
     for (int showing = 2; showing <= 3; ++showing) {
         SCOPED_TRACE(showing);
@@ -229,12 +229,12 @@ TEST_F(PainterSelect, CancelOrTheCloseBoxChangesNothingAndWritesNothing) {
     for (Close how : {Close::CancelButton, Close::CloseBox}) {
         SCOPED_TRACE(how == Close::CancelButton ? "Cancel" : "close box");
         ClearTwinLog();
-        IDirect3DDevice7 *device = form_->D3D.Device;
+        IDirect3DDevice7 *device = form_->DeviceSession().Device();
         RunDialog(twin + 1, how);
-        EXPECT_EQ(form_->Painters.ActivePainterIndex, twin);
-        EXPECT_EQ(ScenePainter(form_), form_->Painters.PainterArray[twin]);
+        EXPECT_EQ(form_->PainterSet().ActivePainterIndex(), twin);
+        EXPECT_EQ(ScenePainter(form_), form_->PainterSet().Painter(twin));
         EXPECT_EQ(TwinLog(), "") << "the device is not re-made";
-        EXPECT_EQ(form_->D3D.Device, device);
+        EXPECT_EQ(form_->DeviceSession().Device(), device);
         EXPECT_FALSE(stored_.Exists());
     }
 }
@@ -250,7 +250,7 @@ TEST_F(PainterSelect, OkWithTheActivePainterRemakesTheDeviceAndWritesTheNameAgai
 
     RunDialog(-1, Close::OkButton);
     EXPECT_EQ(TwinLog(), "A-A+") << "detached from the old device before attached to the new one";
-    EXPECT_EQ(form_->D3D.DeviceReady, 1);
+    EXPECT_TRUE(form_->DeviceSession().DeviceReady());
     EXPECT_EQ(stored_.String(), kTwinName);
     ClientPicture p;
     EXPECT_TRUE(BarsIn('g', &p)) << "the first twin paints green";
@@ -267,8 +267,8 @@ TEST_F(PainterSelect, ChoosingTheSecondOfTwoNamesakesGoesByPosition) {
 
     RunDialog(twin + 1, Close::OkButton);
     EXPECT_EQ(TwinLog(), "A-B+");
-    EXPECT_EQ(form_->Painters.ActivePainterIndex, twin + 1);
-    EXPECT_EQ(ScenePainter(form_), form_->Painters.PainterArray[twin + 1]);
+    EXPECT_EQ(form_->PainterSet().ActivePainterIndex(), twin + 1);
+    EXPECT_EQ(ScenePainter(form_), form_->PainterSet().Painter(twin + 1));
     EXPECT_EQ(stored_.String(), kTwinName);
     EXPECT_TRUE(BarsIn('b', &p)) << "the second twin paints blue";
 }
@@ -298,7 +298,7 @@ TEST_F(PainterSelect, MissingProductKeyIsReportedAndTheChosenPainterStaysActive)
     RegistryKey = productKey;
     ASSERT_TRUE(reports.WaitForCount(1, 5000));
     EXPECT_EQ(reports.Texts(), (std::vector<std::string>{"Failed to set data for 'ActivePainter'"}));
-    EXPECT_EQ(form_->Painters.ActivePainterIndex, scale);
+    EXPECT_EQ(form_->PainterSet().ActivePainterIndex(), scale);
     EXPECT_FALSE(stored_.Exists());
     ClientPicture p;
     EXPECT_TRUE(BarsIn('b', &p)) << "the new painter draws all the same";

@@ -13,7 +13,7 @@
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
-#include "view/d3d_render.h"
+#include "view/render_frame.h"
 #include "view/drawing_mode.h"
 #include "view/idle_frames.h"
 #include "view/main_form.h"
@@ -106,7 +106,7 @@ protected:
 // Frames are called here directly, between two message pumps, so the render thread's requests wait.
 TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     auto *scene = form.SceneBuilder;
     const double columns[7][2] = {{0, 2}, {0, 0}, {0, 0}, {1, 3}, {1, 1}, {1, 1}, {10, 20}};
     double *pointers[7];
@@ -172,7 +172,7 @@ public:
 // changed: its Paint runs only when the scene, the painter or the device did.
 TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     CountCopies(form);
     ImportTwoBars(form);
     IBarPainter *before = form.SceneBuilder->painter;
@@ -243,7 +243,7 @@ public:
 // Another painter's view is drawn again now and then, but such frames take at most a quarter of the time.
 TEST_F(EfficientFrames, ASlowPaintersIdleRedrawTakesAQuarterOfTheTimeAtMost) {
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     ImportTwoBars(form);
     IBarPainter *before = form.SceneBuilder->painter;
     SlowPainter slow;

@@ -37,14 +37,14 @@ protected:
                                                  D3DTRANSFORMSTATE_PROJECTION};
         double p[4] = {px, py, pz, 1};
         for (int i = 0; i < 3; ++i) {
-            form_->D3D.Device->GetTransform(states[i], &m[i]);
+            form_->DeviceSession().Device()->GetTransform(states[i], &m[i]);
             const float *e = &m[i]._11;
             double q[4];
             for (int j = 0; j < 4; ++j) q[j] = p[0] * e[j] + p[1] * e[4 + j] + p[2] * e[8 + j] + p[3] * e[12 + j];
             std::copy(q, q + 4, p);
         }
         D3DVIEWPORT7 vp{};
-        form_->D3D.Device->GetViewport(&vp);
+        form_->DeviceSession().Device()->GetViewport(&vp);
         const double nx = p[0] / p[3], ny = p[1] / p[3];
         return {vp.dwX + (1 + nx) * vp.dwWidth / 2, vp.dwY + (1 - ny) * vp.dwHeight / 2, nx, ny, p[3]};
     }
@@ -102,7 +102,7 @@ TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirst
     harness::Import(form_, kFarBars);
     ShowForm();
     D3DMATRIX first{};
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &first);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &first);
     // Before the fit neither bar is anywhere near the view.
     const Screen before = Project(1015, 2005, 5);
     EXPECT_GT(std::fabs(before.ndcX), 10.0);
@@ -115,7 +115,7 @@ TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirst
 
     form_->MenuTResetAllTransformations->Click();
     D3DMATRIX world{};
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     ExpectMatrixNear(world, first, 0.0f);
     EXPECT_TRUE(IsIdentityMatrix(form_->Matrices.FitMatrix));
 }
@@ -165,7 +165,7 @@ TEST_F(Framing, APanMovesWhatLiesAtTheScenesCentreWithThePointer) {
     form_->MenuTResetAllTransformations->Click();
     EXPECT_TRUE(IsIdentityMatrix(form_->Matrices.PanMatrix));
     D3DMATRIX world{};
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     ExpectMatrixNear(world, form_->Matrices.RotationMatrix, 0.0f);
 }
 

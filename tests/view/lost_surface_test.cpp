@@ -12,7 +12,7 @@
 
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
-#include "view/d3d_render.h"
+#include "view/render_frame.h"
 #include "view/drawing_mode.h"
 #include "tests/view/lost_surface.h"
 
@@ -73,7 +73,7 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         })) << "the first picture";
 
         // The surface is swapped between two frames: both run on this thread.
-        IDirectDrawSurface7 *real = form_->D3D.PrimarySurface;
+        IDirectDrawSurface7 *real = form_->DeviceSession().PrimarySurface();
         real->AddRef();
         const ULONG realHeld = real->Release();
         lost_.reset(new LostSurface(real));
@@ -93,7 +93,7 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
         EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
         EXPECT_EQ(form_->Render.RenderThread, thread);
-        EXPECT_EQ(form_->D3D.DeviceReady, 1) << "a lost surface does not take the device down";
+        EXPECT_TRUE(form_->DeviceSession().DeviceReady()) << "a lost surface does not take the device down";
         EXPECT_EQ(CaptionFromAnotherThread(form_->Handle(), 5000), kMainFormCaption) << "the window answers";
         const ClientPicture whileLost = Grab(form_->Handle());
         ASSERT_FALSE(whileLost.Empty());
@@ -105,9 +105,11 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         GetWindowRect(form_->Handle(), &outer);
         SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 60, outer.bottom - outer.top + 40,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ASSERT_TRUE(PumpUntil([&] { return form_->D3D.PrimarySurface != lost_.get() && form_->D3D.DeviceReady == 1; }))
+        ASSERT_TRUE(PumpUntil([&] {
+            return form_->DeviceSession().PrimarySurface() != lost_.get() && form_->DeviceSession().DeviceReady();
+        }))
             << "no new surfaces after the size message";
-        EXPECT_NE(form_->D3D.PrimarySurface, nullptr);
+        EXPECT_NE(form_->DeviceSession().PrimarySurface(), nullptr);
         EXPECT_EQ(lost_->Count(), 0u) << "the lost surface is let go by everyone who held it";
         EXPECT_EQ(lost_->RealCountAfterRelease, static_cast<long>(realHeld) - 1)
             << "the real surface behind it got its reference back once";
@@ -128,7 +130,6 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
 
         formlib::Free(form_);
         form_ = nullptr;
-        MainForm = nullptr;
         Pump();
         lost_.reset();
     }

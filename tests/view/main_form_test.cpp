@@ -20,7 +20,7 @@
 #include "painters/painter_select.h"
 #include "scene/extended_cubrix.h"
 #include "view/cursor_slots.h"
-#include "view/d3d_render.h"
+#include "view/render_frame.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
 #include "tests/view/test_window.h"
@@ -106,7 +106,7 @@ protected:
 
 TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
     TMainForm &form = Make();
-    EXPECT_EQ(MainFormConstructed, 1);
+    EXPECT_TRUE(form.Constructed());
     for (const D3DMATRIX *m : {&form.Matrices.RotationMatrix, &form.Matrices.RotationStep, &form.Matrices.ZoomMatrix,
                                &form.Matrices.ZoomStep, &form.Matrices.CoordSystemMatrix, &form.Matrices.WorldMatrix})
         EXPECT_TRUE(IsIdentity(*m));
@@ -120,16 +120,17 @@ TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
     EXPECT_EQ(form.Navigation.RotateCursor, 100);
     EXPECT_EQ(form.Navigation.ZoomCursor, 101);
     EXPECT_EQ(form.Navigation.PickCursor, 102);
-    EXPECT_EQ(form.D3D.FirstSetupPending, 1);
-    EXPECT_EQ(form.D3D.DeviceReady, 0);
+    EXPECT_TRUE(form.DeviceSession().FirstSetupPending());
+    EXPECT_FALSE(form.DeviceSession().DeviceReady());
     EXPECT_EQ(form.Render.StopRendering, 0);
     EXPECT_EQ(form.Render.RenderThread, nullptr);
-    EXPECT_EQ(form.D3D.DirectDrawObject, nullptr);
-    EXPECT_EQ(form.D3D.Device, nullptr);
+    EXPECT_EQ(form.DeviceSession().DirectDrawObject(), nullptr);
+    EXPECT_EQ(form.DeviceSession().Device(), nullptr);
     ASSERT_NE(form.SceneBuilder, nullptr);
-    EXPECT_EQ(form.Painters.PainterCount, 5u);
+    EXPECT_EQ(form.PainterSet().PainterCount(), 5u);
     // The four secondary windows belong to the form.
-    const formlib::TComponent *windows[] = {ClipForm, CoordSystemDialog, PainterSelectForm, BarDisplayer};
+    const formlib::TComponent *windows[] = {form.ClipForm, form.CoordSystemDialog, form.PainterSelectForm,
+                                            form.BarDisplayer};
     for (const formlib::TComponent *w : windows) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->Owner(), &form);
@@ -237,8 +238,8 @@ TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {
         ASSERT_TRUE(c.store(stored_));
         const std::string before = StoredActivePainter();
         TMainForm &form = Make();
-        EXPECT_EQ(form.Painters.ActivePainterIndex, c.index);
-        EXPECT_EQ(ScenePainter(form), form.Painters.PainterArray[c.index]);
+        EXPECT_EQ(form.PainterSet().ActivePainterIndex(), c.index);
+        EXPECT_EQ(ScenePainter(form), form.PainterSet().Painter(c.index));
         EXPECT_EQ(StoredActivePainter(), before) << "the choice is not written back";
         form_.reset();
     }
@@ -257,21 +258,21 @@ TEST_F(MainFormTest, MessageMapKeepsSizeFromTheFormLibraryAndPassesMouseMoves) {
 
 TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     ASSERT_NE(form.Render.RenderThread, nullptr);
-    EXPECT_EQ(form.D3D.FirstSetupPending, 0);
+    EXPECT_FALSE(form.DeviceSession().FirstSetupPending());
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
     D3DVIEWPORT7 viewport = {};
-    form.D3D.Device->GetViewport(&viewport);
+    form.DeviceSession().Device()->GetViewport(&viewport);
     EXPECT_EQ(static_cast<int>(viewport.dwWidth), form.ClientWidth());
     EXPECT_EQ(static_cast<int>(viewport.dwHeight), form.ClientHeight());
 
     Size(form, SIZE_MINIMIZED);
-    EXPECT_EQ(form.D3D.DeviceReady, 0);
+    EXPECT_FALSE(form.DeviceSession().DeviceReady());
     EXPECT_EQ(form.Render.RenderThread, nullptr);
-    EXPECT_EQ(form.D3D.Device, nullptr);
-    EXPECT_EQ(form.D3D.PrimarySurface, nullptr);
-    EXPECT_NE(form.D3D.DirectDrawObject, nullptr) << "kept for the restoration";
+    EXPECT_EQ(form.DeviceSession().Device(), nullptr);
+    EXPECT_EQ(form.DeviceSession().PrimarySurface(), nullptr);
+    EXPECT_NE(form.DeviceSession().DirectDrawObject(), nullptr) << "kept for the restoration";
     EXPECT_EQ(RenderFrame(&form), E_FAIL);
 
     // A change while the device is down stays in the matrices and reaches the next device.
@@ -283,10 +284,10 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
     EXPECT_TRUE(SameMatrix(form.Matrices.WorldMatrix, before));
 
     Size(form, SIZE_RESTORED);
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     EXPECT_NE(form.Render.RenderThread, nullptr);
     D3DMATRIX world = {};
-    form.D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form.DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     EXPECT_EQ(world._11, -1.0f);
     EXPECT_TRUE(SameMatrix(world, form.Matrices.WorldMatrix));
 }
@@ -294,11 +295,11 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
 TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
     ASSERT_TRUE(stored_.SetString("First painter"));
     TMainForm &form = Shown();
-    ASSERT_EQ(form.Painters.ActivePainterIndex, 1);
+    ASSERT_EQ(form.PainterSet().ActivePainterIndex(), 1);
     ASSERT_EQ(gFirst.events.size(), 1u);
     EXPECT_TRUE(gFirst.events[0].attach);
-    EXPECT_EQ(gFirst.events[0].device, form.D3D.Device);
-    IDirect3DDevice7 *device = form.D3D.Device;
+    EXPECT_EQ(gFirst.events[0].device, form.DeviceSession().Device());
+    IDirect3DDevice7 *device = form.DeviceSession().Device();
     Size(form, SIZE_MINIMIZED);
     ASSERT_EQ(gFirst.events.size(), 2u);
     EXPECT_FALSE(gFirst.events[1].attach);
@@ -310,26 +311,25 @@ TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
 TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
     ASSERT_TRUE(stored_.SetString("First painter"));
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
-    IDirect3DDevice7 *device = form.D3D.Device;
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
+    IDirect3DDevice7 *device = form.DeviceSession().Device();
     form_.reset();
     ASSERT_EQ(gFirst.events.size(), 2u);
     EXPECT_FALSE(gFirst.events[1].attach);
     EXPECT_EQ(gFirst.events[1].device, device);
-    EXPECT_EQ(ClipForm, nullptr);
 }
 
 TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
     ASSERT_TRUE(stored_.SetString("no such painter"));  // the product key must exist: the choice is written without creating it
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     form.ActivatePainter(2);
-    EXPECT_EQ(form.Painters.ActivePainterIndex, 2);
+    EXPECT_EQ(form.PainterSet().ActivePainterIndex(), 2);
     EXPECT_EQ(ScenePainter(form), &gSecond);
-    EXPECT_EQ(form.D3D.DeviceReady, 1);
+    EXPECT_TRUE(form.DeviceSession().DeviceReady());
     ASSERT_EQ(gSecond.events.size(), 1u);
     EXPECT_TRUE(gSecond.events[0].attach);
-    EXPECT_EQ(gSecond.events[0].device, form.D3D.Device);
+    EXPECT_EQ(gSecond.events[0].device, form.DeviceSession().Device());
     EXPECT_EQ(StoredActivePainter(), "Second painter");
     // The same painter again goes through it all: detach, attach, write.
     ASSERT_TRUE(stored_.SetString("overwritten"));
@@ -342,12 +342,12 @@ TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
 
 TEST_F(MainFormTest, HidingTheFormHidesTheInformationWindow) {
     TMainForm &form = Shown();
-    BarDisplayer->Show();
-    ASSERT_TRUE(IsWindowVisible(BarDisplayer->Handle()));
+    form.BarDisplayer->Show();
+    ASSERT_TRUE(IsWindowVisible(form.BarDisplayer->Handle()));
     form.Hide();
     TestWindow::Pump();
-    EXPECT_FALSE(IsWindowVisible(BarDisplayer->Handle()));
-    EXPECT_EQ(form.D3D.DeviceReady, 1) << "the device stays while hidden";
+    EXPECT_FALSE(IsWindowVisible(form.BarDisplayer->Handle()));
+    EXPECT_TRUE(form.DeviceSession().DeviceReady()) << "the device stays while hidden";
 }
 
 TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
@@ -356,13 +356,13 @@ TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
     TMainForm &form = Shown();
     Graphics = saved;
     ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
-    EXPECT_EQ(form.D3D.DeviceReady, 0);
-    EXPECT_EQ(form.D3D.FirstSetupPending, 0);
+    EXPECT_FALSE(form.DeviceSession().DeviceReady());
+    EXPECT_FALSE(form.DeviceSession().FirstSetupPending());
     EXPECT_NE(form.Render.RenderThread, nullptr) << "the thread runs also after a failed set-up";
     EXPECT_EQ(RenderFrame(&form), E_FAIL);
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
-    EXPECT_EQ(form.D3D.DeviceReady, 0);
+    EXPECT_FALSE(form.DeviceSession().DeviceReady());
     expectedBoxes_ = {"TMainaForm::TMainForm:Unable to initialize 3D Environment", "Failed to restore device"};
 }
 
@@ -372,17 +372,17 @@ TEST_F(MainFormTest, EightBitDisplayFailsTheSetUpAndReleasesWhatItMade) {
     if (!std::getenv("CUBRIX_VIEW_ON_DEPTH8")) GTEST_SKIP() << "runs as view_main_form_depth8_test";
     TMainForm &form = Shown();
     ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
-    EXPECT_EQ(form.D3D.DeviceReady, 0);
-    EXPECT_NE(form.D3D.DirectDrawObject, nullptr);
-    EXPECT_NE(form.D3D.Direct3DObject, nullptr);
-    EXPECT_EQ(form.D3D.PrimarySurface, nullptr);
-    EXPECT_EQ(form.D3D.BackSurface, nullptr);
-    EXPECT_EQ(form.D3D.Device, nullptr);
+    EXPECT_FALSE(form.DeviceSession().DeviceReady());
+    EXPECT_NE(form.DeviceSession().DirectDrawObject(), nullptr);
+    EXPECT_NE(form.DeviceSession().Direct3DObject(), nullptr);
+    EXPECT_EQ(form.DeviceSession().PrimarySurface(), nullptr);
+    EXPECT_EQ(form.DeviceSession().BackSurface(), nullptr);
+    EXPECT_EQ(form.DeviceSession().Device(), nullptr);
     EXPECT_EQ(RenderFrame(&form), E_FAIL);
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
-    EXPECT_EQ(form.D3D.PrimarySurface, nullptr);
-    EXPECT_EQ(form.D3D.BackSurface, nullptr);
+    EXPECT_EQ(form.DeviceSession().PrimarySurface(), nullptr);
+    EXPECT_EQ(form.DeviceSession().BackSurface(), nullptr);
     expectedBoxes_ = {"TMainaForm::TMainForm:Unable to initialize 3D Environment", "Failed to restore device"};
 }
 

@@ -380,16 +380,16 @@ TEST_F(Navigation, RotationStartsWhereTheMouseLastMovedNotAtThePress) {
 }
 
 TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
-    ASSERT_EQ(form_->D3D.DeviceReady, 0);
+    ASSERT_FALSE(form_->DeviceSession().DeviceReady());
     harness::Import(form_, {{-1, -1, -1, 1, 1, 1, 5}});
     form_->SceneBuilder->SetSelected(0);
     const EX_PICKINFO earlier{1, 2, 3, 4, 5, 6, 7, 8};
-    BarDisplayer->ShowBar(&earlier);
+    form_->BarDisplayer->ShowBar(&earlier);
     Type('p');
     LeftDown(CentreX(), CentreY());
     EXPECT_EQ(harness::Scene(form_)->selected, -1);
-    EXPECT_EQ(BarDisplayer->HasBar, 0);
-    EXPECT_EQ(Text(BarDisplayer->indvalue), "8");
+    EXPECT_EQ(form_->BarDisplayer->HasBar, 0);
+    EXPECT_EQ(Text(form_->BarDisplayer->indvalue), "8");
     EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
 }
 
@@ -406,19 +406,19 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
     EXPECT_EQ(form_->Cursor, form_->Navigation.IdleCursor);
     EXPECT_EQ(harness::Scene(form_)->selected, 1);
-    EXPECT_EQ(BarDisplayer->HasBar, 1);
-    const std::vector<std::string> texts = {Text(BarDisplayer->minXvalue), Text(BarDisplayer->minYvalue),
-                                            Text(BarDisplayer->minZvalue), Text(BarDisplayer->maxXvalue),
-                                            Text(BarDisplayer->maxYvalue), Text(BarDisplayer->maxZvalue),
-                                            Text(BarDisplayer->condvalue), Text(BarDisplayer->indvalue)};
+    EXPECT_EQ(form_->BarDisplayer->HasBar, 1);
+    const std::vector<std::string> texts = {Text(form_->BarDisplayer->minXvalue), Text(form_->BarDisplayer->minYvalue),
+                                            Text(form_->BarDisplayer->minZvalue), Text(form_->BarDisplayer->maxXvalue),
+                                            Text(form_->BarDisplayer->maxYvalue), Text(form_->BarDisplayer->maxZvalue),
+                                            Text(form_->BarDisplayer->condvalue), Text(form_->BarDisplayer->indvalue)};
     EXPECT_EQ(texts, (std::vector<std::string>{"-1", "-0.5", "-1", "1", "0.5", "0.100000001490116", "-7", "1"}));
 
     // A click on empty space selects none and leaves the labels as they were.
     Type('p');
     LeftDown(3, 3);
     EXPECT_EQ(harness::Scene(form_)->selected, -1);
-    EXPECT_EQ(BarDisplayer->HasBar, 0);
-    EXPECT_EQ(Text(BarDisplayer->indvalue), "1");
+    EXPECT_EQ(form_->BarDisplayer->HasBar, 0);
+    EXPECT_EQ(Text(form_->BarDisplayer->indvalue), "1");
     EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
 }
 
@@ -428,22 +428,22 @@ TEST_F(Navigation, ResetAllLeavesTheDeviceWithTheCoordinateSystemAlone) {
     ShowForm();
     DragAlongCircle(5000, 0, 45, 15);
     D3DMATRIX world{};
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     EXPECT_GT(std::fabs(world._11 - c._11) + std::fabs(world._12 - c._12), 0.5f) << "the drag reached the device";
     form_->MenuTResetAllTransformations->Click();
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     ExpectMatrixNear(world, c, 1e-6f);
 }
 
 TEST_F(Navigation, SelectedInfoShowsTheWindowWithoutToggling) {
     ShowForm();
-    EXPECT_FALSE(IsWindowVisible(BarDisplayer->Handle()));
+    EXPECT_FALSE(IsWindowVisible(form_->BarDisplayer->Handle()));
     form_->ShowSelInfo->Click();
-    EXPECT_TRUE(IsWindowVisible(BarDisplayer->Handle()));
+    EXPECT_TRUE(IsWindowVisible(form_->BarDisplayer->Handle()));
     form_->ShowSelInfo->Click();
-    EXPECT_TRUE(IsWindowVisible(BarDisplayer->Handle()));
+    EXPECT_TRUE(IsWindowVisible(form_->BarDisplayer->Handle()));
     form_->Hide();
-    EXPECT_FALSE(IsWindowVisible(BarDisplayer->Handle()));
+    EXPECT_FALSE(IsWindowVisible(form_->BarDisplayer->Handle()));
 }
 
 // ---- the "m" diagnostic ---------------------------------------------------------------------------------

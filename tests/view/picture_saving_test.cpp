@@ -409,7 +409,7 @@ TEST_F(PictureSaving, WhileTheScreenRefusesCopiesTheFileHoldsTheLastFrameDrawnAn
     MsgBoxWatcher boxes;
     // The screen's surface lost, as after a change of display mode: frames are drawn but none reaches the
     // screen.
-    IDirectDrawSurface7 *real = form_->D3D.PrimarySurface;
+    IDirectDrawSurface7 *real = form_->DeviceSession().PrimarySurface();
     ASSERT_TRUE(real);
     std::unique_ptr<LostSurface> lost(new LostSurface(real));
     form_->ReplacePrimarySurface(lost.get());
@@ -427,7 +427,9 @@ TEST_F(PictureSaving, WhileTheScreenRefusesCopiesTheFileHoldsTheLastFrameDrawnAn
     GetWindowRect(form_->Handle(), &outer);
     SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 60, outer.bottom - outer.top + 40,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(PumpUntil([&] { return form_->D3D.PrimarySurface != lost.get() && form_->D3D.DeviceReady == 1; }))
+    ASSERT_TRUE(PumpUntil([&] {
+        return form_->DeviceSession().PrimarySurface() != lost.get() && form_->DeviceSession().DeviceReady();
+    }))
         << "no new surfaces after the size message";
     ASSERT_EQ(lost->Count(), 0u) << "the lost surface is let go";
     const std::string resized = folder_ + "resized.bmp";
@@ -609,7 +611,7 @@ TEST_F(PictureSaving, FileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
     }
 
     // The view goes on drawing and the next save works.
-    EXPECT_EQ(form_->D3D.DeviceReady, 1);
+    EXPECT_TRUE(form_->DeviceSession().DeviceReady());
     const std::string next = folder_ + "after.bmp";
     SaveAs(next);
     EXPECT_TRUE(ReadBitmap(next).valid);
@@ -658,14 +660,16 @@ TEST_F(PictureSaving, FullDiskIsReportedWithTheFileNameAndLeavesNothingWritten) 
     DeleteFileA(filler.c_str());
 
     // The view goes on drawing, and on a disk with room the next save works.
-    EXPECT_EQ(form_->D3D.DeviceReady, 1);
+    EXPECT_TRUE(form_->DeviceSession().DeviceReady());
     SaveAs(folder_ + "room.bmp");
     EXPECT_TRUE(ReadBitmap(folder_ + "room.bmp").valid);
 }
 
 TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPictureSaved) {
     ShowWindow(form_->Handle(), SW_MINIMIZE);
-    ASSERT_TRUE(PumpUntil([this] { return form_->D3D.PrimarySurface == nullptr && form_->D3D.DeviceReady == 0; }));
+    ASSERT_TRUE(PumpUntil([this] {
+        return form_->DeviceSession().PrimarySurface() == nullptr && !form_->DeviceSession().DeviceReady();
+    }));
     MsgBoxWatcher boxes;
     const std::string path = folder_ + "minimised.bmp";
     SaveAs(path);
@@ -681,7 +685,7 @@ TEST_F(PictureSaving, WithoutAPrimarySurfaceTheFailureIsReportedAndABlankPicture
             if (!harness::ColourNear(file.At(x, y), Colour{255, 255, 255}, 8)) ++notWhite;
     EXPECT_EQ(notWhite, 0);
     ShowWindow(form_->Handle(), SW_RESTORE);
-    EXPECT_TRUE(PumpUntil([this] { return form_->D3D.DeviceReady == 1; })) << "the view comes back";
+    EXPECT_TRUE(PumpUntil([this] { return form_->DeviceSession().DeviceReady(); })) << "the view comes back";
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
-#include "view/d3d_render.h"
+#include "view/render_frame.h"
 #include "view/drawing_mode.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
@@ -234,12 +234,12 @@ TEST_F(ViewRobustness, APainterKeepingTheDeviceIsReportedAtTearDownAndAtCleanUp)
         gKeeper.keepsDevices = true;
         MsgBoxWatcher boxes;
         TMainForm &form = Shown();
-        ASSERT_EQ(form.D3D.DeviceReady, 1);
-        ASSERT_EQ(form.Painters.PainterArray[form.Painters.ActivePainterIndex], &gKeeper);
+        ASSERT_TRUE(form.DeviceSession().DeviceReady());
+        ASSERT_EQ(form.PainterSet().Painter(form.PainterSet().ActivePainterIndex()), &gKeeper);
         if (c.resize) {
             Size(form, SIZE_RESTORED);
             ASSERT_TRUE(boxes.WaitForCount(2, 10000));
-            EXPECT_EQ(form.D3D.DeviceReady, 0);
+            EXPECT_FALSE(form.DeviceSession().DeviceReady());
         }
         form_.reset();
         ASSERT_TRUE(boxes.WaitForCount(c.messages.size(), 10000));
@@ -261,7 +261,7 @@ TEST_F(ViewRobustness, FailingD3DXInitialisationIsReportedAndTheViewStillDraws) 
     OneBar(*form_);
     form_->Show();
     TestWindow::Pump();
-    ASSERT_EQ(form_->D3D.DeviceReady, 1);
+    ASSERT_TRUE(form_->DeviceSession().DeviceReady());
     const long before = gCounter.frames;
     const DWORD start = GetTickCount();
     MSG msg;
@@ -281,7 +281,7 @@ bool WaitForFrameRequest() {
 TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop) {
     ASSERT_TRUE(stored_.SetString("Frame counter"));
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     OneBar(form);
     form.StopRenderThread();
 
@@ -319,15 +319,15 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
 TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) {
     ASSERT_TRUE(stored_.SetString("Message pumper"));
     TMainForm &form = Shown();
-    ASSERT_EQ(form.D3D.DeviceReady, 1);
+    ASSERT_TRUE(form.DeviceSession().DeviceReady());
     ASSERT_EQ(form.ActivePainter(), &gPumper);
     OneBar(form);
     ASSERT_TRUE(PumpUntil([] { return gPumper.paints > 10; }, 10000)) << "frames run";
 
     int pumper = -1, counter = -1;
-    for (uint32_t i = 0; i < form.Painters.PainterCount; ++i) {
-        if (form.Painters.PainterArray[i] == &gPumper) pumper = static_cast<int>(i);
-        if (form.Painters.PainterArray[i] == &gCounter) counter = static_cast<int>(i);
+    for (uint32_t i = 0; i < form.PainterSet().PainterCount(); ++i) {
+        if (form.PainterSet().Painter(i) == &gPumper) pumper = static_cast<int>(i);
+        if (form.PainterSet().Painter(i) == &gCounter) counter = static_cast<int>(i);
     }
     ASSERT_GE(pumper, 0);
     ASSERT_GE(counter, 0);
@@ -418,17 +418,17 @@ TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
 // ---- painters whose code faults ---------------------------------------------------------------------------
 
 int IndexOf(const TMainForm &form, const IBarPainter *painter) {
-    for (uint32_t i = 0; i < form.Painters.PainterCount; ++i)
-        if (form.Painters.PainterArray[i] == painter) return static_cast<int>(i);
+    for (uint32_t i = 0; i < form.PainterSet().PainterCount(); ++i)
+        if (form.PainterSet().Painter(i) == painter) return static_cast<int>(i);
     return -1;
 }
 
 // The form after a painter was dropped: the default painter active in the form and the scene, the device
 // made for it and ready, no frame left open, and frames that reach the screen.
 void ExpectDefaultPainterDrawing(TMainForm &form) {
-    EXPECT_EQ(form.Painters.ActivePainterIndex, 0);
-    EXPECT_EQ(form.SceneBuilder->painter, form.Painters.PainterArray[0]);
-    EXPECT_EQ(form.D3D.DeviceReady, 1);
+    EXPECT_EQ(form.PainterSet().ActivePainterIndex(), 0);
+    EXPECT_EQ(form.SceneBuilder->painter, form.PainterSet().Painter(0));
+    EXPECT_TRUE(form.DeviceSession().DeviceReady());
     EXPECT_FALSE(form.Render.FrameInProgress);
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
 }
@@ -490,7 +490,7 @@ TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOn
     form.ActivatePainter(counter);
     ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
     EXPECT_EQ(form.ActivePainter(), &gCounter);
-    EXPECT_EQ(form.D3D.DeviceReady, 1);
+    EXPECT_TRUE(form.DeviceSession().DeviceReady());
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
     EXPECT_EQ(stored_.String(), "Frame counter");
 
@@ -530,12 +530,12 @@ TEST_F(ViewRobustness, APainterWhoseNameFaultsAtStartIsNamedByItsLibraryAndNotCh
     ASSERT_TRUE(boxes.WaitForCount(1, 10000));
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{"Painter \"view_robustness_test.exe\" failed and is not used any more"});
-    EXPECT_EQ(form.Painters.ActivePainterIndex, 0);
+    EXPECT_EQ(form.PainterSet().ActivePainterIndex(), 0);
     EXPECT_EQ(RenderFrame(&form), D3D_OK);
     form.ActivatePainter(IndexOf(form, &gFaulting));
     ASSERT_TRUE(boxes.WaitForCount(2, 10000));
     EXPECT_EQ(boxes.Texts()[1], boxes.Texts()[0]) << "refused when chosen";
-    EXPECT_EQ(form.Painters.ActivePainterIndex, 0);
+    EXPECT_EQ(form.PainterSet().ActivePainterIndex(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "view/d3d_render.h"
+#include "view/render_frame.h"
+
+#include <cstring>
 
 #include "formlib/formlib.h"
 #include "runtime/message.h"
@@ -12,11 +14,28 @@ struct FrameMark {
     ~FrameMark() { flag_ = false; }
     bool &flag_;
 };
+
+// The inputs of the frame the form would draw now.
+TFrameInputs FrameInputsOf(TMainForm &form) {
+    TFrameInputs in;
+    std::memset(&in, 0, sizeof in);  // the padding too, so that memcmp compares values only
+    in.origin = POINT{0, 0};
+    ClientToScreen(form.Handle(), &in.origin);
+    in.width = form.ClientWidth();
+    in.height = form.ClientHeight();
+    in.world = form.Matrices.WorldMatrix;
+    in.coordSystem = form.Matrices.CoordSystemMatrix;
+    in.device = form.DeviceSession().Device();
+    in.back = form.DeviceSession().BackSurface();
+    if (form.SceneBuilder) in.sceneRevision = form.SceneBuilder->Revision();
+    return in;
+}
+
 }  // namespace
 
 HRESULT RenderFrame(TMainForm *form) {
     const RECT clientRect = {0, 0, form->ClientWidth(), form->ClientHeight()};
-    if (form->D3D.DeviceReady == 0 || form->Render.StopRendering != 0) return E_FAIL;
+    if (!form->device_.DeviceReady() || form->Render.StopRendering != 0) return E_FAIL;
     // A message box's loop serves frame requests: the work that showed it is not done yet. A request served
     // from inside a frame (a painter or a driver that pumps messages) would begin a scene inside a scene.
     if (form->Render.FrameInProgress || CubrixMessageShowing() || formlib::ErrorReportShowing()) return E_FAIL;
@@ -24,10 +43,10 @@ HRESULT RenderFrame(TMainForm *form) {
     // until then the surfaces have the old size and would be stretched over the window.
     if (form->Render.Resize.Pending) return E_FAIL;
     // The device is still the dropped painter's until it is made again for the one now active.
-    if (form->Painters.AttachedPainter != form->ActivePainter()) return E_FAIL;
+    if (form->device_.AttachedPainter() != form->ActivePainter()) return E_FAIL;
     FrameMark mark(form->Render.FrameInProgress);
     const bool efficient = form->Render.Efficient != 0;
-    TBarDrawing how = form->Painters.Drawing;
+    TBarDrawing how = form->Render.Drawing;
     how.lists = efficient;
     // The screen still shows the last frame drawn, which is this one. A pure painter's picture changes only
     // with the inputs; another painter's is drawn again now and then.
@@ -37,12 +56,13 @@ HRESULT RenderFrame(TMainForm *form) {
     const DWORD started = GetTickCount();
     bool painterFailed = false;
     const HRESULT hr =
-        DrawSceneFrame(form->Handle(), clientRect, form->D3D.Device, form->D3D.PrimarySurface, form->D3D.BackSurface,
-                       form->SceneBuilder, form->Matrices.CoordSystemMatrix, how, &painterFailed, &form->Render.Lists);
+        DrawSceneFrame(form->Handle(), clientRect, form->device_.Device(), form->device_.PrimarySurface(),
+                       form->device_.BackSurface(), form->SceneBuilder, form->Matrices.CoordSystemMatrix, how,
+                       &painterFailed, &form->device_.Lists());
     if (painterFailed) form->PainterFailed(form->ActivePainter());
     // A frame that did not reach the screen is not the last one drawn: the next one tries again.
     if (FAILED(hr)) form->Render.Idle.WantNext();
-    form->D3D.CopyFence.Wait();
+    form->device_.WaitForScreenCopy();
     if (efficient) form->Render.Idle.FrameTook(GetTickCount() - started);
     return hr;
 }
