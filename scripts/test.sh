@@ -24,6 +24,7 @@ cubrix_desktop_ready || exit 1
 cd "$BUILD_DIR" || exit 1
 ctest --output-on-failure --timeout 300 -j"${CTEST_JOBS:-4}" "$@"
 status=$?
-# Every input a test had to send again is listed, passed tests' too, so a rising rate is seen.
-awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} /\[ resend/{print "[ " name " ] " $0}' Testing/Temporary/LastTest.log 2>/dev/null
+# Every input a test had to send again, and every process it had to start again, is listed, passed tests'
+# too, so a rising rate is seen.
+awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} /\[ (resend|retry)/{print "[ " name " ] " $0}' Testing/Temporary/LastTest.log 2>/dev/null
 exit $status

@@ -415,17 +415,18 @@ namespace {
 // The modifiers last pressed through the X server, which must be released there too.
 bool g_modifiersInX = false;
 
-// Asks the X server whether its keyboard focus is the foreground window's, and presses the keys there if so.
-bool PressedInX(const std::string &keys) {
+// Runs xdotool with the keys and waits for it: on press only where the X server's keyboard focus is the
+// foreground window's. True when the keys went to the X server.
+bool KeysThroughX(const std::string &keys, bool press) {
     HWND foreground = GetForegroundWindow();
     const unsigned long xWindow = foreground ? XWindowOf(GetAncestor(foreground, GA_ROOT)) : 0;
-    if (!xWindow) return false;
+    if (press && !xWindow) return false;
     const std::string answer = TestProgramFolder() + "x_keys_" + std::to_string(GetCurrentProcessId()) + ".txt";
     DeleteFileA(answer.c_str());
-    if (!StartUnixShell("if [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$1\" ] && xdotool keydown $2; "
-                        "then r=x; else r=no; fi; echo $r >\"$3.tmp\"; mv \"$3.tmp\" \"$3\"",
-                        {std::to_string(xWindow), keys, UnixPath(answer)}))
-        return false;
+    const char *script = press ? "if [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$1\" ] && xdotool keydown $2; "
+                                 "then r=x; else r=no; fi; echo $r >\"$3.tmp\"; mv \"$3.tmp\" \"$3\""
+                               : "xdotool keyup $2; echo x >\"$3.tmp\"; mv \"$3.tmp\" \"$3\"";
+    if (!StartUnixShell(script, {std::to_string(xWindow), keys, UnixPath(answer)})) return false;
     std::string text;
     // The shell's own process ends at once under Wine: the renamed file is what says it is done.
     const bool answered = WaitUntil([&] { return ReadWholeFile(answer, text); }, 10000);
@@ -444,19 +445,28 @@ bool HoldModifiers(const std::vector<WORD> &modifiers, bool held) {
             if (((GetAsyncKeyState(m) & 0x8000) != 0) != held) return false;
         return true;
     };
+    if (!held) {
+        // The key they went with may have closed the window that had the X server's focus: what Wine did not
+        // take from the X server is released through SendInput.
+        if (g_modifiersInX) KeysThroughX(keys, false);
+        g_modifiersInX = false;
+        WaitUntil(taken, 300);
+        for (WORD m : modifiers)
+            if (GetAsyncKeyState(m) & 0x8000) SendKey(m, true);
+        return taken();
+    }
     // Where the X server's focus is not on Wine's window (managed windows with no window manager), Wine sees
     // no key of the X server, and no focus change either: SendInput's keys stay.
-    const bool inX = held ? PressedInX(keys) : g_modifiersInX && StartUnixShell("xdotool keyup " + keys);
-    g_modifiersInX = held && inX;
-    if (!inX) {
-        for (WORD m : modifiers) SendKey(m, !held);
+    g_modifiersInX = KeysThroughX(keys, true);
+    if (!g_modifiersInX) {
+        for (WORD m : modifiers) SendKey(m, false);
         return taken();
     }
     if (WaitUntil(taken, 5000)) return true;
-    std::printf("[ resend ] modifiers %s %s through SendInput: the X server's keys did not reach Wine in 5 s\n",
-                keys.c_str(), held ? "pressed" : "released");
+    std::printf("[ resend ] modifiers %s pressed through SendInput: the X server's keys did not reach Wine in 5 s\n",
+                keys.c_str());
     std::fflush(stdout);
-    for (WORD m : modifiers) SendKey(m, !held);
+    for (WORD m : modifiers) SendKey(m, false);
     return taken();
 }
 
@@ -578,15 +588,26 @@ bool HostProcess::Launch(const std::string &application, const std::string &comm
     si.hStdOutput = outWrite;
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi = {};
-    const BOOL ok = CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                   env ? environment.data() : nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi);
-    const DWORD launchError = ok ? 0 : GetLastError();
+    BOOL ok = FALSE;
+    DWORD launchError = 0;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        ok = CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                            env ? environment.data() : nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+        launchError = ok ? 0 : GetLastError();
+        // Wine quirk: ERROR_INTERNAL_ERROR is the new process ending in Wine's own start-up, before any of
+        // its code ran, with no exit code (seen twice on busy cores, 64-bit, right after a host ended).
+        if (ok || launchError != ERROR_INTERNAL_ERROR || attempt == 3) break;
+        std::printf("[ retry ] CreateProcess of %s failed with error %lu in Wine's start of the process (attempt %d "
+                    "of 3): started again\n",
+                    application.c_str(), static_cast<unsigned long>(launchError), attempt);
+        std::fflush(stdout);
+        Sleep(500);
+    }
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
     if (!ok) {
-        // Seen once under Wine's 64-bit loader on two busy cores, right after the last host ended: the code
-        // says which of the process's parts could not be made.
+        // The code says which of the process's parts could not be made.
         std::printf("[ no start ] CreateProcess of %s failed with error %lu\n", application.c_str(),
                     static_cast<unsigned long>(launchError));
         CloseHandle(outRead);
