@@ -12,11 +12,13 @@
 #include "dialogs/bar_displayer.h"
 #include "forms/form_descs.h"
 #include "tests/harness/host_driver.h"
+#include "tests/harness/window_helpers.h"
 
 namespace {
 
 using harness::ClientPicture;
 using harness::Colour;
+using harness::ScreenPixelsPerInch;
 
 std::string Text(formlib::TLabel *label) {
     char text[256] = {};
@@ -328,13 +330,6 @@ TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
 }
 
 // ---- every text whole, at the screen densities the form is laid out for ------------------------------
-int ScreenPixelsPerInch() {
-    HDC screen = GetDC(nullptr);
-    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return ppi;
-}
-
 RECT ScreenRect(HWND window) {
     RECT r;
     GetWindowRect(window, &r);

@@ -88,14 +88,6 @@ POINT MiddleOfTileAt(const ClientPicture &p, int x, int y) {
     while (lit(x, bottom + 1)) ++bottom;
     return POINT{(left + right) / 2, (top + bottom) / 2};
 }
-int LitDifference(const ClientPicture &a, const ClientPicture &b) {
-    int n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (IsBlack(a.At(x, y)) != IsBlack(b.At(x, y))) ++n;
-    return n;
-}
-
 // The text the information window shows right of "index = ".
 std::string ShownIndex(HWND info) {
     std::vector<harness::ChildWindow> labels;

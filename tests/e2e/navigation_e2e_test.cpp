@@ -34,15 +34,6 @@ double Brightness(const ClientPicture &p, const RECT &r) {
         }
     return static_cast<double>(sum) / Area(r);
 }
-// Pixels lit in one picture and not in the other.
-int LitDifference(const ClientPicture &a, const ClientPicture &b) {
-    int n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (IsBlack(a.At(x, y)) != IsBlack(b.At(x, y))) ++n;
-    return n;
-}
-
 // The static child windows of the information window, as the user sees them.
 struct Label {
     RECT rect;

@@ -299,6 +299,21 @@ bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch) {
     return Area(r) > 0 && n * 10 >= Area(r) * 8;
 }
 
+int LitDifference(const ClientPicture &a, const ClientPicture &b) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (IsBlack(a.At(x, y)) != IsBlack(b.At(x, y))) ++n;
+    return n;
+}
+
+bool LeftOnly(const ClientPicture &p) {
+    return MostlyLit(p, LeftProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, RightProbe(p));
+}
+bool RightOnly(const ClientPicture &p) {
+    return MostlyLit(p, RightProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, LeftProbe(p));
+}
+
 // ---- windows and message boxes ------------------------------------------------------------------------
 HWND FindTopWindow(const std::string &caption, DWORD pid) { return FindVisible(caption, "", pid); }
 

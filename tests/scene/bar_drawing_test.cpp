@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/scene/recording_device.h"
-#include "tests/scene/scene_test_support.h"
+#include "tests/harness/recording_device.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 namespace {
 struct PaintCall {
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override { cubrix->Release(); }
 
-    void Import(const HostMatrix &m) { ASSERT_EQ(cubrix->ImportData(m.get()), 1); }
+    void Import(const BarColumns &m) { ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1); }
 
     // Checks calls[at..] are the material, texture and (if drawn) six fans of bar i; returns the next index.
     size_t ExpectBar(size_t at, uint32_t i, IDirectDrawSurface7 *texture, bool drawn) {
@@ -109,7 +110,7 @@ TEST_F(Drawing, EmptySceneMakesNoCall) {
 }
 
 TEST_F(Drawing, EachBarPaintedThenMaterialTextureAndSixFans) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}, {4, 0, 0, 5, 1, 1, 30}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}, {4, 0, 0, 5, 1, 1, 30}}));
     cubrix->SetPainter(&painter);
     cubrix->SetSelected(2);
     painter.textures = {FakeSurface(1), RecordingPainter::kKeep, FakeSurface(3)};
@@ -139,7 +140,7 @@ TEST_F(Drawing, EachBarPaintedThenMaterialTextureAndSixFans) {
 }
 
 TEST_F(Drawing, NoPainterUsesMaterialAsItIsAndNullTexture) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}}));
     std::memset(&cubrix->material, 0, sizeof cubrix->material);
     cubrix->material.power = 5.0f;
     EXPECT_EQ(cubrix->Draw(&device), 0);
@@ -150,7 +151,7 @@ TEST_F(Drawing, NoPainterUsesMaterialAsItIsAndNullTexture) {
 }
 
 TEST_F(Drawing, SelectionNoneGivesZeroToAll) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}}));
     cubrix->SetPainter(&painter);
     cubrix->SetSelected(-1);
     cubrix->Draw(&device);
@@ -161,7 +162,7 @@ TEST_F(Drawing, SelectionNoneGivesZeroToAll) {
 
 TEST_F(Drawing, ClippingHidesBarsOutsideButStillPaintsThem) {
     // Against the box (0,0,0)-(1,1,1): touching at a face is hidden, overlapping is drawn cut.
-    Import(HostMatrix({{1, 0, 0, 2, 1, 1, 1},
+    Import(BarColumns({{1, 0, 0, 2, 1, 1, 1},
                        {0.5, 0.5, 0.5, 3, 3, 3, 2},
                        {-1, -1, -1, 2, 2, 2, 3},
                        {0, 0, -2, 1, 1, 0, 4},
@@ -185,9 +186,9 @@ TEST_F(Drawing, ClippingHidesBarsOutsideButStillPaintsThem) {
 }
 
 TEST_F(Drawing, ImportedAfterClippingHiddenByStoredBounds) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 0}}));
     ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
-    Import(HostMatrix({{5, 5, 5, 6, 6, 6, 0}, {0.5, 0.5, 0.5, 9, 9, 9, 0}}));
+    Import(BarColumns({{5, 5, 5, 6, 6, 6, 0}, {0.5, 0.5, 0.5, 9, 9, 9, 0}}));
     cubrix->Draw(&device);
     size_t at = ExpectBar(0, 0, nullptr, false);
     at = ExpectBar(at, 1, nullptr, true);

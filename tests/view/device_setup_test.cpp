@@ -12,12 +12,13 @@
 #include "painters/default_painter.h"
 #include "painters/painter_registry.h"
 #include "runtime/folders.h"
-#include "tests/scene/scene_test_support.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
-#include "tests/view/state_recording_device.h"
-#include "tests/view/test_window.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/state_recording_device.h"
+#include "tests/harness/test_window.h"
+#include "tests/harness/view_support.h"
 
 using namespace harness;
 
@@ -215,8 +216,8 @@ TEST_F(DeviceSetup, FrameDrawsBarsAndAxisCrossOntoTheScreen) {
     scene->SetPainter(painter);
     painter->AttachDevice(env.device);
     // A 2 × 2 box about the origin: its front face spans the middle fifth of the view.
-    HostMatrix bars({{-1, -1, -1, 1, 1, 1, 0}});
-    ASSERT_EQ(scene->ImportData(bars.get()), 1);
+    BarColumns bars({{-1, -1, -1, 1, 1, 1, 0}});
+    ASSERT_EQ(scene->ImportData(bars.Matrix()), 1);
     const D3DMATRIX identity = IdentityMatrix();
 
     const RECT client = {0, 0, 200, 200};
@@ -279,8 +280,8 @@ TEST_F(DeviceSetup, AxisCrossKeepsItsColoursUnderEveryPainter) {
     Environment env;
     ASSERT_EQ(env.Create(window.handle()), D3D_OK);
     TExtendedCubrix *scene = CreateCubrix();
-    HostMatrix bars({{-1, -1, -1, 1, 1, 1, 0}});
-    ASSERT_EQ(scene->ImportData(bars.get()), 1);
+    BarColumns bars({{-1, -1, -1, 1, 1, 1, 0}});
+    ASSERT_EQ(scene->ImportData(bars.Matrix()), 1);
     const D3DMATRIX identity = IdentityMatrix();
     const RECT client = {0, 0, 200, 200};
     for (uint32_t p = 0; p < count; ++p) {
