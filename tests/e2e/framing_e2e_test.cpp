@@ -145,16 +145,10 @@ protected:
         Store(before_.type, before_.number);
     }
     static std::string ScratchFolder() { return TestProgramFolder() + "framing_e2e\\"; }
-    std::string Scene(const std::string &csv) {
-        const std::string path = ScratchFolder() + "bars.csv";
-        EXPECT_TRUE(WriteTextFile(path, csv));
-        return path;
-    }
+    std::string Scene(const std::string &csv) { return WriteScene(ScratchFolder(), csv); }
     void Start(const std::vector<std::string> &args) {
-        ASSERT_TRUE(host_.Start(args)) << HostPath();
-        view_ = host_.WaitForView();
-        ASSERT_NE(view_, nullptr) << host_.Errors();
-        BringToFront(view_);
+        view_ = StartWithView(host_, args);
+        ASSERT_NE(view_, nullptr);
     }
     void Close() {
         PostClose(view_);

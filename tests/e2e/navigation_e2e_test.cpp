@@ -93,18 +93,12 @@ protected:
     }
 
     static std::string ScratchFolder() { return TestProgramFolder() + "navigation_e2e\\"; }
-    std::string Scene(const std::string &csv) {
-        const std::string path = ScratchFolder() + "bars.csv";
-        EXPECT_TRUE(WriteTextFile(path, csv));
-        return path;
-    }
+    std::string Scene(const std::string &csv) { return WriteScene(ScratchFolder(), csv); }
 
     // Starts the host and waits for a picture with both bars.
     void Start(const std::vector<std::string> &args) {
-        ASSERT_TRUE(host_.Start(args)) << HostPath();
-        view_ = host_.WaitForView();
-        ASSERT_NE(view_, nullptr) << host_.Errors();
-        BringToFront(view_);
+        view_ = StartWithView(host_, args);
+        ASSERT_NE(view_, nullptr);
         // Black between them: a frame, not the window's background before the first one.
         first_ = Until(
             [](const ClientPicture &p) {

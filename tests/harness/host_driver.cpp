@@ -649,6 +649,26 @@ bool HostProcess::WaitForModalResults(size_t count, DWORD timeoutMs) const {
 }
 
 // ---- files --------------------------------------------------------------------------------------------
+HWND StartWithView(HostProcess &host, const std::vector<std::string> &args) {
+    if (!host.Start(args)) {
+        ADD_FAILURE() << "the host did not start: " << HostPath();
+        return nullptr;
+    }
+    HWND view = host.WaitForView();
+    if (!view) {
+        ADD_FAILURE() << "no view: " << host.Errors();
+        return nullptr;
+    }
+    BringToFront(view);
+    return view;
+}
+
+std::string WriteScene(const std::string &folder, const std::string &csv) {
+    const std::string path = folder + "bars.csv";
+    EXPECT_TRUE(WriteTextFile(path, csv)) << path;
+    return path;
+}
+
 bool WriteTextFile(const std::string &path, const std::string &text) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

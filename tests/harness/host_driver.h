@@ -201,6 +201,12 @@ private:
 // ---- files --------------------------------------------------------------------------------------------
 // Writes text to a file; false on failure.
 bool WriteTextFile(const std::string &path, const std::string &text);
+
+// The host started with args, its view waited for and brought to the front; nullptr (the test failed, with
+// the host's errors) when it does not show.
+HWND StartWithView(HostProcess &host, const std::vector<std::string> &args);
+// csv written as bars.csv in folder (a failed write fails the test); its path.
+std::string WriteScene(const std::string &folder, const std::string &csv);
 // Copies folder from into to (made anew), skipping the top-level entries named in skip.
 bool CopyFolder(const std::string &from, const std::string &to, const std::vector<std::string> &skip = {});
 // Removes a folder and everything in it.
