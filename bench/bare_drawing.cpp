@@ -6,21 +6,19 @@
 
 namespace bench {
 
-const WORD kFans[6][4] = {{0, 3, 2, 1}, {1, 2, 6, 5}, {5, 6, 7, 4}, {4, 7, 3, 0}, {3, 7, 6, 2}, {4, 0, 1, 5}};
-const float kNormals[6][3] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-
 void BareBars(Device &env, TExtendedCubrix &scene, D3DMATERIAL7 &material) {
     for (uint32_t i = 0; i < scene.count; ++i) {
         D3DVERTEX *v = scene.bars[i]->vertices;
         env.device->SetMaterial(&material);
         env.device->SetTexture(0, nullptr);
         for (int f = 0; f < 6; ++f) {
-            for (WORD k : kFans[f]) {
-                v[k].nx = kNormals[f][0];
-                v[k].ny = kNormals[f][1];
-                v[k].nz = kNormals[f][2];
+            for (WORD k : kBoxFaces[f].corners) {
+                v[k].nx = kBoxFaces[f].normal.x;
+                v[k].ny = kBoxFaces[f].normal.y;
+                v[k].nz = kBoxFaces[f].normal.z;
             }
-            env.device->DrawIndexedPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_VERTEX, v, 8, const_cast<WORD *>(kFans[f]), 4, 0);
+            env.device->DrawIndexedPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_VERTEX, v, 8,
+                                             const_cast<WORD *>(kBoxFaces[f].corners), 4, 0);
         }
     }
 }
@@ -28,11 +26,11 @@ void BareBars(Device &env, TExtendedCubrix &scene, D3DMATERIAL7 &material) {
 LimitList::LimitList(TExtendedCubrix &scene) {
     for (uint32_t i = 0; i < scene.count; ++i)
         for (int f = 0; f < 6; ++f)
-            for (WORD k : kFans[f]) {
+            for (WORD k : kBoxFaces[f].corners) {
                 D3DVERTEX v = scene.bars[i]->vertices[k];
-                v.nx = kNormals[f][0];
-                v.ny = kNormals[f][1];
-                v.nz = kNormals[f][2];
+                v.nx = kBoxFaces[f].normal.x;
+                v.ny = kBoxFaces[f].normal.y;
+                v.nz = kBoxFaces[f].normal.z;
                 vertices.push_back(v);
             }
     for (uint32_t b = 0; b < kBarsPerCall; ++b)

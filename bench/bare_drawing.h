@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "scene/box_faces.h"
 #include "scene/extended_cubrix.h"
 #include "tests/harness/matrix.h"
 #include "view/axis_indicator.h"
 
 namespace bench {
-
-// The corners of each face of a bar as a fan, and its normal, in the order the view draws them.
-extern const WORD kFans[6][4];
-extern const float kNormals[6][3];
 
 
 // The frame's own calls around the bars: clear, scene, axis cross, copy to the screen.

@@ -89,7 +89,7 @@ public:
             for (uint32_t i = 0; i < bars_[c]; ++i) {
                 const EX_BARINFO &bar = *boxes[at + i];
                 const WORD base = static_cast<WORD>(24 * i);
-                // Faces in kFans order: -z, +x, +z, -x, +y, -y.
+                // Faces in kBoxFaces order: -z, +x, +z, -x, +y, -y.
                 if (eye[2] < bar.minZ) AddFace(facing_, base + 0);
                 if (eye[0] > bar.maxX) AddFace(facing_, base + 4);
                 if (eye[2] > bar.maxZ) AddFace(facing_, base + 8);
@@ -119,18 +119,18 @@ private:
         if (colours) colours->Paint(static_cast<int>(bar.value), 0, &m, &texture, env_.device);
         for (int f = 0; f < 6; ++f)
             for (int k = 0; k < 4; ++k) {
-                const D3DVERTEX &corner = bar.vertices[kFans[f][k]];
+                const D3DVERTEX &corner = bar.vertices[kBoxFaces[f].corners[k]];
                 const size_t v = 24 * i + 4 * f + k;
                 if (colours) {
-                    static_cast<ColourVertex *>(data)[v] = {corner.x, corner.y, corner.z, kNormals[f][0],
-                                                            kNormals[f][1], kNormals[f][2], Packed(m.diffuse),
-                                                            Packed(m.ambient)};
+                    const D3DVECTOR &normal = kBoxFaces[f].normal;
+                    static_cast<ColourVertex *>(data)[v] = {corner.x, corner.y, corner.z, normal.x, normal.y, normal.z,
+                                                            Packed(m.diffuse), Packed(m.ambient)};
                 } else {
                     D3DVERTEX &out = static_cast<D3DVERTEX *>(data)[v];
                     out = corner;
-                    out.nx = kNormals[f][0];
-                    out.ny = kNormals[f][1];
-                    out.nz = kNormals[f][2];
+                    out.nx = kBoxFaces[f].normal.x;
+                    out.ny = kBoxFaces[f].normal.y;
+                    out.nz = kBoxFaces[f].normal.z;
                 }
             }
     }

@@ -97,7 +97,8 @@ int ExpectSideOfTheBox(const DeviceCall &c) {
     // its left-handed space the cross product of the first two edges then points outward.
     const float e1[3] = {v[1].x - v[0].x, v[1].y - v[0].y, v[1].z - v[0].z};
     const float e2[3] = {v[2].x - v[0].x, v[2].y - v[0].y, v[2].z - v[0].z};
-    const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
     EXPECT_GT(atMax ? cross[axis] : -cross[axis], 0.0f) << "the fan is culled when seen from outside";
     return axis * 2 + (atMax ? 1 : 0);
 }

@@ -160,7 +160,7 @@ TEST_F(DeviceSetup, EnvironmentComesUpWithTheFixedSettingsAndReleasesToZero) {
         {"the origin at the centre", {{0}, {0}, {0}}, 120, 90, 0.9f},
         {"5 right at the right edge", {{5}, {0}, {0}}, 240, 90, 0.9f},
         {"5 up at the top edge", {{0}, {5}, {0}}, 120, 0, 0.9f},
-        {"10 farther, 5 right and 5 down: halfway to the right and the bottom edge", {{5}, {-5}, {10}}, 180, 135, 0.95f},
+        {"10 farther, 5 right, 5 down: halfway to the right and bottom edges", {{5}, {-5}, {10}}, 180, 135, 0.95f},
         {"9 nearer at the near end of the depth", {{0}, {0}, {-9}}, 120, 90, 0.0f},
     };
     for (const auto &p : points) {
