@@ -5,10 +5,13 @@
 #include <functional>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "scene/value_conversion.h"
 #include "scene/extended_cubrix.h"
 #include "tests/harness/bar_scenes.h"
+#include "tests/harness/recording_device.h"
+#include "tests/harness/stub_painter.h"
 
 TEST(ValueConversion, TruncatesAndKeepsLowWord) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -47,17 +50,43 @@ protected:
     TExtendedCubrix *cubrix = nullptr;
 };
 
-TEST_F(SceneBuilder, StartsEmpty) {
-    EXPECT_EQ(cubrix->refCount, 1);
-    EXPECT_EQ(cubrix->count, 0u);
-    EXPECT_EQ(cubrix->selected, -1);
-    EXPECT_EQ(cubrix->bars, nullptr);
-    EXPECT_EQ(cubrix->painter, nullptr);
-    EXPECT_EQ(cubrix->clipping, 0);
+// Tells which bars it was asked to paint as selected.
+class SelectionSeen : public harness::StubPainter {
+public:
+    SelectionSeen() : StubPainter("selection seen") {}
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        this->selected.push_back(selected);
+        return StubPainter::Paint(value, selected, material, texture, device);
+    }
+    std::vector<int> selected;
+};
+
+// A new scene is its maker's alone and draws nothing; what it is given next is drawn whole (no clipping),
+// with its own material and no texture (no painter), and none of it selected.
+TEST_F(SceneBuilder, StartsEmptyUnclippedUnpaintedAndWithNothingSelected) {
+    EXPECT_EQ(cubrix->AddRef(), 2u);
+    EXPECT_EQ(cubrix->Release(), 1u);
     EXPECT_EQ(cubrix->Reserved(), 0);
     void *ppv = reinterpret_cast<void *>(0x1234);
     EXPECT_EQ(cubrix->QueryInterface(IID_IUnknown, &ppv), E_NOINTERFACE);
     EXPECT_EQ(ppv, reinterpret_cast<void *>(0x1234));
+    RecordingDevice device;
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    EXPECT_TRUE(device.calls.empty()) << "nothing to draw";
+
+    ASSERT_EQ(cubrix->ImportData(BarColumns({{0, 0, 0, 2, 2, 2, 10}, {3, 0, 0, 4, 1, 1, 20}}).Matrix()), 1);
+    cubrix->material.power = 7.0f;
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    ASSERT_EQ(device.calls.size(), 16u) << "both bars drawn";
+    EXPECT_EQ(device.calls[0].material.power, 7.0f) << "the scene's own material";
+    EXPECT_EQ(device.calls[1].texture, nullptr);
+    ExpectVertices(0, 0, 0, 0, 2, 2, 2);
+    ExpectVertices(1, 3, 0, 0, 4, 1, 1);
+    SelectionSeen painter;
+    cubrix->SetPainter(&painter);
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    EXPECT_EQ(painter.selected, (std::vector<int>{0, 0}));
 }
 
 TEST_F(SceneBuilder, ImportBuildsBarsInRowOrder) {
