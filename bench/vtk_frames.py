@@ -5,7 +5,7 @@ usage: vtk_frames.py PORT_FILE
 
 Listens on a loopback port, writes the port to PORT_FILE and serves one connection from cubrix_bench, a line
 at a time:
-  scene N      builds the grid of N bars (bench/bar_scenes.h's GridScene), draws its first frames; "ok"
+  scene N      builds the grid of N bars (tests/harness/bar_scenes.h's GridScene), draws its first frames; "ok"
   frame A      turns the camera to A radians and draws one frame; the milliseconds from Render to the
                finished frame
   quit         ends
@@ -49,7 +49,7 @@ def grid(count):
 
 
 def turned():
-    """bench/bar_scenes.h's TurnedWorld (row vectors) for points with z turned round (the view's space is
+    """tests/harness/bar_scenes.h's TurnedWorld (row vectors) for points with z turned round (the view's space is
     left-handed, VTK's right-handed), as VTK's column-vector matrix."""
     a, b = 0.6, 0.8
     ca, sa, cb, sb = math.cos(a), math.sin(a), math.cos(b), math.sin(b)

@@ -110,7 +110,11 @@ cubrix_layer(plugins   plugin_painter                   SHOWS include)
 cubrix_layer(plugins   scale_painters checker_painter   USES plugins)
 cubrix_layer(host      host_csv_reader)
 cubrix_layer(host      cubrix_host                      USES include host)
-cubrix_layer(bench     bench_scenes                     SHOWS include)
-# The benchmark sets the folder set for its start-up runs with the host's scoped registry value.
-cubrix_layer(bench     cubrix_bench                     USES bench module view painters dialogs runtime formlib
+# The test kit (tests/harness), one library for the tests and the benchmark: its headers show the main form,
+# the host's scoped registry value and the host driver's window descriptions; its sources start the system.
+cubrix_layer(tests     test_kit                         SHOWS include formlib forms scene view runtime host
+                                                        USES module painters)
+# The benchmark sets the folder set for its start-up runs with the host's scoped registry value; its scenes,
+# painters and window come from the test kit.
+cubrix_layer(bench     cubrix_bench                     USES tests module view painters dialogs runtime formlib
                                                              scene include host)

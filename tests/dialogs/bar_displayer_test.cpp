@@ -12,25 +12,17 @@
 #include "dialogs/bar_displayer.h"
 #include "forms/form_descs.h"
 #include "tests/harness/host_driver.h"
+#include "tests/harness/form_helpers.h"
+#include "tests/harness/window_helpers.h"
 
 namespace {
 
 using harness::ClientPicture;
 using harness::Colour;
+using harness::PumpQueued;
+using harness::ScreenPixelsPerInch;
+using harness::TextOf;
 
-std::string Text(formlib::TLabel *label) {
-    char text[256] = {};
-    GetWindowTextA(label->Handle(), text, sizeof text);
-    return text;
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 EX_PICKINFO Bar(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, int32_t value = 1,
                 uint32_t index = 0) {
@@ -101,7 +93,7 @@ protected:
     BarDisplayerTest() : form_(new TBarDisplayer(nullptr)) {}
     ~BarDisplayerTest() override {
         formlib::Free(form_);
-        Pump();
+        PumpQueued();
     }
 
     std::vector<formlib::TLabel *> ValueLabels() const {
@@ -110,7 +102,7 @@ protected:
     }
     std::vector<std::string> ValueTexts() const {
         std::vector<std::string> texts;
-        for (formlib::TLabel *label : ValueLabels()) texts.push_back(Text(label));
+        for (formlib::TLabel *label : ValueLabels()) texts.push_back(TextOf(label));
         return texts;
     }
     RECT DrawingArea() const {
@@ -121,11 +113,11 @@ protected:
         GetWindowRect(form_->Handle(), &outer);
         SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
                      SWP_NOMOVE | SWP_NOZORDER);
-        Pump();
+        PumpQueued();
     }
     void ShowWindowOnTop() {
         form_->Show();
-        Pump();
+        PumpQueued();
         form_->Repaint();
     }
     // Pumps and reads the client area until pred holds (the GL picture reaches the screen asynchronously).
@@ -133,7 +125,7 @@ protected:
         ClientPicture last;
         const bool ok = harness::WaitUntil(
             [&] {
-                Pump();
+                PumpQueued();
                 last = ClientPicture::Grab(form_->Handle());
                 return !last.Empty() && pred(last);
             },
@@ -170,7 +162,7 @@ TEST_F(BarDisplayerTest, NewWindowSaysUnknownAndDrawsBlack) {
         {form_->Label1, "BAR INFORMATION"}, {form_->Label2, "minX = "},  {form_->Label3, "minY = "},
         {form_->Label4, "minZ = "},         {form_->Label5, "maxX = "},  {form_->Label6, "maxY = "},
         {form_->Label7, "maxZ = "},         {form_->Label8, "conductivity = "}, {form_->Label10, "index = "}};
-    for (const auto &c : captions) EXPECT_EQ(Text(c.first), c.second);
+    for (const auto &c : captions) EXPECT_EQ(TextOf(c.first), c.second);
     // Every label is a child window of the panel, which keeps its width at the right edge.
     for (formlib::TLabel *label : ValueLabels()) EXPECT_EQ(GetParent(label->Handle()), form_->Panel1->Handle());
     EXPECT_EQ(form_->Panel1->Left(), form_->ClientWidth() - form_->Panel1->Width());
@@ -281,7 +273,7 @@ TEST_F(BarDisplayerTest, BarWithoutExtentDrawsNoBox) {
     const EX_PICKINFO flat = Bar(3, 3, 3, 3, 3, 3, 5, 1);
     form_->ShowBar(&flat);
     EXPECT_EQ(form_->HasBar, 1);
-    EXPECT_EQ(Text(form_->minXvalue), "3");
+    EXPECT_EQ(TextOf(form_->minXvalue), "3");
     Until([this](const ClientPicture &p) { return AreaBlack(p); }, "black: no box for a point");
 }
 
@@ -307,10 +299,10 @@ TEST_F(BarDisplayerTest, NarrowerThanThePanelAndWithoutHeightTheWindowStillAnswe
     ShowWindowOnTop();
     ResizeBy(120, 60);
     SetWindowPos(form_->Handle(), nullptr, 0, 0, 40, 10, SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
+    PumpQueued();
     const EX_PICKINFO cube = Bar(1, 1, 1, 4, 4, 4);
     form_->ShowBar(&cube);
-    EXPECT_EQ(Text(form_->minXvalue), "1");
+    EXPECT_EQ(TextOf(form_->minXvalue), "1");
     EXPECT_EQ(form_->HasBar, 1);
 }
 
@@ -318,7 +310,7 @@ TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
     const EX_PICKINFO bar = Bar(0, 0, 0, 1, 2, 0.5f, 4, 2);
     form_->ShowBar(&bar);
     EXPECT_FALSE(IsWindowVisible(form_->Handle()));
-    EXPECT_EQ(Text(form_->indvalue), "2");
+    EXPECT_EQ(TextOf(form_->indvalue), "2");
     form_->Show();
     const RECT area = DrawingArea();
     const ClientPicture p = Until([&](const ClientPicture &p) { return GreenExtent(p, area).count > 20; },
@@ -328,13 +320,6 @@ TEST_F(BarDisplayerTest, ShowBarWhileHiddenIsDrawnWhenShown) {
 }
 
 // ---- every text whole, at the screen densities the form is laid out for ------------------------------
-int ScreenPixelsPerInch() {
-    HDC screen = GetDC(nullptr);
-    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return ppi;
-}
-
 RECT ScreenRect(HWND window) {
     RECT r;
     GetWindowRect(window, &r);
@@ -350,7 +335,7 @@ RECT ClientOnScreen(HWND window) {
 
 // How wide the label's text is drawn in the label's own font.
 int TextWidth(formlib::TLabel *label) {
-    const std::string text = Text(label);
+    const std::string text = TextOf(label);
     HDC dc = GetDC(label->Handle());
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label->Handle(), WM_GETFONT, 0, 0)));
     SIZE size{};
@@ -395,7 +380,7 @@ TEST(BarDisplayerTexts, EveryTextShowsWholeAndApartAt96And120PixelsPerInch) {
         desc.pixelsPerInch = MulDiv(desc.pixelsPerInch, screen, ppi);
         TBarDisplayer form(nullptr, desc);
         form.Show();
-        Pump();
+        PumpQueued();
         const std::vector<formlib::TLabel *> labels = {
             form.Label1,    form.Label2,    form.Label3,    form.Label4,    form.Label5,    form.Label6,
             form.Label7,    form.Label8,    form.Label10,   form.minXvalue, form.minYvalue, form.minZvalue,
@@ -403,14 +388,14 @@ TEST(BarDisplayerTexts, EveryTextShowsWholeAndApartAt96And120PixelsPerInch) {
         for (const LongestTexts &c : cases) {
             SCOPED_TRACE(std::to_string(ppi) + " pixels per inch, " + c.name);
             form.ShowBar(&c.bar);
-            Pump();
-            EXPECT_EQ(Text(form.maxZvalue), c.bound);
-            EXPECT_EQ(Text(form.condvalue), c.value);
-            EXPECT_EQ(Text(form.indvalue), c.index);
+            PumpQueued();
+            EXPECT_EQ(TextOf(form.maxZvalue), c.bound);
+            EXPECT_EQ(TextOf(form.condvalue), c.value);
+            EXPECT_EQ(TextOf(form.indvalue), c.index);
             for (formlib::TLabel *label : labels) {
                 const int text = TextWidth(label);
                 EXPECT_GE(VisibleWidth(label, form.Panel1->Handle(), form.Handle()), text)
-                    << "\"" << Text(label) << "\" (" << label->Name() << ") is cut";
+                    << "\"" << TextOf(label) << "\" (" << label->Name() << ") is cut";
             }
             for (size_t i = 0; i < labels.size(); ++i)
                 for (size_t j = i + 1; j < labels.size(); ++j) {
@@ -418,7 +403,7 @@ TEST(BarDisplayerTexts, EveryTextShowsWholeAndApartAt96And120PixelsPerInch) {
                     a.right = a.left + TextWidth(labels[i]);
                     b.right = b.left + TextWidth(labels[j]);
                     EXPECT_FALSE(IntersectRect(&both, &a, &b))
-                        << "\"" << Text(labels[i]) << "\" runs into \"" << Text(labels[j]) << "\"";
+                        << "\"" << TextOf(labels[i]) << "\" runs into \"" << TextOf(labels[j]) << "\"";
                 }
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/clipping.h"
+#include "tests/harness/form_helpers.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 using namespace harness;
 using Box = TExtendedCubrix;
-
-void Press(formlib::TWinControl *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
-
-std::string TextOf(formlib::TWinControl *control) {
-    char text[256] = {};
-    GetWindowTextA(control->Handle(), text, sizeof text);
-    return text;
-}
 
 // The six texts in the order of the dialog's reading: min X, min Y, min Z, max X, max Y, max Z.
 struct Texts {

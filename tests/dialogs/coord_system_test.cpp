@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/coord_system.h"
+#include "tests/harness/form_helpers.h"
 #include "tests/harness/live_view.h"
 
 namespace {
@@ -21,12 +22,6 @@ formlib::TButton *ButtonOf(TCoordSystemDialog *d, int code) {
     formlib::TButton *const buttons[] = {d->UpDirection, d->RUDirection,  d->RightDirection,
                                          d->DownDirection, d->LDDirection, d->LeftDirection};
     return buttons[code];
-}
-
-std::string TextOf(formlib::TWinControl *control) {
-    char text[64] = {};
-    GetWindowTextA(control->Handle(), text, sizeof text);
-    return text;
 }
 
 // What the dialog's windows show at one moment.
@@ -60,8 +55,6 @@ DialogState Read(TCoordSystemDialog *d) {
             if ((GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF) ++s.nonWhite;
     return s;
 }
-
-void Press(formlib::TButton *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
 
 enum class Finish { ApplyButton, EnterKey, CancelButton, EscKey, CloseBox };
 

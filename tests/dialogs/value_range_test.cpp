@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "dialogs/value_range.h"
+#include "tests/harness/form_helpers.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
 
 using namespace harness;
 
 namespace {
-
-void Press(formlib::TWinControl *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
-
-std::string TextOf(formlib::TWinControl *control) {
-    std::string text(GetWindowTextLengthA(control->Handle()) + 1, '\0');
-    text.resize(GetWindowTextA(control->Handle(), &text[0], static_cast<int>(text.size())));
-    return text;
-}
 
 class ValueRange : public LiveView {
 protected:

@@ -67,13 +67,6 @@ void TypeText(HWND window, const std::string &text) {
     for (char c : text) TypeChar(window, c);
 }
 
-// Asked of the control itself: GetWindowText of another process's window gives only its creation name.
-std::string TextOf(HWND window) {
-    char text[256] = {};
-    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // Clicks the painter's name in the dialog's list; its place in the list, -1 when it is not there.
 int ClickPainter(HWND list, const char *name) {
     const int index = static_cast<int>(
@@ -133,13 +126,6 @@ HWND OpenWith(HWND view, WORD vk, const std::vector<WORD> &modifiers, const std:
     SendUntilShown(what.c_str(), [&] { Shortcut(view, vk, modifiers); },
                    [&] { return (found = find()) != nullptr; });
     return found;
-}
-
-int ScreenPixelsPerInch() {
-    HDC screen = GetDC(nullptr);
-    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return ppi > 0 ? ppi : 96;
 }
 
 // ---- the fixture --------------------------------------------------------------------------------------

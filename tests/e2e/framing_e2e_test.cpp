@@ -88,14 +88,6 @@ POINT MiddleOfTileAt(const ClientPicture &p, int x, int y) {
     while (lit(x, bottom + 1)) ++bottom;
     return POINT{(left + right) / 2, (top + bottom) / 2};
 }
-int LitDifference(const ClientPicture &a, const ClientPicture &b) {
-    int n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (IsBlack(a.At(x, y)) != IsBlack(b.At(x, y))) ++n;
-    return n;
-}
-
 // The text the information window shows right of "index = ".
 std::string ShownIndex(HWND info) {
     std::vector<harness::ChildWindow> labels;
@@ -153,16 +145,10 @@ protected:
         Store(before_.type, before_.number);
     }
     static std::string ScratchFolder() { return TestProgramFolder() + "framing_e2e\\"; }
-    std::string Scene(const std::string &csv) {
-        const std::string path = ScratchFolder() + "bars.csv";
-        EXPECT_TRUE(WriteTextFile(path, csv));
-        return path;
-    }
+    std::string Scene(const std::string &csv) { return WriteScene(ScratchFolder(), csv); }
     void Start(const std::vector<std::string> &args) {
-        ASSERT_TRUE(host_.Start(args)) << HostPath();
-        view_ = host_.WaitForView();
-        ASSERT_NE(view_, nullptr) << host_.Errors();
-        BringToFront(view_);
+        view_ = StartWithView(host_, args);
+        ASSERT_NE(view_, nullptr);
     }
     void Close() {
         PostClose(view_);

@@ -34,15 +34,6 @@ double Brightness(const ClientPicture &p, const RECT &r) {
         }
     return static_cast<double>(sum) / Area(r);
 }
-// Pixels lit in one picture and not in the other.
-int LitDifference(const ClientPicture &a, const ClientPicture &b) {
-    int n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (IsBlack(a.At(x, y)) != IsBlack(b.At(x, y))) ++n;
-    return n;
-}
-
 // The static child windows of the information window, as the user sees them.
 struct Label {
     RECT rect;
@@ -102,18 +93,12 @@ protected:
     }
 
     static std::string ScratchFolder() { return TestProgramFolder() + "navigation_e2e\\"; }
-    std::string Scene(const std::string &csv) {
-        const std::string path = ScratchFolder() + "bars.csv";
-        EXPECT_TRUE(WriteTextFile(path, csv));
-        return path;
-    }
+    std::string Scene(const std::string &csv) { return WriteScene(ScratchFolder(), csv); }
 
     // Starts the host and waits for a picture with both bars.
     void Start(const std::vector<std::string> &args) {
-        ASSERT_TRUE(host_.Start(args)) << HostPath();
-        view_ = host_.WaitForView();
-        ASSERT_NE(view_, nullptr) << host_.Errors();
-        BringToFront(view_);
+        view_ = StartWithView(host_, args);
+        ASSERT_NE(view_, nullptr);
         // Black between them: a frame, not the window's background before the first one.
         first_ = Until(
             [](const ClientPicture &p) {

@@ -15,16 +15,6 @@ namespace {
 
 using namespace harness;
 
-const char kLeftBar[] = "-3.5,-1,-1,-1.5,1,1,0\n";
-const char kRightBar[] = "1.5,-1,-1,3.5,1,1,0\n";
-
-bool LeftOnly(const ClientPicture &p) {
-    return MostlyLit(p, LeftProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, RightProbe(p));
-}
-bool RightOnly(const ClientPicture &p) {
-    return MostlyLit(p, RightProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, LeftProbe(p));
-}
-
 class RobustnessE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,8 +68,8 @@ protected:
 // Each refused matrix shows the bars of the call before; the normal call after them shows its own.
 TEST_F(RobustnessE2E, MatricesWithoutColumnsAreRefusedAndANormalCallFollows) {
     ScopedWorkingDirectory working(folder_);
-    HWND view = Start({Scene("left.csv", kLeftBar), "--null-columns", "--null-column", "4", "--null-column", "0",
-                       "--cols6", Scene("right.csv", kRightBar)});
+    HWND view = Start({Scene("left.csv", kLeftBarRow), "--null-columns", "--null-column", "4", "--null-column", "0",
+                       "--cols6", Scene("right.csv", kRightBarRow)});
     ASSERT_NE(view, nullptr);
     Expect(view, LeftOnly, "first call: the left bar");
     const char *refused[] = {"null column array", "null column 4", "null column 0", "six columns"};
@@ -102,7 +92,7 @@ TEST_F(RobustnessE2E, MatricesWithoutColumnsAreRefusedAndANormalCallFollows) {
 // taken as they are: the view keeps drawing and answering, and the next call shows its own bars.
 TEST_F(RobustnessE2E, NonFiniteHugeAndInvertedBoundsAndValuesAreDrawnAndANormalCallFollows) {
     ScopedWorkingDirectory working(folder_);
-    HWND view = Start({Scene("left.csv", kLeftBar), "--odd-values", Scene("right.csv", kRightBar)});
+    HWND view = Start({Scene("left.csv", kLeftBarRow), "--odd-values", Scene("right.csv", kRightBarRow)});
     ASSERT_NE(view, nullptr);
     Expect(view, LeftOnly, "first call: the left bar");
     Close(view, 1);
@@ -148,7 +138,7 @@ protected:
 TEST_P(BadPlugins, TheLibraryStartsWithTheGoodPluginsPainters) {
     ASSERT_TRUE(stored_.SetString(GetParam().first));
     ScopedWorkingDirectory working(folder_);
-    HWND view = Start({Scene("left.csv", kLeftBar)});
+    HWND view = Start({Scene("left.csv", kLeftBarRow)});
     ASSERT_NE(view, nullptr);
     const char colour = GetParam().second;
     Expect(view, [colour](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), colour); },
@@ -280,7 +270,7 @@ TEST_F(RobustnessE2E, WorkingDirectoryInAnotherFormServesAllTheLibrarysFiles) {
 
     std::string variable = folder_.substr(0, folder_.size() - 1);
     std::replace(variable.begin(), variable.end(), '\\', '/');
-    HWND view = Start({Scene("left.csv", kLeftBar)}, {{"CUBRIX_E2E_FILES", variable}});
+    HWND view = Start({Scene("left.csv", kLeftBarRow)}, {{"CUBRIX_E2E_FILES", variable}});
     ASSERT_NE(view, nullptr);
     // The stored plug-in painter is offered, so the plug-ins were found; d3dx.dll too, or a message says not.
     Expect(view, [](const ClientPicture &p) { return MostlyDominant(p, LeftProbe(p), 'b'); },
@@ -325,7 +315,7 @@ TEST_P(BadConfiguration, ShowsItsMessageAndTheViewStillWorks) {
             HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\cubrix_host_without_ddraw.exe\\DllOverrides", "ddraw"));
         ASSERT_TRUE(noDirectDraw->SetString(""));
     }
-    ASSERT_TRUE(host_.Start({Scene("left.csv", kLeftBar)}, {}, program));
+    ASSERT_TRUE(host_.Start({Scene("left.csv", kLeftBarRow)}, {}, program));
     HWND view = Next();
     ASSERT_NE(view, nullptr);
     if (c.drawsBars) {

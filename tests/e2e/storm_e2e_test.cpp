@@ -27,12 +27,6 @@ namespace {
 
 using namespace harness;
 
-const char kLeftBar[] = "-3.5,-1,-1,-1.5,1,1,0\n";
-const char kRightBar[] = "1.5,-1,-1,3.5,1,1,0\n";
-
-bool LeftOnly(const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); }
-bool RightOnly(const ClientPicture &p) { return MostlyLit(p, RightProbe(p)) && Dark(p, LeftProbe(p)); }
-
 // ---- what a process holds ----------------------------------------------------------------------------
 struct Holdings {
     long handles = -1, windows = 0, threads = 0, gdi = -1;
@@ -194,7 +188,7 @@ protected:
 };
 
 TEST_F(StormE2E, ResizesAndMinimiseRestoreCyclesLeaveNothingBehind) {
-    HWND view = Start({Scene("left.csv", kLeftBar)});
+    HWND view = Start({Scene("left.csv", kLeftBarRow)});
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Shows(view, LeftOnly, "before the storm"));
     RECT frame;
@@ -238,8 +232,8 @@ TEST_F(StormE2E, ResizesAndMinimiseRestoreCyclesLeaveNothingBehind) {
 // scene, a refused matrix, an empty one and another scene.
 TEST_F(StormE2E, ExportCallsWithAlternatingMatricesClosedWhileFramesRun) {
     const int kRepeats = 16;
-    const std::vector<std::string> round = {Scene("left.csv", kLeftBar), "--cols6", "--null-columns", "--empty",
-                                            Scene("right.csv", kRightBar)};
+    const std::vector<std::string> round = {Scene("left.csv", kLeftBarRow), "--cols6", "--null-columns", "--empty",
+                                            Scene("right.csv", kRightBarRow)};
     std::vector<std::string> args = {"--repeat", std::to_string(kRepeats)};
     args.insert(args.end(), round.begin(), round.end());
     HWND view = Start(args);

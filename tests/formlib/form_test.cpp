@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/formlib/form_helpers.h"
+#include "tests/harness/form_helpers.h"
 
 using namespace formlib;
 

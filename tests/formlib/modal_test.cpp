@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "tests/harness/msgbox_watcher.h"
-#include "tests/formlib/form_helpers.h"
+#include "tests/harness/form_helpers.h"
 
 using namespace harness;
 

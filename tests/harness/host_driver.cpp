@@ -299,6 +299,21 @@ bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch) {
     return Area(r) > 0 && n * 10 >= Area(r) * 8;
 }
 
+int LitDifference(const ClientPicture &a, const ClientPicture &b) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (IsBlack(a.At(x, y)) != IsBlack(b.At(x, y))) ++n;
+    return n;
+}
+
+bool LeftOnly(const ClientPicture &p) {
+    return MostlyLit(p, LeftProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, RightProbe(p));
+}
+bool RightOnly(const ClientPicture &p) {
+    return MostlyLit(p, RightProbe(p)) && Dark(p, CentreProbe(p)) && Dark(p, LeftProbe(p));
+}
+
 // ---- windows and message boxes ------------------------------------------------------------------------
 HWND FindTopWindow(const std::string &caption, DWORD pid) { return FindVisible(caption, "", pid); }
 
@@ -708,6 +723,26 @@ bool HostProcess::WaitForModalResults(size_t count, DWORD timeoutMs) const {
 }
 
 // ---- files --------------------------------------------------------------------------------------------
+HWND StartWithView(HostProcess &host, const std::vector<std::string> &args) {
+    if (!host.Start(args)) {
+        ADD_FAILURE() << "the host did not start: " << HostPath();
+        return nullptr;
+    }
+    HWND view = host.WaitForView();
+    if (!view) {
+        ADD_FAILURE() << "no view: " << host.Errors();
+        return nullptr;
+    }
+    BringToFront(view);
+    return view;
+}
+
+std::string WriteScene(const std::string &folder, const std::string &csv) {
+    const std::string path = folder + "bars.csv";
+    EXPECT_TRUE(WriteTextFile(path, csv)) << path;
+    return path;
+}
+
 bool WriteTextFile(const std::string &path, const std::string &text) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -82,6 +82,14 @@ bool MostlyLit(const ClientPicture &p, const RECT &r);
 bool Dark(const ClientPicture &p, const RECT &r);
 // At least 80 % of the region has channel ch dominant.
 bool MostlyDominant(const ClientPicture &p, const RECT &r, char ch);
+// The pixels lit in one picture and not in the other (pictures of one size).
+int LitDifference(const ClientPicture &a, const ClientPicture &b);
+// The test scenes' bar left of the centre and the one right of it, as rows of the host's CSV file.
+constexpr const char kLeftBarRow[] = "-3.5,-1,-1,-1.5,1,1,0\n";
+constexpr const char kRightBarRow[] = "1.5,-1,-1,3.5,1,1,0\n";
+// The view shows the left bar alone / the right bar alone: lit there, dark at the centre and on the other side.
+bool LeftOnly(const ClientPicture &p);
+bool RightOnly(const ClientPicture &p);
 
 // ---- windows and message boxes (their texts: window_helpers.h) ----------------------------------------
 // A visible top-level window of process pid (0: any process) with exactly this caption; null if none.
@@ -199,6 +207,12 @@ private:
 // ---- files --------------------------------------------------------------------------------------------
 // Writes text to a file; false on failure.
 bool WriteTextFile(const std::string &path, const std::string &text);
+
+// The host started with args, its view waited for and brought to the front; nullptr (the test failed, with
+// the host's errors) when it does not show.
+HWND StartWithView(HostProcess &host, const std::vector<std::string> &args);
+// csv written as bars.csv in folder (a failed write fails the test); its path.
+std::string WriteScene(const std::string &folder, const std::string &csv);
 // Copies folder from into to (made anew), skipping the top-level entries named in skip.
 bool CopyFolder(const std::string &from, const std::string &to, const std::vector<std::string> &skip = {});
 // Removes a folder and everything in it.

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "tests/harness/bar_scenes.h"
 #include "tests/harness/window_helpers.h"
 #include "runtime/graphics_binding.h"
 #include "module/system_start.h"
@@ -108,15 +109,9 @@ void ClearTwinLog() {
 
 // ---- scene and painters -------------------------------------------------------------------------------
 void Import(TMainForm *form, const std::vector<Bar> &bars) {
-    std::vector<double> columns[7];
-    for (const Bar &b : bars) {
-        const double row[7] = {b.minX, b.minY, b.minZ, b.maxX, b.maxY, b.maxZ, b.value};
-        for (int c = 0; c < 7; ++c) columns[c].push_back(row[c]);
-    }
-    double *pointers[7];
-    for (int c = 0; c < 7; ++c) pointers[c] = columns[c].data();
-    BarMatrix matrix{static_cast<uint32_t>(bars.size()), 7, pointers};
-    form->SceneBuilder->ImportData(&matrix);
+    BarColumns matrix;
+    for (const Bar &b : bars) matrix.Add(b.minX, b.minY, b.minZ, b.maxX, b.maxY, b.maxZ, b.value);
+    form->SceneBuilder->ImportData(matrix.Matrix());
 }
 
 int PainterIndex(const TMainForm *form, const std::string &name) {

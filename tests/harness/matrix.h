@@ -1,9 +1,10 @@
-// Matrices as the tests write and compare them (row vectors, rows first).
+// Matrices as the tests and the benchmark write, build and compare them (row vectors, rows first).
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <d3dtypes.h>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace harness {
@@ -15,6 +16,28 @@ inline D3DMATRIX Rows(std::initializer_list<float> values) {
     int n = 0;
     for (float v : values)
         if (n < 16) out[n++] = v;
+    return m;
+}
+
+inline D3DMATRIX Identity() { return Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}); }
+
+// a times b, row vectors.
+inline D3DMATRIX Multiply(const D3DMATRIX &a, const D3DMATRIX &b) {
+    D3DMATRIX m = {};
+    const float *x = &a._11, *y = &b._11;
+    float *out = &m._11;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) out[4 * i + j] += x[4 * i + k] * y[4 * k + j];
+    return m;
+}
+
+// A turn about the vertical (y) by angle in radians.
+inline D3DMATRIX AboutVertical(float angle) {
+    D3DMATRIX m = Identity();
+    m._11 = m._33 = std::cos(angle);
+    m._13 = -std::sin(angle);
+    m._31 = std::sin(angle);
     return m;
 }
 

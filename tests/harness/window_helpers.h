@@ -1,5 +1,5 @@
-// What tests on a window thread share: bounded message pumping, the texts of windows and message boxes, and
-// the child windows of a window.
+// What tests on a window thread share: bounded message pumping, the texts of windows and message boxes,
+// pressing a button, a real resize, the screen's density and the child windows of a window.
 // Header only, so a test of the form library alone can use it.
 #pragma once
 #include <windows.h>
@@ -42,6 +42,35 @@ inline std::string WindowCaption(HWND window) {
 }
 
 inline std::string MessageBoxText(HWND box) { return WindowCaption(GetDlgItem(box, kMessageBoxTextId)); }
+
+// A control's text of any length, asked of the control itself: GetWindowText of another process's window
+// gives only its creation name.
+inline std::string TextOf(HWND window) {
+    std::string text(static_cast<size_t>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+    text.resize(static_cast<size_t>(
+        SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(&text[0]))));
+    return text;
+}
+
+// A button pressed as a click on it does, whatever is under the mouse.
+inline void Press(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+
+// The screen's density, 96 where the display gives none.
+inline int ScreenPixelsPerInch() {
+    HDC screen = GetDC(nullptr);
+    const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return ppi > 0 ? ppi : 96;
+}
+
+// A real resize of a top-level window by dx, dy (its size message comes as from the user's drag), in place
+// and behind no other window.
+inline void GrowWindow(HWND window, int dx, int dy) {
+    RECT outer;
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // A child window as the user sees it: its class, its text and where it is on the screen.
 struct ChildWindow {

@@ -5,8 +5,11 @@ cmake_minimum_required(VERSION 3.20)
 include(${PROBES})
 file(MAKE_DIRECTORY ${WORK})
 set(flags)
+# An empty entry (a usage requirement that gives nothing in this build) would make -I take the next flag.
 foreach(dir IN LISTS INCLUDE_PATH)
-  list(APPEND flags -I${dir})
+  if(dir)
+    list(APPEND flags -I${dir})
+  endif()
 endforeach()
 
 set(failures 0)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/form_helpers.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
 #include "runtime/folders.h"
@@ -43,8 +44,6 @@ DialogView Read(TPainterSelectForm *dialog) {
     v.selected = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
     return v;
 }
-
-void Press(formlib::TButton *button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
 
 enum class Close { OkButton, CancelButton, CloseBox };
 

@@ -1,7 +1,7 @@
 // Test plug-in: a plug-in whose attach hangs. It says so through the event "Cubrix test sleeping plug-in
 // entered", then stays in its DllMain until "Cubrix test sleeping plug-in released" is set (at most 30 s),
 // and registers "Sleeping painter". The process loading it holds the registration all that time.
-#include "plugins/plugin_painter.h"
+#include "test_plugin.h"
 
 namespace {
 
@@ -26,7 +26,5 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     else Sleep(30000);
     if (entered) CloseHandle(entered);
     if (released) CloseHandle(released);
-    IBarPainter *const painters[] = {&Painter};
-    RegisterWithCubrix(painters, 1);
-    return TRUE;
+    return RegisterOnAttach(reason, &Painter);
 }

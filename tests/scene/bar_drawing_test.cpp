@@ -1,11 +1,14 @@
-// Draw: the exact calls per bar on a recording device, with a recording painter.
+// Draw: the calls per bar on a recording device, with a recording painter; each bar drawn as its six sides,
+// lit from outside and facing out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "tests/scene/recording_device.h"
-#include "tests/scene/scene_test_support.h"
+#include "tests/harness/recording_device.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 namespace {
 struct PaintCall {
@@ -49,8 +52,56 @@ IDirectDrawSurface7 *const RecordingPainter::kKeep = reinterpret_cast<IDirectDra
 
 IDirectDrawSurface7 *FakeSurface(int n) { return reinterpret_cast<IDirectDrawSurface7 *>(0x1000 * n); }
 
-const WORD kFans[6][4] = {{0, 3, 2, 1}, {1, 2, 6, 5}, {5, 6, 7, 4}, {4, 7, 3, 0}, {3, 7, 6, 2}, {4, 0, 1, 5}};
-const float kNormals[6][3] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+float Coordinate(const D3DVERTEX &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float NormalPart(const D3DVERTEX &v, int axis) { return axis == 0 ? v.nx : axis == 1 ? v.ny : v.nz; }
+
+// Checks that a fan is one whole side of the box its vertex list shows, lit from outside and kept by the
+// device's default culling; returns the side (axis * 2, + 1 at the maximum), -1 when it is none.
+int ExpectSideOfTheBox(const DeviceCall &c) {
+    float low[3], high[3];
+    for (int a = 0; a < 3; ++a) {
+        low[a] = high[a] = Coordinate(c.snapshot[0], a);
+        for (const D3DVERTEX &corner : c.snapshot) {
+            low[a] = std::min(low[a], Coordinate(corner, a));
+            high[a] = std::max(high[a], Coordinate(corner, a));
+        }
+    }
+    EXPECT_EQ(c.indices.size(), 4u);
+    if (c.indices.size() != 4) return -1;
+    D3DVERTEX v[4];
+    for (int k = 0; k < 4; ++k) v[k] = c.snapshot[c.indices[k] & 7];
+    // The one axis on which all four corners are at the same end of the box.
+    int axis = -1;
+    bool atMax = false;
+    for (int a = 0; a < 3; ++a)
+        for (bool end : {false, true}) {
+            bool all = true;
+            for (const D3DVERTEX &corner : v) all = all && Coordinate(corner, a) == (end ? high[a] : low[a]);
+            if (all) axis = a, atMax = end;
+        }
+    EXPECT_GE(axis, 0) << "the fan's corners lie on no side of the box";
+    if (axis < 0) return -1;
+    // The four corners of that side, each once: both ends of the two other axes.
+    int corners = 0;
+    for (const D3DVERTEX &corner : v) {
+        int bit = 0, code = 0;
+        for (int a = 0; a < 3; ++a)
+            if (a != axis) code |= (Coordinate(corner, a) == high[a] ? 1 : 0) << bit++;
+        corners |= 1 << code;
+    }
+    EXPECT_EQ(corners, 15) << "the fan does not cover the whole side";
+    // Lit from outside: every corner's normal is the side's outward unit vector.
+    for (const D3DVERTEX &corner : v)
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(NormalPart(corner, a), a == axis ? (atMax ? 1.0f : -1.0f) : 0.0f);
+    // Seen from outside the fan turns clockwise, which the device's default culling (D3DCULL_CCW) keeps: in
+    // its left-handed space the cross product of the first two edges then points outward.
+    const float e1[3] = {v[1].x - v[0].x, v[1].y - v[0].y, v[1].z - v[0].z};
+    const float e2[3] = {v[2].x - v[0].x, v[2].y - v[0].y, v[2].z - v[0].z};
+    const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
+    EXPECT_GT(atMax ? cross[axis] : -cross[axis], 0.0f) << "the fan is culled when seen from outside";
+    return axis * 2 + (atMax ? 1 : 0);
+}
 
 class Drawing : public ::testing::Test {
 protected:
@@ -60,7 +111,7 @@ protected:
     }
     void TearDown() override { cubrix->Release(); }
 
-    void Import(const HostMatrix &m) { ASSERT_EQ(cubrix->ImportData(m.get()), 1); }
+    void Import(const BarColumns &m) { ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1); }
 
     // Checks calls[at..] are the material, texture and (if drawn) six fans of bar i; returns the next index.
     size_t ExpectBar(size_t at, uint32_t i, IDirectDrawSurface7 *texture, bool drawn) {
@@ -74,6 +125,8 @@ protected:
         EXPECT_EQ(calls[at + 1].stage, 0u);
         EXPECT_EQ(calls[at + 1].texture, texture);
         if (!drawn) return at + 2;
+        // Six fans, one on each side of the bar's box as its corners show it (cut to the clipping box).
+        int sides = 0;
         for (int f = 0; f < 6; ++f) {
             SCOPED_TRACE(testing::Message() << "face " << f);
             const DeviceCall &c = calls[at + 2 + f];
@@ -82,16 +135,13 @@ protected:
             EXPECT_EQ(c.fvf, static_cast<DWORD>(D3DFVF_VERTEX));
             EXPECT_EQ(c.vertices, cubrix->bars[i]->vertices);
             EXPECT_EQ(c.vertexCount, 8u);
-            EXPECT_EQ(c.indices, std::vector<WORD>(kFans[f], kFans[f] + 4));
             EXPECT_EQ(c.flags, 0u);
-            for (WORD k : kFans[f]) {
-                EXPECT_EQ(c.snapshot[k].nx, kNormals[f][0]);
-                EXPECT_EQ(c.snapshot[k].ny, kNormals[f][1]);
-                EXPECT_EQ(c.snapshot[k].nz, kNormals[f][2]);
-            }
+            const int side = ExpectSideOfTheBox(c);
+            if (side >= 0) sides |= 1 << side;
             // Positions are what the bar shows; drawing only writes normals.
             EXPECT_EQ(c.snapshot[6].x, cubrix->bars[i]->vertices[6].x);
         }
+        EXPECT_EQ(sides, 63) << "every side drawn once";
         return at + 8;
     }
 
@@ -109,7 +159,7 @@ TEST_F(Drawing, EmptySceneMakesNoCall) {
 }
 
 TEST_F(Drawing, EachBarPaintedThenMaterialTextureAndSixFans) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}, {4, 0, 0, 5, 1, 1, 30}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}, {4, 0, 0, 5, 1, 1, 30}}));
     cubrix->SetPainter(&painter);
     cubrix->SetSelected(2);
     painter.textures = {FakeSurface(1), RecordingPainter::kKeep, FakeSurface(3)};
@@ -139,7 +189,7 @@ TEST_F(Drawing, EachBarPaintedThenMaterialTextureAndSixFans) {
 }
 
 TEST_F(Drawing, NoPainterUsesMaterialAsItIsAndNullTexture) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 10}, {2, 0, 0, 3, 1, 1, 20}}));
     std::memset(&cubrix->material, 0, sizeof cubrix->material);
     cubrix->material.power = 5.0f;
     EXPECT_EQ(cubrix->Draw(&device), 0);
@@ -150,7 +200,7 @@ TEST_F(Drawing, NoPainterUsesMaterialAsItIsAndNullTexture) {
 }
 
 TEST_F(Drawing, SelectionNoneGivesZeroToAll) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}}));
     cubrix->SetPainter(&painter);
     cubrix->SetSelected(-1);
     cubrix->Draw(&device);
@@ -161,7 +211,7 @@ TEST_F(Drawing, SelectionNoneGivesZeroToAll) {
 
 TEST_F(Drawing, ClippingHidesBarsOutsideButStillPaintsThem) {
     // Against the box (0,0,0)-(1,1,1): touching at a face is hidden, overlapping is drawn cut.
-    Import(HostMatrix({{1, 0, 0, 2, 1, 1, 1},
+    Import(BarColumns({{1, 0, 0, 2, 1, 1, 1},
                        {0.5, 0.5, 0.5, 3, 3, 3, 2},
                        {-1, -1, -1, 2, 2, 2, 3},
                        {0, 0, -2, 1, 1, 0, 4},
@@ -185,9 +235,9 @@ TEST_F(Drawing, ClippingHidesBarsOutsideButStillPaintsThem) {
 }
 
 TEST_F(Drawing, ImportedAfterClippingHiddenByStoredBounds) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 0}}));
     ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
-    Import(HostMatrix({{5, 5, 5, 6, 6, 6, 0}, {0.5, 0.5, 0.5, 9, 9, 9, 0}}));
+    Import(BarColumns({{5, 5, 5, 6, 6, 6, 0}, {0.5, 0.5, 0.5, 9, 9, 9, 0}}));
     cubrix->Draw(&device);
     size_t at = ExpectBar(0, 0, nullptr, false);
     at = ExpectBar(at, 1, nullptr, true);

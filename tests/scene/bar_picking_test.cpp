@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/scene/scripted_d3d.h"
-#include "tests/scene/scene_test_support.h"
+#include "tests/harness/scripted_d3d.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 namespace {
 // Every platform call of a pick of two bars, in order.
@@ -21,8 +22,8 @@ protected:
         cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
         // Orthographic screen: bar 0 from z 5, bar 1 from z 2, both under (0.5, 0.5).
-        HostMatrix m({{0, 0, 5, 1, 1, 6, 11}, {0, 0, 2, 1, 1, 3, 22}});
-        ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+        BarColumns m({{0, 0, 5, 1, 1, 6, 11}, {0, 0, 2, 1, 1, 3, 22}});
+        ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1);
     }
     void TearDown() override { cubrix->Release(); }
 

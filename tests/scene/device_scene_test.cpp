@@ -5,7 +5,8 @@
 
 #include "tests/harness/d3d_context.h"
 #include "painters/default_painter.h"
-#include "tests/scene/scene_test_support.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 using namespace harness;
 
@@ -22,7 +23,7 @@ protected:
         if (painter != nullptr) painter->Release();
     }
 
-    void Import(const HostMatrix &m) { ASSERT_EQ(cubrix->ImportData(m.get()), 1); }
+    void Import(const BarColumns &m) { ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1); }
 
     void DrawFrame() {
         ASSERT_EQ(ctx.Clear(0x000000), D3D_OK);
@@ -56,7 +57,7 @@ TEST_F(DeviceScene, BarColoursWhereItProjectsOnly) {
     struct Case { double value; bool redder; } cases[] = {{0, true}, {1000, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        Import(HostMatrix({{0, 0, 0, 1, 1, 1, c.value}}));
+        Import(BarColumns({{0, 0, 0, 1, 1, 1, c.value}}));
         DrawFrame();
         const Colour inside = ctx.Pixel(110, 90);
         EXPECT_GT(c.redder ? inside.r : inside.g, 200);
@@ -73,7 +74,7 @@ TEST_F(DeviceScene, BarColoursWhereItProjectsOnly) {
 TEST_F(DeviceScene, HiddenBarLeavesNoPixels) {
     painter = CreateDefaultPainter();
     cubrix->SetPainter(painter);
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 0}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 0}}));
     ASSERT_EQ(cubrix->SetClipping(1, 1, 1, 2, 2, 2), 1);  // touches the bar at a corner only
     DrawFrame();
     EXPECT_TRUE(ColourNear(ctx.Pixel(110, 90), Colour{0, 0, 0}, 8));
@@ -81,7 +82,7 @@ TEST_F(DeviceScene, HiddenBarLeavesNoPixels) {
 
 TEST_F(DeviceScene, PickChoosesNearerFace) {
     // Bar 0 far behind and wide, bar 1 near and small; both under the centre of bar 1's front face.
-    Import(HostMatrix({{-2, -2, 5, 2, 2, 6, 10}, {0, 0, 0, 1, 1, 1, 20}}));
+    Import(BarColumns({{-2, -2, 5, 2, 2, 6, 10}, {0, 0, 0, 1, 1, 1, 20}}));
     auto nearer = PickWorld(0.5f, 0.5f, 0);
     ASSERT_NE(nearer, nullptr);
     EXPECT_EQ(nearer->index, 1u);
@@ -95,7 +96,7 @@ TEST_F(DeviceScene, PickChoosesNearerFace) {
 
 TEST_F(DeviceScene, EqualDepthChoosesLowerIndex) {
     // Front faces in the same plane z = 0, overlapping at x 0.5..1.
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 1}, {0.5, 0, 0, 1.5, 1, 1, 2}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 1}, {0.5, 0, 0, 1.5, 1, 1, 2}}));
     auto hit = PickWorld(0.75f, 0.5f, 0);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->index, 0u);
@@ -104,7 +105,7 @@ TEST_F(DeviceScene, EqualDepthChoosesLowerIndex) {
 TEST_F(DeviceScene, PointOnEdgeMissesThatFace) {
     // Two flat near bars meet at x = 0, which projects to screen x 100; their outlines land on whole pixels,
     // so the edge lines' single-precision coefficients are exact. A wide bar lies behind.
-    Import(HostMatrix({{-1, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 1, 1, 0, 2}, {-2, -2, 5, 2, 2, 6, 3}}));
+    Import(BarColumns({{-1, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 1, 1, 0, 2}, {-2, -2, 5, 2, 2, 6, 3}}));
     auto onEdge = PickScreen(100.0f, 90.0f);
     ASSERT_NE(onEdge, nullptr);
     EXPECT_EQ(onEdge->index, 2u);
@@ -117,7 +118,7 @@ TEST_F(DeviceScene, PointOnEdgeMissesThatFace) {
 }
 
 TEST_F(DeviceScene, MissGivesNullAndOk) {
-    Import(HostMatrix({{0, 0, 0, 1, 1, 1, 1}}));
+    Import(BarColumns({{0, 0, 0, 1, 1, 1, 1}}));
     EXPECT_EQ(PickScreen(10, 10), nullptr);
 }
 
@@ -127,7 +128,7 @@ TEST_F(DeviceScene, EmptySceneReturnsBufferFailure) {
 }
 
 TEST_F(DeviceScene, RecordHoldsStoredBoundsValueAndRow) {
-    Import(HostMatrix({{5, 5, 0, 6, 6, 1, 7}, {-1, -1, -1, 3, 3, 3, 42}}));
+    Import(BarColumns({{5, 5, 0, 6, 6, 1, 7}, {-1, -1, -1, 3, 3, 3, 42}}));
     ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
     auto hit = PickWorld(0.5f, 0.5f, 0);
     ASSERT_NE(hit, nullptr);

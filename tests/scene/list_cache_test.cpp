@@ -9,8 +9,9 @@
 
 #include "painters/default_painter.h"
 #include "scene/list_cache.h"
-#include "tests/harness/stub_painter.h"
-#include "tests/scene/recording_device.h"
+#include "tests/harness/bar_scenes.h"
+#include "tests/harness/counting_painter.h"
+#include "tests/harness/recording_device.h"
 
 using namespace harness;
 
@@ -45,47 +46,28 @@ public:
     }
 };
 
+// The built-in painter, made before the count that answers with it and released after it.
+struct BuiltInPainter {
+    IBarPainter *builtIn = CreateDefaultPainter();
+    ~BuiltInPainter() { builtIn->Release(); }
+};
+
 // The built-in painter, counted.
-class CountedPainter : public StubPainter {
+class CountedPainter : private BuiltInPainter, public CountingPainter {
 public:
-    CountedPainter() : StubPainter("counted"), inner_(CreateDefaultPainter()) {}
-    ~CountedPainter() { inner_->Release(); }
-    int paints = 0;
-    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
-                        IDirect3DDevice7 *device) override {
-        ++paints;
-        return inner_->Paint(value, selected, m, texture, device);
-    }
-
-private:
-    IBarPainter *inner_;
+    CountedPainter() : CountingPainter("counted", builtIn) {}
 };
 
-// A row of n unit bars with values 0, 7, 14, ..., the matrix kept for as long as the row lives.
-class RowMatrix {
-public:
-    BarMatrix *Of(uint32_t n) {
-        data_.assign(7, std::vector<double>(n));
-        for (uint32_t i = 0; i < n; ++i) {
-            const double row[7] = {2.0 * i, 0, 0, 2.0 * i + 1, 1, 1, 7.0 * i};
-            for (int c = 0; c < 7; ++c) data_[c][i] = row[c];
-        }
-        columns_.resize(7);
-        for (int c = 0; c < 7; ++c) columns_[c] = data_[c].data();
-        matrix_ = {n, 7, columns_.data()};
-        return &matrix_;
-    }
-
-private:
-    std::vector<std::vector<double>> data_;
-    std::vector<double *> columns_;
-    BarMatrix matrix_{};
-};
+// A row of n unit bars with values 0, 7, 14, ...
+BarColumns Row(uint32_t n) {
+    BarColumns bars;
+    for (uint32_t i = 0; i < n; ++i) bars.Add(2.0 * i, 0, 0, 2.0 * i + 1, 1, 1, 7.0 * i);
+    return bars;
+}
 
 TEST(ListCache, PaintsOnlyWhenTheSceneThePainterOrTheDeviceChanged) {
-    RowMatrix row;
     TExtendedCubrix *scene = CreateCubrix();
-    ASSERT_EQ(scene->ImportData(row.Of(10)), 1);
+    ASSERT_EQ(scene->ImportData(Row(10).Matrix()), 1);
     CountedPainter painter;
     scene->SetPainter(&painter);
     StateDevice first, second;
@@ -103,7 +85,7 @@ TEST(ListCache, PaintsOnlyWhenTheSceneThePainterOrTheDeviceChanged) {
         {"clipped", [&] { scene->SetClipping(0, 0, 0, 9, 1, 1); }, &first, 10},
         {"clipping reset", [&] { scene->ResetClipping(); }, &first, 10},
         {"the painter set again", [&] { scene->SetPainter(&painter); }, &first, 10},
-        {"imported", [&] { scene->ImportData(row.Of(12)); }, &first, 12},
+        {"imported", [&] { scene->ImportData(Row(12).Matrix()); }, &first, 12},
         {"another device", [] {}, &second, 12},
         {"the device made anew", [&] { cache.Forget(); }, &second, 12},
         {"nothing changed at last", [] {}, &second, 0},
@@ -120,7 +102,6 @@ TEST(ListCache, PaintsOnlyWhenTheSceneThePainterOrTheDeviceChanged) {
 }
 
 TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
-    RowMatrix row;
     TExtendedCubrix *scene = CreateCubrix();
     IBarPainter *builtIn = CreateDefaultPainter();
     scene->SetPainter(builtIn);
@@ -132,7 +113,7 @@ TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
     } cases[] = {{6000, -1, 3}, {6000, 3000, 5}, {1, 0, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.bars << " bars, selected " << c.selected);
-        ASSERT_EQ(scene->ImportData(row.Of(c.bars)), 1);
+        ASSERT_EQ(scene->ImportData(Row(c.bars).Matrix()), 1);
         scene->SetSelected(c.selected);
         StateDevice kept, fans;
         kept.states[D3DRENDERSTATE_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
@@ -202,9 +183,8 @@ public:
 };
 
 TEST(ListCache, AColourEveryBarOfARunSharesComesFromTheMaterial) {
-    RowMatrix row;
     TExtendedCubrix *scene = CreateCubrix();
-    ASSERT_EQ(scene->ImportData(row.Of(10)), 1);
+    ASSERT_EQ(scene->ImportData(Row(10).Matrix()), 1);
     // The selected bar in the middle is a run of one, where both colours are shared.
     scene->SetSelected(4);
     IBarPainter *builtIn = CreateDefaultPainter();

@@ -7,9 +7,10 @@
 
 #include "tests/harness/stub_painter.h"
 #include "painters/default_painter.h"
-#include "tests/scene/recording_device.h"
+#include "tests/harness/recording_device.h"
 #include "scene/list_drawing.h"
-#include "tests/scene/scene_test_support.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 using namespace harness;
 
@@ -124,14 +125,10 @@ TEST_P(ListDrawing, SamePaintsStateAndTrianglesAsTheFans) {
     auto draw = [&](Run &run, int mode) {
         auto *cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
-        ASSERT_EQ(cubrix->ImportData(HostMatrix(std::initializer_list<std::vector<double>>{}).get()), 1);
-        std::vector<double *> columns(7);
-        std::vector<std::vector<double>> data(7);
-        for (const auto &row : c.rows)
-            for (int k = 0; k < 7; ++k) data[k].push_back(row[k]);
-        for (int k = 0; k < 7; ++k) columns[k] = data[k].data();
-        BarMatrix matrix = {static_cast<uint32_t>(c.rows.size()), 7, columns.data()};
-        ASSERT_EQ(cubrix->ImportData(&matrix), 1);
+        ASSERT_EQ(cubrix->ImportData(BarColumns().Matrix()), 1);
+        BarColumns bars;
+        for (const auto &row : c.rows) bars.Add(row[0], row[1], row[2], row[3], row[4], row[5], row[6]);
+        ASSERT_EQ(cubrix->ImportData(bars.Matrix()), 1);
         cubrix->SetSelected(c.selected);
         if (c.clip) {
             ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 10, 10, 10), 1);

@@ -5,7 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "tests/scene/scene_test_support.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ protected:
     void SetUp() override {
         cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
-        ASSERT_EQ(cubrix->ImportData(previous.get()), 1);
+        ASSERT_EQ(cubrix->ImportData(previous.Matrix()), 1);
         cubrix->SetSelected(1);
     }
     void TearDown() override { cubrix->Release(); }
 
-    HostMatrix previous{{{0, 0, 0, 1, 1, 1, 10}, {2, 2, 2, 3, 3, 3, 20}}};
+    BarColumns previous{{{0, 0, 0, 1, 1, 1, 10}, {2, 2, 2, 3, 3, 3, 20}}};
     TExtendedCubrix *cubrix = nullptr;
 };
 

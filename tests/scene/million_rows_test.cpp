@@ -10,8 +10,9 @@
 
 #include "tests/harness/d3d_context.h"
 #include "painters/default_painter.h"
-#include "tests/scene/recording_device.h"
-#include "tests/scene/scene_test_support.h"
+#include "tests/harness/recording_device.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 using namespace harness;
 
@@ -22,21 +23,14 @@ constexpr unsigned kRows = kSide * kSide;
 constexpr double kCell = 8.0 / kSide;
 
 // Unit of the grid: bar (col, row) covers 90 % of its cell, so neighbours never touch.
-struct Grid {
-    std::vector<double> data[7];
-    std::vector<double *> pointers;
-    BarMatrix matrix = {};
-    Grid() {
-        for (auto &c : data) c.resize(kRows);
-        for (unsigned i = 0; i < kRows; ++i) {
-            const double x = -4 + (i % kSide) * kCell, y = -4 + (i / kSide) * kCell;
-            const double row[7] = {x, y, -0.5, x + kCell * 0.9, y + kCell * 0.9, 0.5, double(i % 1001)};
-            for (int c = 0; c < 7; ++c) data[c][i] = row[c];
-        }
-        for (auto &c : data) pointers.push_back(c.data());
-        matrix = {kRows, 7, pointers.data()};
+BarColumns Grid() {
+    BarColumns bars;
+    for (unsigned i = 0; i < kRows; ++i) {
+        const double x = -4 + (i % kSide) * kCell, y = -4 + (i / kSide) * kCell;
+        bars.Add(x, y, -0.5, x + kCell * 0.9, y + kCell * 0.9, 0.5, double(i % 1001));
     }
-};
+    return bars;
+}
 
 // Takes every drawing call and does nothing, so a Draw on it costs only our code and the painter's.
 class NullDevice : public RecordingDevice {
@@ -65,9 +59,9 @@ TEST(MillionRows, ImportedDrawnOncePickedAndReleased) {
     ASSERT_NE(cubrix, nullptr);
     cubrix->SetPainter(painter);
     {
-        std::unique_ptr<Grid> grid(new Grid);
+        std::unique_ptr<BarColumns> grid(new BarColumns(Grid()));
         double importSeconds = 0;
-        importSeconds = Seconds([&] { EXPECT_EQ(cubrix->ImportData(&grid->matrix), 1); });
+        importSeconds = Seconds([&] { EXPECT_EQ(cubrix->ImportData(grid->Matrix()), 1); });
         std::printf("import of %u rows: %.2f s\n", kRows, importSeconds);
     }
     ASSERT_EQ(cubrix->count, kRows);

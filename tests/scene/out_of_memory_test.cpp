@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/scene/scene_test_support.h"
-#include "tests/scene/scripted_d3d.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
+#include "tests/harness/scripted_d3d.h"
 
 namespace {
 // The nothrow allocations the scene code makes fail from the n-th one on (0 = never).
@@ -34,12 +35,12 @@ protected:
     void SetUp() override {
         cubrix = CreateCubrix();
         ASSERT_NE(cubrix, nullptr);
-        ASSERT_EQ(cubrix->ImportData(old.get()), 1);
+        ASSERT_EQ(cubrix->ImportData(old.Matrix()), 1);
     }
     void TearDown() override { cubrix->Release(); }
 
-    HostMatrix old{{0, 0, 0, 1, 1, 1, 5}};
-    HostMatrix three{{0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 1, 2}, {0, 0, 0, 1, 1, 1, 3}};
+    BarColumns old{{0, 0, 0, 1, 1, 1, 5}};
+    BarColumns three{{0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 1, 2}, {0, 0, 0, 1, 1, 1, 3}};
     TExtendedCubrix *cubrix = nullptr;
 };
 }  // namespace
@@ -49,18 +50,18 @@ TEST_F(OutOfMemory, ImportKeepsThePreviousBars) {
     // Allocation 1 is the array, 2..4 the bars.
     for (int failAt : {1, 2, 4}) {
         SCOPED_TRACE(failAt);
-        ASSERT_EQ(cubrix->ImportData(old.get()), 1);
+        ASSERT_EQ(cubrix->ImportData(old.Matrix()), 1);
         EX_BARINFO *const *before = cubrix->bars;
         {
             FailFrom f(failAt);
-            EXPECT_EQ(cubrix->Import(three.get()), TExtendedCubrix::ImportOutcome::OutOfMemory);
+            EXPECT_EQ(cubrix->Import(three.Matrix()), TExtendedCubrix::ImportOutcome::OutOfMemory);
         }
         ASSERT_EQ(cubrix->count, 1u);
         EXPECT_EQ(cubrix->bars, before);
         EXPECT_EQ(cubrix->bars[0]->value, 5);
         EXPECT_EQ(cubrix->selected, -1);
         // Still usable afterwards.
-        ASSERT_EQ(cubrix->ImportData(three.get()), 1);
+        ASSERT_EQ(cubrix->ImportData(three.Matrix()), 1);
         ASSERT_EQ(cubrix->count, 3u);
         EXPECT_EQ(cubrix->bars[2]->value, 3);
     }

@@ -5,9 +5,13 @@
 #include <functional>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "scene/value_conversion.h"
-#include "tests/scene/scene_test_support.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
+#include "tests/harness/recording_device.h"
+#include "tests/harness/stub_painter.h"
 
 TEST(ValueConversion, TruncatesAndKeepsLowWord) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -46,23 +50,49 @@ protected:
     TExtendedCubrix *cubrix = nullptr;
 };
 
-TEST_F(SceneBuilder, StartsEmpty) {
-    EXPECT_EQ(cubrix->refCount, 1);
-    EXPECT_EQ(cubrix->count, 0u);
-    EXPECT_EQ(cubrix->selected, -1);
-    EXPECT_EQ(cubrix->bars, nullptr);
-    EXPECT_EQ(cubrix->painter, nullptr);
-    EXPECT_EQ(cubrix->clipping, 0);
+// Tells which bars it was asked to paint as selected.
+class SelectionSeen : public harness::StubPainter {
+public:
+    SelectionSeen() : StubPainter("selection seen") {}
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *device) override {
+        this->selected.push_back(selected);
+        return StubPainter::Paint(value, selected, material, texture, device);
+    }
+    std::vector<int> selected;
+};
+
+// A new scene is its maker's alone and draws nothing; what it is given next is drawn whole (no clipping),
+// with its own material and no texture (no painter), and none of it selected.
+TEST_F(SceneBuilder, StartsEmptyUnclippedUnpaintedAndWithNothingSelected) {
+    EXPECT_EQ(cubrix->AddRef(), 2u);
+    EXPECT_EQ(cubrix->Release(), 1u);
     EXPECT_EQ(cubrix->Reserved(), 0);
     void *ppv = reinterpret_cast<void *>(0x1234);
     EXPECT_EQ(cubrix->QueryInterface(IID_IUnknown, &ppv), E_NOINTERFACE);
     EXPECT_EQ(ppv, reinterpret_cast<void *>(0x1234));
+    RecordingDevice device;
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    EXPECT_TRUE(device.calls.empty()) << "nothing to draw";
+
+    ASSERT_EQ(cubrix->ImportData(BarColumns({{0, 0, 0, 2, 2, 2, 10}, {3, 0, 0, 4, 1, 1, 20}}).Matrix()), 1);
+    cubrix->material.power = 7.0f;
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    ASSERT_EQ(device.calls.size(), 16u) << "both bars drawn";
+    EXPECT_EQ(device.calls[0].material.power, 7.0f) << "the scene's own material";
+    EXPECT_EQ(device.calls[1].texture, nullptr);
+    ExpectVertices(0, 0, 0, 0, 2, 2, 2);
+    ExpectVertices(1, 3, 0, 0, 4, 1, 1);
+    SelectionSeen painter;
+    cubrix->SetPainter(&painter);
+    EXPECT_EQ(cubrix->Draw(&device), 0);
+    EXPECT_EQ(painter.selected, (std::vector<int>{0, 0}));
 }
 
 TEST_F(SceneBuilder, ImportBuildsBarsInRowOrder) {
-    HostMatrix m({{0, 1, 2, 3, 4, 5, 2.9}, {-1, -2, -3, 1, 2, 3, -2.9}, {5, 5, 5, 4, 4, 4, 1e10}});
+    BarColumns m({{0, 1, 2, 3, 4, 5, 2.9}, {-1, -2, -3, 1, 2, 3, -2.9}, {5, 5, 5, 4, 4, 4, 1e10}});
     cubrix->SetSelected(1);
-    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1);
     ASSERT_EQ(cubrix->count, 3u);
     EXPECT_EQ(cubrix->selected, -1);
     const EX_BARINFO &b0 = *cubrix->bars[0];
@@ -80,22 +110,22 @@ TEST_F(SceneBuilder, ImportBuildsBarsInRowOrder) {
 }
 
 TEST_F(SceneBuilder, DoublesRoundToNearestFloat) {
-    HostMatrix m({{0.1, 1.0 / 3, 16777217.0, 1, 1, 1, 0}});
-    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    BarColumns m({{0.1, 1.0 / 3, 16777217.0, 1, 1, 1, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1);
     EXPECT_EQ(cubrix->bars[0]->minX, 0.1f);
     EXPECT_EQ(cubrix->bars[0]->minY, static_cast<float>(1.0 / 3));
     EXPECT_EQ(cubrix->bars[0]->minZ, 16777216.0f);
 }
 
 TEST_F(SceneBuilder, WrongColumnCountRefused) {
-    HostMatrix first({{0, 0, 0, 1, 1, 1, 7}});
-    ASSERT_EQ(cubrix->ImportData(first.get()), 1);
+    BarColumns first({{0, 0, 0, 1, 1, 1, 7}});
+    ASSERT_EQ(cubrix->ImportData(first.Matrix()), 1);
     EX_BARINFO *kept = cubrix->bars[0];
     for (unsigned cols : {6u, 8u}) {
         SCOPED_TRACE(cols);
         cubrix->SetSelected(0);
-        HostMatrix bad({{9, 9, 9, 9, 9, 9, 9, 9}, {9, 9, 9, 9, 9, 9, 9, 9}}, cols);
-        EXPECT_EQ(cubrix->ImportData(bad.get()), 0);
+        BarColumns bad({{9, 9, 9, 9, 9, 9, 9, 9}, {9, 9, 9, 9, 9, 9, 9, 9}}, cols);
+        EXPECT_EQ(cubrix->ImportData(bad.Matrix()), 0);
         EXPECT_EQ(cubrix->selected, -1);
         ASSERT_EQ(cubrix->count, 1u);
         EXPECT_EQ(cubrix->bars[0], kept);
@@ -104,22 +134,22 @@ TEST_F(SceneBuilder, WrongColumnCountRefused) {
 }
 
 TEST_F(SceneBuilder, ZeroRowsAndReplacement) {
-    HostMatrix two({{0, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 2, 2, 2, 2}});
-    HostMatrix one({{3, 3, 3, 4, 4, 4, 30}});
-    HostMatrix none({});
-    ASSERT_EQ(cubrix->ImportData(two.get()), 1);
-    ASSERT_EQ(cubrix->ImportData(one.get()), 1);
+    BarColumns two({{0, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 2, 2, 2, 2}});
+    BarColumns one({{3, 3, 3, 4, 4, 4, 30}});
+    BarColumns none({});
+    ASSERT_EQ(cubrix->ImportData(two.Matrix()), 1);
+    ASSERT_EQ(cubrix->ImportData(one.Matrix()), 1);
     ASSERT_EQ(cubrix->count, 1u);
     EXPECT_EQ(cubrix->bars[0]->value, 30);
     EXPECT_EQ(cubrix->bars[0]->minX, 3.0f);
-    EXPECT_EQ(cubrix->ImportData(none.get()), 1);
+    EXPECT_EQ(cubrix->ImportData(none.Matrix()), 1);
     EXPECT_EQ(cubrix->count, 0u);
 }
 
 TEST_F(SceneBuilder, ClippingAcceptAndRefuse) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    HostMatrix m({{-1, -1, -1, 2, 2, 2, 0}});
-    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    BarColumns m({{-1, -1, -1, 2, 2, 2, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1);
     ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
     EXPECT_EQ(cubrix->clipping, 1);
     const float box[6] = {0, 1, 0, 1, 0, 1};
@@ -143,8 +173,8 @@ TEST_F(SceneBuilder, ClippingAcceptAndRefuse) {
 }
 
 TEST_F(SceneBuilder, SecondBoxReplacesFirstAndResetRestores) {
-    HostMatrix m({{-1, -1, -1, 3, 3, 3, 0}, {0.5, 0.5, 0.5, 0.75, 0.75, 0.75, 0}});
-    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    BarColumns m({{-1, -1, -1, 3, 3, 3, 0}, {0.5, 0.5, 0.5, 0.75, 0.75, 0.75, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1);
     ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 1, 1, 1), 1);
     ASSERT_EQ(cubrix->SetClipping(-0.5f, 0.6f, 0, 2, 2, 2.5f), 1);
     ExpectVertices(0, -0.5f, 0.6f, 0, 2, 2, 2.5f);
@@ -158,8 +188,8 @@ TEST_F(SceneBuilder, SecondBoxReplacesFirstAndResetRestores) {
 }
 
 TEST_F(SceneBuilder, ResetWithoutClippingKeepsVertices) {
-    HostMatrix m({{0, 0, 0, 1, 2, 3, 0}});
-    ASSERT_EQ(cubrix->ImportData(m.get()), 1);
+    BarColumns m({{0, 0, 0, 1, 2, 3, 0}});
+    ASSERT_EQ(cubrix->ImportData(m.Matrix()), 1);
     EX_BARINFO before = *cubrix->bars[0];
     EXPECT_EQ(cubrix->ResetClipping(), 1);
     EXPECT_EQ(cubrix->clipping, 0);
@@ -167,11 +197,11 @@ TEST_F(SceneBuilder, ResetWithoutClippingKeepsVertices) {
 }
 
 TEST_F(SceneBuilder, ImportWhileClippingKeepsBoxAndBuildsUnclipped) {
-    HostMatrix first({{0, 0, 0, 1, 1, 1, 0}});
-    HostMatrix second({{-5, -5, -5, 5, 5, 5, 0}});
-    ASSERT_EQ(cubrix->ImportData(first.get()), 1);
+    BarColumns first({{0, 0, 0, 1, 1, 1, 0}});
+    BarColumns second({{-5, -5, -5, 5, 5, 5, 0}});
+    ASSERT_EQ(cubrix->ImportData(first.Matrix()), 1);
     ASSERT_EQ(cubrix->SetClipping(0, 0, 0, 0.5f, 0.5f, 0.5f), 1);
-    ASSERT_EQ(cubrix->ImportData(second.get()), 1);
+    ASSERT_EQ(cubrix->ImportData(second.Matrix()), 1);
     EXPECT_EQ(cubrix->clipping, 1);
     const float box[6] = {0, 0.5f, 0, 0.5f, 0, 0.5f};
     EXPECT_EQ(std::memcmp(cubrix->clipBox, box, sizeof box), 0);
@@ -207,8 +237,8 @@ private:
 TEST(SceneBuilderLifetime, LastReleaseDestroys) {
     int destroyed = 0;
     ICubrix *c = new CountedCubrix(&destroyed);
-    HostMatrix m({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}});
-    ASSERT_EQ(c->ImportData(m.get()), 1);
+    BarColumns m({{0, 0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1, 0}});
+    ASSERT_EQ(c->ImportData(m.Matrix()), 1);
     EXPECT_EQ(c->AddRef(), 2u);
     EXPECT_EQ(c->Release(), 1u);
     EXPECT_EQ(destroyed, 0);
@@ -256,16 +286,16 @@ TEST(BinaryContract, PainterSlotOrder) {
 // A picture kept of the scene is compared by its revision alone, so every change a frame shows must count,
 // and a refused box, which changes nothing, must not.
 TEST_F(SceneBuilder, RevisionCountsEveryChangeAFrameShows) {
-    HostMatrix bars({{0, 0, 0, 1, 1, 1, 5}});
-    HostMatrix sixColumns({{0, 0, 0, 1, 1, 5}}, 6);
+    BarColumns bars({{0, 0, 0, 1, 1, 1, 5}});
+    BarColumns sixColumns({{0, 0, 0, 1, 1, 5}}, 6);
     int painter = 0;
     const struct Step {
         const char *what;
         std::function<void()> change;
         bool counts;
     } steps[] = {
-        {"import", [&] { cubrix->ImportData(bars.get()); }, true},
-        {"refused import (clears the selection)", [&] { cubrix->ImportData(sixColumns.get()); }, true},
+        {"import", [&] { cubrix->ImportData(bars.Matrix()); }, true},
+        {"refused import (clears the selection)", [&] { cubrix->ImportData(sixColumns.Matrix()); }, true},
         {"selection", [&] { cubrix->SetSelected(0); }, true},
         {"clipping", [&] { cubrix->SetClipping(0, 0, 0, 0.5f, 1, 1); }, true},
         {"refused clipping box", [&] { cubrix->SetClipping(0, 0, 0, 0, 1, 1); }, false},

@@ -10,7 +10,8 @@
 #include "painters/default_painter.h"
 #include "tests/harness/d3d_context.h"
 #include "scene/list_cache.h"
-#include "tests/scene/scene_test_support.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 
 using namespace harness;
 
@@ -100,10 +101,10 @@ protected:
 
 TEST_P(ValueFilter, ShowsAndPicksOnlyTheBarsInsideBoth) {
     const Case &c = GetParam();
-    HostMatrix bars({{kLeftX[0], 0, 0, kLeftX[0] + 1, 1, 1, kValues[0]},
+    BarColumns bars({{kLeftX[0], 0, 0, kLeftX[0] + 1, 1, 1, kValues[0]},
                      {kLeftX[1], 0, 0, kLeftX[1] + 1, 1, 1, kValues[1]},
                      {kLeftX[2], 0, 0, kLeftX[2] + 1, 1, 1, kValues[2]}});
-    ASSERT_EQ(cubrix->ImportData(bars.get()), 1);
+    ASSERT_EQ(cubrix->ImportData(bars.Matrix()), 1);
     Apply(c);
     if (HasFatalFailure()) return;
     const char *paths[] = {"six fans a bar", "one list a bar", "merged lists", "kept lists"};
@@ -145,8 +146,8 @@ class ValueFilterScene : public ValueFilter {};
 // A pick where a filtered bar stands in front finds the bar behind it; the filter switched off again
 // brings back the front one, and a refused range keeps the filter in force.
 TEST_F(ValueFilterScene, PickPassesThroughAFilteredBarToTheOneBehind) {
-    HostMatrix bars({{-2, -2, 5, 2, 2, 6, 10}, {0, 0, 0, 1, 1, 1, 20}});
-    ASSERT_EQ(cubrix->ImportData(bars.get()), 1);
+    BarColumns bars({{-2, -2, 5, 2, 2, 6, 10}, {0, 0, 0, 1, 1, 1, 20}});
+    ASSERT_EQ(cubrix->ImportData(bars.Matrix()), 1);
     float sx, sy, sz;
     D3dContext::Project(0.5f, 0.5f, 0, &sx, &sy, &sz);
     const auto pick = [&]() -> int {

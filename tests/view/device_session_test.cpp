@@ -9,8 +9,8 @@
 #include "painters/painter_registry.h"
 #include "runtime/graphics_binding.h"
 #include "tests/harness/stub_painter.h"
-#include "tests/view/test_window.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/test_window.h"
+#include "tests/harness/view_support.h"
 #include "view/device_session.h"
 #include "view/painter_set.h"
 

@@ -12,12 +12,13 @@
 #include "painters/default_painter.h"
 #include "painters/painter_registry.h"
 #include "runtime/folders.h"
-#include "tests/scene/scene_test_support.h"
+#include "scene/extended_cubrix.h"
+#include "tests/harness/bar_scenes.h"
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
-#include "tests/view/state_recording_device.h"
-#include "tests/view/test_window.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/state_recording_device.h"
+#include "tests/harness/test_window.h"
+#include "tests/harness/view_support.h"
 
 using namespace harness;
 
@@ -80,6 +81,31 @@ TEST(RenderStates, FilterChoiceFollowsTheTriangleCaps) {
 
 // ---- set-up and release on a real window --------------------------------------------------------------
 
+// Where the device puts a point of the world through its transforms and viewport; sx = -1 when it cannot say.
+D3DTLVERTEX Projected(Environment &env, const D3DVECTOR &point) {
+    D3DTLVERTEX out = {};
+    out.sx = -1;
+    D3DVERTEXBUFFERDESC desc = {sizeof desc, D3DVBCAPS_SYSTEMMEMORY, D3DFVF_XYZ, 1};
+    IDirect3DVertexBuffer7 *source = nullptr, *destination = nullptr;
+    void *data = nullptr;
+    if (SUCCEEDED(env.d3d->CreateVertexBuffer(&desc, &source, 0)) &&
+        SUCCEEDED(source->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, nullptr))) {
+        *static_cast<D3DVECTOR *>(data) = point;
+        source->Unlock();
+        desc.dwFVF = D3DFVF_TLVERTEX;
+        if (SUCCEEDED(env.d3d->CreateVertexBuffer(&desc, &destination, 0)) &&
+            SUCCEEDED(destination->ProcessVertices(D3DVOP_TRANSFORM, 0, 1, source, 0, env.device,
+                                                   D3DPV_DONOTCOPYDATA)) &&
+            SUCCEEDED(destination->Lock(DDLOCK_WAIT | DDLOCK_READONLY, &data, nullptr))) {
+            out = *static_cast<const D3DTLVERTEX *>(data);
+            destination->Unlock();
+        }
+    }
+    if (destination) destination->Release();
+    if (source) source->Release();
+    return out;
+}
+
 TEST_F(DeviceSetup, EnvironmentComesUpWithTheFixedSettingsAndReleasesToZero) {
     TestWindow window(240, 180);
     Environment env;
@@ -124,15 +150,26 @@ TEST_F(DeviceSetup, EnvironmentComesUpWithTheFixedSettingsAndReleasesToZero) {
     env.device->GetLightEnable(0, &enabled);
     EXPECT_TRUE(enabled);
 
-    D3DMATRIX view = {}, projection = {};
-    env.device->GetTransform(D3DTRANSFORMSTATE_VIEW, &view);
-    env.device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
-    EXPECT_EQ(view._43, 10.0f);
-    EXPECT_EQ(view._11, 1.0f);
-    EXPECT_EQ(projection._11, 2.0f);
-    EXPECT_EQ(projection._34, 1.0f);
-    EXPECT_EQ(projection._43, -1.0f);
-    EXPECT_EQ(projection._44, 0.0f);
+    // Where the device shows points of the world: the camera 10 in front of the origin, up on the screen
+    // +y, a field of view of 2*atan(1/2) across either side of the client, depth growing away from the eye.
+    const struct {
+        const char *what;
+        D3DVECTOR world;
+        float x, y, z;
+    } points[] = {
+        {"the origin at the centre", {{0}, {0}, {0}}, 120, 90, 0.9f},
+        {"5 right at the right edge", {{5}, {0}, {0}}, 240, 90, 0.9f},
+        {"5 up at the top edge", {{0}, {5}, {0}}, 120, 0, 0.9f},
+        {"10 farther, 5 right, 5 down: halfway to the right and bottom edges", {{5}, {-5}, {10}}, 180, 135, 0.95f},
+        {"9 nearer at the near end of the depth", {{0}, {0}, {-9}}, 120, 90, 0.0f},
+    };
+    for (const auto &p : points) {
+        SCOPED_TRACE(p.what);
+        const D3DTLVERTEX s = Projected(env, p.world);
+        EXPECT_NEAR(s.sx, p.x, 1e-3f);
+        EXPECT_NEAR(s.sy, p.y, 1e-3f);
+        EXPECT_NEAR(s.sz, p.z, 1e-5f);
+    }
 
     // Release reports 0 only when the device and the DirectDraw object reached a count of zero.
     EXPECT_EQ(env.Release(), D3D_OK);
@@ -215,8 +252,8 @@ TEST_F(DeviceSetup, FrameDrawsBarsAndAxisCrossOntoTheScreen) {
     scene->SetPainter(painter);
     painter->AttachDevice(env.device);
     // A 2 × 2 box about the origin: its front face spans the middle fifth of the view.
-    HostMatrix bars({{-1, -1, -1, 1, 1, 1, 0}});
-    ASSERT_EQ(scene->ImportData(bars.get()), 1);
+    BarColumns bars({{-1, -1, -1, 1, 1, 1, 0}});
+    ASSERT_EQ(scene->ImportData(bars.Matrix()), 1);
     const D3DMATRIX identity = IdentityMatrix();
 
     const RECT client = {0, 0, 200, 200};
@@ -279,8 +316,8 @@ TEST_F(DeviceSetup, AxisCrossKeepsItsColoursUnderEveryPainter) {
     Environment env;
     ASSERT_EQ(env.Create(window.handle()), D3D_OK);
     TExtendedCubrix *scene = CreateCubrix();
-    HostMatrix bars({{-1, -1, -1, 1, 1, 1, 0}});
-    ASSERT_EQ(scene->ImportData(bars.get()), 1);
+    BarColumns bars({{-1, -1, -1, 1, 1, 1, 0}});
+    ASSERT_EQ(scene->ImportData(bars.Matrix()), 1);
     const D3DMATRIX identity = IdentityMatrix();
     const RECT client = {0, 0, 200, 200};
     for (uint32_t p = 0; p < count; ++p) {

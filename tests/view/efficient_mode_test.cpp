@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "tests/harness/stub_painter.h"
+#include "tests/harness/counting_painter.h"
 #include "host/scoped_registry_value.h"
-#include "tests/view/lost_surface.h"
+#include "tests/harness/lost_surface.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
@@ -17,8 +17,8 @@
 #include "view/drawing_mode.h"
 #include "view/idle_frames.h"
 #include "view/main_form.h"
-#include "tests/view/test_window.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/test_window.h"
+#include "tests/harness/view_support.h"
 
 using namespace harness;
 
@@ -48,27 +48,6 @@ TEST(DrawingMode, OnlyANonZeroDwordTurnsItOn) {
         else value.Remove();
         EXPECT_EQ(ReadDrawingMode(), c.expected != 0);
     }
-}
-
-// Counts the bars painted, which is the bars drawn in a frame.
-class CountingPainter : public StubPainter {
-public:
-    CountingPainter() : StubPainter("counting") {}
-    int paints = 0;
-    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
-                        IDirect3DDevice7 *device) override {
-        ++paints;
-        return StubPainter::Paint(value, selected, m, texture, device);
-    }
-};
-
-// The view turned about its vertical axis, as a drag does.
-void Turn(TMainForm &form, float angle) {
-    D3DMATRIX turned = form.Matrices.RotationMatrix;
-    turned._11 = std::cos(angle);
-    turned._13 = std::sin(angle);
-    form.SetRotation(turned);
-    form.ApplyWorldMatrix();
 }
 
 class EfficientFrames : public ::testing::Test {
@@ -230,23 +209,13 @@ TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
     form.UseScenePainter(before);
 }
 
-// Paint sleeps: a frame takes 120 ms or more.
-class SlowPainter : public CountingPainter {
-public:
-    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
-                        IDirect3DDevice7 *device) override {
-        Sleep(60);
-        return CountingPainter::Paint(value, selected, m, texture, device);
-    }
-};
-
 // Another painter's view is drawn again now and then, but such frames take at most a quarter of the time.
 TEST_F(EfficientFrames, ASlowPaintersIdleRedrawTakesAQuarterOfTheTimeAtMost) {
     TMainForm &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
     ImportTwoBars(form);
     IBarPainter *before = form.SceneBuilder->painter;
-    SlowPainter slow;
+    CountingPainter slow("slow", nullptr, 60);  // a frame of its two bars takes 120 ms or more
     form.UseScenePainter(&slow);
     form.SetDrawingMode(true);
     const DWORD started = GetTickCount();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bar_scenes.h"
+#include "tests/harness/bar_scenes.h"
 #include "tests/harness/stub_painter.h"
 #include "tests/harness/test_folder.h"
 #include "host/csv_reader.h"
@@ -24,8 +24,8 @@
 #include "scene/list_cache.h"
 #include "view/d3d_init.h"
 #include "view/scene_frame.h"
-#include "tests/view/test_window.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/test_window.h"
+#include "tests/harness/view_support.h"
 
 using namespace harness;
 

@@ -14,7 +14,8 @@
 #include "tests/harness/msgbox_watcher.h"
 #include "view/render_frame.h"
 #include "view/drawing_mode.h"
-#include "tests/view/lost_surface.h"
+#include "tests/harness/lost_surface.h"
+#include "tests/harness/window_helpers.h"
 
 namespace {
 
@@ -101,10 +102,7 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
 
         // A real resize: its size message re-makes the surfaces and the device.
-        RECT outer;
-        GetWindowRect(form_->Handle(), &outer);
-        SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 60, outer.bottom - outer.top + 40,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GrowWindow(form_->Handle(), 60, 40);
         ASSERT_TRUE(PumpUntil([&] {
             return form_->DeviceSession().PrimarySurface() != lost_.get() && form_->DeviceSession().DeviceReady();
         }))

@@ -23,8 +23,8 @@
 #include "view/render_frame.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
-#include "tests/view/test_window.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/test_window.h"
+#include "tests/harness/view_support.h"
 
 using namespace harness;
 

@@ -16,7 +16,8 @@
 
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
-#include "tests/view/lost_surface.h"
+#include "tests/harness/lost_surface.h"
+#include "tests/harness/window_helpers.h"
 
 namespace {
 
@@ -423,10 +424,7 @@ TEST_F(PictureSaving, WhileTheScreenRefusesCopiesTheFileHoldsTheLastFrameDrawnAn
     SaveAs(whileLost);
     // A real resize makes the surfaces and the device anew and lets go of the lost one; the save right after
     // it reads the new surface.
-    RECT outer;
-    GetWindowRect(form_->Handle(), &outer);
-    SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + 60, outer.bottom - outer.top + 40,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GrowWindow(form_->Handle(), 60, 40);
     ASSERT_TRUE(PumpUntil([&] {
         return form_->DeviceSession().PrimarySurface() != lost.get() && form_->DeviceSession().DeviceReady();
     }))

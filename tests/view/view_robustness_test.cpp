@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/harness/bar_scenes.h"
+#include "tests/harness/counting_painter.h"
 #include "tests/harness/stub_painter.h"
 #include "tests/harness/msgbox_watcher.h"
 #include "tests/harness/registry_values.h"
@@ -26,8 +28,9 @@
 #include "view/drawing_mode.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
-#include "tests/view/test_window.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/test_window.h"
+#include "tests/harness/view_support.h"
+#include "tests/harness/window_helpers.h"
 
 using namespace harness;
 
@@ -104,20 +107,8 @@ private:
 
 PumpingPainter gPumper("Message pumper");
 
-// Takes a while over its one bar, as a frame of very many bars does, and counts the frames begun.
-class SlowPainter : public StubPainter {
-public:
-    explicit SlowPainter(const char *name) : StubPainter(name) {}
-    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *material, IDirectDrawSurface7 **texture,
-                        IDirect3DDevice7 *device) override {
-        ++begun;
-        Sleep(60);
-        return StubPainter::Paint(value, selected, material, texture, device);
-    }
-    std::atomic<long> begun{0};
-};
-
-SlowPainter gSlow("Slow painter");
+// Takes a while over its one bar, as a frame of very many bars does; its count is the frames begun.
+CountingPainter gSlow("Slow painter", nullptr, 60);
 
 // Faults in the operation it is told, by an access violation or by a C++ throw (which, built into the test
 // program, unwinds into the library's frames), and counts its calls, apart those after its first fault.
@@ -164,15 +155,11 @@ FaultingPainter gFaulting("Faulting painter");
 const char kFaultingReplaced[] = "Painter \"Faulting painter\" failed and was replaced by the default painter";
 const char kFaultingNotUsed[] = "Painter \"Faulting painter\" failed and is not used any more";
 
-// Serves this thread's messages until pred holds; false when timeoutMs passes first.
+// Serves this thread's messages as the pumping painter does until pred holds; false when timeoutMs passes
+// first.
 template <class Pred>
 bool PumpUntil(Pred pred, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (!pred()) {
-        if (GetTickCount() - start >= timeoutMs) return false;
-        PumpingPainter::Pump(5);
-    }
-    return true;
+    return PumpQueuedUntil(pred, timeoutMs, [] { PumpingPainter::Pump(5); });
 }
 
 HRESULT WINAPI FailingInitialize() { return E_FAIL; }
@@ -208,11 +195,7 @@ protected:
         SendMessageA(form.Handle(), WM_SIZE, type, MAKELPARAM(r.right, r.bottom));
     }
     void OneBar(TMainForm &form) {
-        static double columns[7][1] = {{-1}, {-1}, {-1}, {1}, {1}, {1}, {500}};
-        static double *pointers[7] = {columns[0], columns[1], columns[2], columns[3],
-                                      columns[4], columns[5], columns[6]};
-        BarMatrix m = {1, 7, pointers};
-        ASSERT_EQ(form.SceneBuilder->ImportData(&m), 1);
+        ASSERT_EQ(form.SceneBuilder->ImportData(BarColumns({{-1, -1, -1, 1, 1, 1, 500}}).Matrix()), 1);
     }
 
     ScopedActivePainter stored_;  // the stored choice, put back as the test found it
@@ -367,7 +350,7 @@ TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
     TMainForm &form = Shown();
     ASSERT_EQ(form.ActivePainter(), &gSlow);
     OneBar(form);
-    ASSERT_TRUE(PumpUntil([] { return gSlow.begun > 3; }, 10000)) << "frames run";
+    ASSERT_TRUE(PumpUntil([] { return gSlow.paints > 3; }, 10000)) << "frames run";
 
     static long servedAt = -1;
     struct Case {
@@ -387,10 +370,10 @@ TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
     for (const Case &c : cases) {
         for (int trial = 0; trial < 5; ++trial) {
             // Into a frame: the render thread's next request is on its way when the frame ends.
-            const long before = gSlow.begun;
-            ASSERT_TRUE(PumpUntil([&] { return gSlow.begun > before; }, 5000));
+            const long before = gSlow.paints;
+            ASSERT_TRUE(PumpUntil([&] { return gSlow.paints > before; }, 5000));
             Sleep(10 + 9 * trial);
-            const long sentDuring = gSlow.begun;
+            const long sentDuring = gSlow.paints;
             servedAt = -1;
             c.send();
             // Until it waits here (the timer due, the key in the queue), with the next frame asked for.
@@ -402,7 +385,7 @@ TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
                 if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
                     if (msg.message == WM_TIMER || msg.message == WM_KEYDOWN ||
                         (msg.message == WM_NULL && msg.hwnd == form.Handle()))
-                        servedAt = gSlow.begun;
+                        servedAt = gSlow.paints;
                     if (msg.message == WM_TIMER) KillTimer(nullptr, msg.wParam);
                     else DispatchMessageA(&msg);
                 } else {

@@ -6,7 +6,7 @@
 #include "runtime/graphics_binding.h"
 #include "view/axis_indicator.h"
 #include "view/main_form.h"
-#include "tests/view/view_support.h"
+#include "tests/harness/view_support.h"
 #include "view/world_transform.h"
 
 using namespace harness;

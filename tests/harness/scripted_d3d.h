@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/scene/recording_device.h"
+#include "tests/harness/recording_device.h"
 
 // Shared log and the one call (by name) that fails, with its code.
 struct Script {

@@ -1,5 +1,7 @@
-// Form descriptions for tests, and a message pump that gives up instead of hanging.
+// Form descriptions for tests, a message pump that gives up instead of hanging, and the texts and buttons of
+// the form library's controls.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "formlib/formlib.h"
@@ -21,9 +23,12 @@ inline formlib::FormDesc Form(const char *name, const std::vector<formlib::Compo
 
 using harness::PumpQueuedUntil;
 
-inline int Scaled(int v) {
-    HDC screen = GetDC(nullptr);
-    int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return MulDiv(v, ppi, 120);
-}
+inline int Scaled(int v) { return MulDiv(v, harness::ScreenPixelsPerInch(), 120); }
+
+namespace harness {
+
+// The same for the form library's controls.
+inline std::string TextOf(formlib::TWinControl *control) { return TextOf(control->Handle()); }
+inline void Press(formlib::TWinControl *button) { Press(button->Handle()); }
+
+}  // namespace harness

@@ -1,9 +1,11 @@
-#include "tests/view/view_support.h"
+#include "tests/harness/view_support.h"
 
 #include "module/system_start.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
+#include "tests/harness/matrix.h"
 #include "view/d3d_init.h"
+#include "view/main_form.h"
 
 bool BindRunnableD3DX() {
     if (D3DXBound()) return true;
@@ -15,6 +17,11 @@ bool BindRunnableD3DX() {
 
 void StartSystemWithoutPlugins() {
     StartSystemIn(harness::TestProgramFolder() + "..\\runnable\\", harness::TestProgramFolder() + "no such folder\\");
+}
+
+void Turn(TMainForm &form, float angle) {
+    form.SetRotation(harness::AboutVertical(angle));
+    form.ApplyWorldMatrix();
 }
 
 HRESULT Environment::Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }

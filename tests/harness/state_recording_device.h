@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "tests/scene/recording_device.h"
+#include "tests/harness/recording_device.h"
 
 struct StateCall {
     enum Kind { RenderState, TextureStageState } kind;

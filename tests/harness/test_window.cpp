@@ -1,4 +1,4 @@
-#include "tests/view/test_window.h"
+#include "tests/harness/test_window.h"
 
 namespace {
 const char kClass[] = "CubrixViewTestWindow";

@@ -1,36 +1,48 @@
-// Scenes the benchmark and the picture tests share: a grid of equal cubes with mixed values and a random
+// Matrices and scenes the tests and the benchmark share: a grid of equal cubes with mixed values and a random
 // scene of overlapping bars, both deterministic and about the origin, within the view's default frame.
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <d3d.h>
 
 #include "cubrix.h"
 
-// Bars stored by columns, as a host hands them over.
+// Bars stored by columns, as a host hands them over: the one way the tests and the benchmark build a matrix.
 class BarColumns {
 public:
+    BarColumns() : columns_(7) {}
+    // Rows of {minX, minY, minZ, maxX, maxY, maxZ, value}; a row shorter than cols is filled with 0, so a
+    // matrix of another width can be made too.
+    BarColumns(std::initializer_list<std::vector<double>> rows, unsigned cols = 7) : columns_(cols) {
+        for (const std::vector<double> &row : rows)
+            for (unsigned c = 0; c < cols; ++c) columns_[c].push_back(c < row.size() ? row[c] : 0.0);
+        rows_ = static_cast<uint32_t>(rows.size());
+    }
     void Add(double minX, double minY, double minZ, double maxX, double maxY, double maxZ, double value) {
         const double row[7] = {minX, minY, minZ, maxX, maxY, maxZ, value};
         for (int c = 0; c < 7; ++c) columns_[c].push_back(row[c]);
+        ++rows_;
     }
-    uint32_t Rows() const { return static_cast<uint32_t>(columns_[0].size()); }
+    uint32_t Rows() const { return rows_; }
     // Valid until the next Add.
-    const BarMatrix *Matrix() {
-        for (int c = 0; c < 7; ++c) pointers_[c] = columns_[c].data();
+    const BarMatrix *Matrix() const {
+        pointers_.clear();
+        for (const std::vector<double> &column : columns_) pointers_.push_back(const_cast<double *>(column.data()));
         matrix_.rows = Rows();
-        matrix_.cols = 7;
-        matrix_.columns = pointers_;
+        matrix_.cols = static_cast<uint32_t>(columns_.size());
+        matrix_.columns = pointers_.data();
         return &matrix_;
     }
     const std::vector<double> &Column(int c) const { return columns_[c]; }
 
 private:
-    std::vector<double> columns_[7];
-    double *pointers_[7] = {};
-    BarMatrix matrix_ = {};
+    std::vector<std::vector<double>> columns_;
+    uint32_t rows_ = 0;
+    mutable std::vector<double *> pointers_;
+    mutable BarMatrix matrix_ = {};
 };
 
 // About count cubes in an n x n x n grid (n the cube root rounded up) filling a cube of side 6; values cycle
