@@ -19,15 +19,6 @@ struct Screen {
     double x, y, ndcX, ndcY, w;
 };
 
-// A rotation by angle about axis (row vectors).
-D3DMATRIX Turn(double ax, double ay, double az, double angle) {
-    const double n = std::sqrt(ax * ax + ay * ay + az * az);
-    const double x = ax / n, y = ay / n, z = az / n, c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    return Rows({float(t * x * x + c), float(t * x * y + s * z), float(t * x * z - s * y), 0,
-                 float(t * x * y - s * z), float(t * y * y + c), float(t * y * z + s * x), 0,
-                 float(t * x * z + s * y), float(t * y * z - s * x), float(t * z * z + c), 0, 0, 0, 0, 1});
-}
-
 class Framing : public LiveFormView {
 protected:
     // A point of the data where the device's world, view, projection and viewport put it.
@@ -37,14 +28,14 @@ protected:
                                                  D3DTRANSFORMSTATE_PROJECTION};
         double p[4] = {px, py, pz, 1};
         for (int i = 0; i < 3; ++i) {
-            form_->D3D.Device->GetTransform(states[i], &m[i]);
+            form_->DeviceSession().Device()->GetTransform(states[i], &m[i]);
             const float *e = &m[i]._11;
             double q[4];
             for (int j = 0; j < 4; ++j) q[j] = p[0] * e[j] + p[1] * e[4 + j] + p[2] * e[8 + j] + p[3] * e[12 + j];
             std::copy(q, q + 4, p);
         }
         D3DVIEWPORT7 vp{};
-        form_->D3D.Device->GetViewport(&vp);
+        form_->DeviceSession().Device()->GetViewport(&vp);
         const double nx = p[0] / p[3], ny = p[1] / p[3];
         return {vp.dwX + (1 + nx) * vp.dwWidth / 2, vp.dwY + (1 - ny) * vp.dwHeight / 2, nx, ny, p[3]};
     }
@@ -102,7 +93,7 @@ TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirst
     harness::Import(form_, kFarBars);
     ShowForm();
     D3DMATRIX first{};
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &first);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &first);
     // Before the fit neither bar is anywhere near the view.
     const Screen before = Project(1015, 2005, 5);
     EXPECT_GT(std::fabs(before.ndcX), 10.0);
@@ -115,7 +106,7 @@ TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirst
 
     form_->MenuTResetAllTransformations->Click();
     D3DMATRIX world{};
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     ExpectMatrixNear(world, first, 0.0f);
     EXPECT_TRUE(IsIdentityMatrix(form_->Matrices.FitMatrix));
 }
@@ -165,7 +156,7 @@ TEST_F(Framing, APanMovesWhatLiesAtTheScenesCentreWithThePointer) {
     form_->MenuTResetAllTransformations->Click();
     EXPECT_TRUE(IsIdentityMatrix(form_->Matrices.PanMatrix));
     D3DMATRIX world{};
-    form_->D3D.Device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     ExpectMatrixNear(world, form_->Matrices.RotationMatrix, 0.0f);
 }
 
