@@ -887,14 +887,13 @@ void MeasureImport(const Settings &s, const char *sceneName, BarColumns &bars) {
 
 // ---- the real render loop: frames per second and CPU -------------------------------------------------
 
-// Turns the scene a little, as a drag does: a new rotation applied to the device.
+// Turns the scene a little, as a drag does: a new rotation the next frame hands to the device.
 void Turn(TMainForm &form, float angle) {
     D3DMATRIX r = Identity();
     r._11 = r._33 = std::cos(angle);
     r._13 = -std::sin(angle);
     r._31 = std::sin(angle);
-    form.SetRotation(r);
-    form.ApplyWorldMatrix();
+    form.Camera().SetRotation(r);
 }
 
 // Who paints the loop's bars: the timing painter as a plug-in that answers no interface, the same painter

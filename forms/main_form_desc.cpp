@@ -37,8 +37,6 @@ constexpr FormDesc Desc() {
     d.onCreate = "FormCreate";
     d.onDestroy = "FormDestroy";
     d.onHide = "FormHide";
-    d.onKeyPress = "FormKeyPress";
-    d.onMouseMove = "FormMouseMove";
     return WithComponents(d, kComponents);
 }
 

@@ -2,6 +2,7 @@
 
 #include "formlib/formlib.h"
 #include "runtime/message.h"
+#include "view/frame_state.h"
 #include "view/main_form.h"
 #include "view/scene_frame.h"
 
@@ -35,10 +36,12 @@ HRESULT RenderFrame(TMainForm *form) {
         !form->Render.Idle.Wanted(FrameInputsOf(*form), GetUpdateRect(form->Handle(), nullptr, FALSE), !how.pure))
         return D3D_OK;
     const DWORD started = GetTickCount();
+    // The frame's own device state first, from the camera as it is now.
+    SetUpFrameState(form->D3D.Device, form->Camera(), &form->D3D.NormalizingNormals);
     bool painterFailed = false;
     const HRESULT hr =
         DrawSceneFrame(form->Handle(), clientRect, form->D3D.Device, form->D3D.PrimarySurface, form->D3D.BackSurface,
-                       form->SceneBuilder, form->Matrices.CoordSystemMatrix, how, &painterFailed, &form->Render.Lists);
+                       form->SceneBuilder, form->Camera().CoordSystem(), how, &painterFailed, &form->Render.Lists);
     if (painterFailed) form->PainterFailed(form->ActivePainter());
     // A frame that did not reach the screen is not the last one drawn: the next one tries again.
     if (FAILED(hr)) form->Render.Idle.WantNext();

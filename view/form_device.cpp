@@ -2,6 +2,7 @@
 #include "painters/painter_calls.h"
 #include "runtime/message.h"
 #include "view/d3d_init.h"
+#include "view/frame_state.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
 
@@ -42,7 +43,8 @@ void TMainForm::SetUpDevice() {
     }
     D3D.CopyFence.Make(D3D.DirectDrawObject);
     D3D.DeviceReady = 1;
-    ApplyWorldMatrix();
+    // The camera's view in place of the set-up's identity, so that a pick before the first frame sees it.
+    SetUpFrameState(D3D.Device, Camera(), &D3D.NormalizingNormals);
 }
 
 void TMainForm::TearDownDevice() {

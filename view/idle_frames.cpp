@@ -11,8 +11,8 @@ TFrameInputs FrameInputsOf(TMainForm &form) {
     ClientToScreen(form.Handle(), &in.origin);
     in.width = form.ClientWidth();
     in.height = form.ClientHeight();
-    in.world = form.Matrices.WorldMatrix;
-    in.coordSystem = form.Matrices.CoordSystemMatrix;
+    in.world = form.Camera().World();
+    in.coordSystem = form.Camera().CoordSystem();
     in.device = form.D3D.Device;
     in.back = form.D3D.BackSurface;
     if (form.SceneBuilder) in.sceneRevision = form.SceneBuilder->Revision();

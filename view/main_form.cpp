@@ -18,7 +18,6 @@
 #include "view/cursor_slots.h"
 #include "view/d3d_init.h"
 #include "view/render_thread.h"
-#include "view/world_transform.h"
 
 TMainForm *MainForm = nullptr;
 int32_t MainFormConstructed = 0;
@@ -36,13 +35,11 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
     return {
         Publish("FormDestroy", f, &TMainForm::FormDestroy),
         Publish("FormCreate", f, &TMainForm::FormCreate),
-        Publish("FormMouseMove", f, &TMainForm::FormMouseMove),
         Publish("MenuTResetRotateClick", f, &TMainForm::MenuTResetRotateClick),
         Publish("MenuTResetAllTransformationsClick", f, &TMainForm::MenuTResetAllTransformationsClick),
         Publish("MenuSavescreenshotClick", f, &TMainForm::MenuSavescreenshotClick),
         Publish("ClipBarClick", f, &TMainForm::ClipBarClick),
         Publish("CoordSystemClick", f, &TMainForm::CoordSystemClick),
-        Publish("FormKeyPress", f, &TMainForm::FormKeyPress),
         Publish("PaintBarClick", f, &TMainForm::PaintBarClick),
         Publish("FormHide", f, &TMainForm::FormHide),
         Publish("ShowSelInfoClick", f, &TMainForm::ShowSelInfoClick),
@@ -118,22 +115,12 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     if (Painters.PainterCount > 0) UseScenePainter(Painters.PainterArray[chosen]);
 
     if (D3DXBound() && Graphics.D3DXInitialize() < 0) ShowCubrixMessage("Failed to initialize D3DX");
-    SetIdentity(&Navigation.DragRotation);
-    SetIdentity(&Navigation.DragStartRotation);
-    for (D3DMATRIX *m : {&Matrices.RotationMatrix, &Matrices.ZoomMatrix, &Matrices.RotationStep, &Matrices.ZoomStep,
-                         &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix, &Matrices.FitMatrix,
-                         &Matrices.PanMatrix})
-        SetIdentity(m);
+    camera_.DrawnBounds = [this](float lo[3], float hi[3]) {
+        return SceneBuilder && SceneBuilder->DrawnBounds(lo, hi);
+    };
 
     D3D.FirstSetupPending = 1;
     Render.RenderThread = nullptr;
-    Navigation.NavMode = Idle;
-    Navigation.IdleCursor = formlib::crArrow;
-    Navigation.RotateCursor = crRotate;
-    Navigation.ZoomCursor = crZoom;
-    Navigation.PickCursor = crPick;
-    Navigation.PanCursor = crPan;
-    Navigation.NavScale = 1.0f;
 
     ClipForm = new TClipForm(this, SceneBuilder);
     CoordSystemDialog = new TCoordSystemDialog(this);
@@ -178,12 +165,18 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
         Render.Idle.WantNext();
         formlib::TForm::Dispatch(Message);
         return;
-    case WM_LBUTTONDOWN: FormLButtonDown(Message); return;
-    case WM_LBUTTONUP: FormLButtonUp(Message); return;
-    case WM_RBUTTONDOWN: FormRButtonDown(Message); return;
-    case WM_RBUTTONUP: FormRButtonUp(Message); return;
-    case WM_MBUTTONDOWN: FormMButtonDown(Message); return;
-    case WM_MBUTTONUP: FormMButtonUp(Message); return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: Input(Message); return;
+    case WM_MOUSEMOVE:
+    case WM_CHAR:
+        // The form library still has its events and a typed key's default handling; the form binds none.
+        Input(Message);
+        formlib::TForm::Dispatch(Message);
+        return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {
             ServePainterFailures();

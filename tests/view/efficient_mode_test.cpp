@@ -64,11 +64,10 @@ public:
 
 // The view turned about its vertical axis, as a drag does.
 void Turn(TMainForm &form, float angle) {
-    D3DMATRIX turned = form.Matrices.RotationMatrix;
+    D3DMATRIX turned = form.Camera().Rotation();
     turned._11 = std::cos(angle);
     turned._13 = std::sin(angle);
-    form.SetRotation(turned);
-    form.ApplyWorldMatrix();
+    form.Camera().SetRotation(turned);
 }
 
 class EfficientFrames : public ::testing::Test {
