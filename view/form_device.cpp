@@ -1,5 +1,6 @@
 // The main form's device: set-up and tear-down through its device session, and the size handler that drives
 // them with the render thread.
+#include "view/frame_state.h"
 #include "view/main_form.h"
 #include "view/render_thread.h"
 
@@ -20,7 +21,8 @@ void TMainForm::SetUpDevice() {
             }
             device_.Keep();
         }
-        ApplyWorldMatrix();
+        // The camera's view in place of the set-up's identity, so that a pick before the first frame sees it.
+        SetUpFrameState(device_, camera_);
         return;
     }
 }

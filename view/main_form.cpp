@@ -15,7 +15,6 @@
 #include "painters/painter_select.h"
 #include "view/cursor_slots.h"
 #include "view/render_thread.h"
-#include "view/world_transform.h"
 
 namespace {
 
@@ -81,20 +80,11 @@ void TMainForm::ChooseStartPainter() {
 }
 
 void TMainForm::ResetViewState() {
-    SetIdentity(&Navigation.DragRotation);
-    SetIdentity(&Navigation.DragStartRotation);
-    for (D3DMATRIX *m : {&Matrices.RotationMatrix, &Matrices.ZoomMatrix, &Matrices.RotationStep, &Matrices.ZoomStep,
-                         &Matrices.CoordSystemMatrix, &Matrices.WorldMatrix, &Matrices.FitMatrix,
-                         &Matrices.PanMatrix})
-        SetIdentity(m);
+    // The camera starts as the identity view; a pan moves what lies at the drawn bars' depth.
+    camera_.DrawnBounds = [this](float lo[3], float hi[3]) {
+        return SceneBuilder && SceneBuilder->DrawnBounds(lo, hi);
+    };
     Render.RenderThread = nullptr;
-    Navigation.NavMode = Idle;
-    Navigation.IdleCursor = formlib::crArrow;
-    Navigation.RotateCursor = crRotate;
-    Navigation.ZoomCursor = crZoom;
-    Navigation.PickCursor = crPick;
-    Navigation.PanCursor = crPan;
-    Navigation.NavScale = 1.0f;
 }
 
 void TMainForm::MakeDialogs() {

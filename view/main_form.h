@@ -15,6 +15,7 @@
 #include "formlib/formlib.h"
 #include "bar_painter.h"
 #include "scene/extended_cubrix.h"
+#include "view/camera.h"
 #include "view/device_session.h"
 #include "view/idle_frames.h"
 #include "view/painter_set.h"
@@ -34,7 +35,7 @@ public:
     explicit TMainForm(formlib::TComponent *Owner);
     ~TMainForm() override;
 
-    // WM_SIZE and the four button messages go to their handlers; everything else to the form library.
+    // WM_SIZE and the six button messages go to their handlers; everything else to the form library.
     void Dispatch(formlib::TMessage &Message) override;
 
     // Published components, in their declared order.
@@ -81,27 +82,25 @@ public:
     void FormHide(formlib::TComponent *Sender);
     void ShowSelInfoClick(formlib::TComponent *Sender);
     void MenuTFitToBarsClick(formlib::TComponent *Sender);
-    // The middle button pans, as the right one does with Shift (reached through Dispatch).
+    // The middle button pans, as the right one does with Shift (reached through the message map too).
     void FormMButtonDown(formlib::TMessage Message);
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
 
-    // Operations of the view (navigation, world transform, device, painter choice).
-    D3DXVECTOR3 MapToSphere(int X, int Y);
-    void SetNavMode(uint8_t Mode);
-    // The fit matrix that centres the drawn bars and shows them all at the present rotation; zoom and pan are
+    // Operations of the view (input, camera, device, painter choice).
+    // The camera: the matrices and what the mouse does to them; each frame takes its world transform.
+    TCamera &Camera() { return camera_; }
+    // A mouse or key message as camera calls, with the cursor, the capture and the pick that follow; false
+    // for another message (navigation.cpp). The input handlers above all come here.
+    bool Input(formlib::TMessage &Message);
+    // Ends what the mouse does, as a release would.
+    void StopNavigation();
+    // The cursor of each navigation mode.
+    static int16_t CursorFor(TCamera::TMode mode);
+    // The fit that centres the drawn bars and shows them all at the present rotation; zoom and pan are
     // undone (framing.cpp). Nothing changes while no bar is drawn.
     void FitToBars();
-    // The view depth of the drawn bars' centre (of the world's origin when none is drawn): a pan moves what
-    // lies at this depth with the pointer.
-    float SceneViewDepth();
-    D3DMATRIX *ComposeWorldMatrix();
-    void ApplyWorldMatrix();
-    // Write only the three floats at v: a row of CoordSystemMatrix keeps its fourth element.
-    static void SetXDirection(float *v, int32_t n);
-    static void SetYDirection(float *v, int32_t n);
-    static void SetZDirection(float *v, int32_t n);
     // The device made (again) for the active painter; a painter that faults on its way in is dropped and
     // the device is made for the default painter.
     void SetUpDevice();
@@ -129,17 +128,11 @@ public:
     void ShowPainterMessages();
     static constexpr UINT_PTR kPainterFailureTimer = 0x43425846;
 
-    // The values of NavMode: what the mouse does in the view at the moment.
-    enum TNavMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3, Panning = 4 };
-
     // The scene's painter, and the decisions that follow from which painter it is (a plug-in's QueryInterface
     // is asked here, once; a fault in it drops the painter). The painter choice uses it; so does a program
     // that draws with a painter of its own (the benchmark).
     void UseScenePainter(IBarPainter *painter);
     // The few writes other folders make, each through the operation that keeps the rest consistent.
-    // The rotation gathered so far and the axis mapping (the world matrix follows at ApplyWorldMatrix).
-    void SetRotation(const D3DMATRIX &rotation);
-    void SetCoordSystem(const D3DMATRIX &coordSystem);
     // The drawing mode for the coming frames (the registry's value is read by ReadDrawingMode); a new mode
     // draws its first frame whatever else stayed the same.
     void SetDrawingMode(bool efficient);
@@ -154,43 +147,6 @@ public:
     IDirectDrawSurface7 *ReplacePrimarySurface(IDirectDrawSurface7 *surface);
 
     // The form's state, grouped by what uses it; every field keeps its declared name.
-
-    // The matrices the world transform is composed of (world_transform.cpp, navigation.cpp).
-    struct TViewMatrices {
-        D3DMATRIX RotationMatrix{};
-        D3DMATRIX RotationStep{};
-        D3DMATRIX ZoomMatrix{};
-        D3DMATRIX ZoomStep{};
-        D3DMATRIX CoordSystemMatrix{};
-        D3DMATRIX WorldMatrix{};
-        // In front of the rest: centres and scales the bars (Fit to bars); the identity until it is used.
-        D3DMATRIX FitMatrix{};
-        // Behind the rest: the move in the screen plane gathered by panning.
-        D3DMATRIX PanMatrix{};
-    } Matrices;
-
-    // What the mouse does, where it was and the cursor of each mode (navigation.cpp).
-    struct TNavigation {
-        uint8_t NavMode = 0;
-        float NavScale = 0.0f;
-        D3DXQUATERNION DragRotation{};
-        D3DXQUATERNION DragStartRotation{};
-        int32_t ZoomAnchorX = 0;
-        int32_t MouseX = 0;
-        int32_t ZoomAnchorY = 0;
-        int32_t MouseY = 0;
-        D3DXVECTOR3 ArcballPoint{};
-        int16_t IdleCursor = 0;
-        int16_t RotateCursor = 0;
-        int16_t ZoomCursor = 0;
-        int16_t PickCursor = 0;
-        // The pan in progress: the button that holds it, the mouse at its previous step and the depth it moves.
-        int16_t PanCursor = 0;
-        uint8_t PanButton = 0;
-        int32_t PanAnchorX = 0;
-        int32_t PanAnchorY = 0;
-        float PanDepth = 0.0f;
-    } Navigation;
 
     // The scene, with the form's one reference.
     TExtendedCubrix *SceneBuilder = nullptr;
@@ -227,6 +183,10 @@ private:
     void ResetViewState();
     void MakeDialogs();
 
+    void ShowMode();
+    void PickAt(int X, int Y);
+
+    TCamera camera_;
     TDeviceSession device_;
     TPainterSet painters_;
     // Set at the end of the constructor; size messages are ignored before.

@@ -4,6 +4,7 @@
 
 #include "formlib/formlib.h"
 #include "runtime/message.h"
+#include "view/frame_state.h"
 #include "view/main_form.h"
 #include "view/scene_frame.h"
 
@@ -23,8 +24,8 @@ TFrameInputs FrameInputsOf(TMainForm &form) {
     ClientToScreen(form.Handle(), &in.origin);
     in.width = form.ClientWidth();
     in.height = form.ClientHeight();
-    in.world = form.Matrices.WorldMatrix;
-    in.coordSystem = form.Matrices.CoordSystemMatrix;
+    in.world = form.Camera().World();
+    in.coordSystem = form.Camera().CoordSystem();
     in.device = form.DeviceSession().Device();
     in.back = form.DeviceSession().BackSurface();
     if (form.SceneBuilder) in.sceneRevision = form.SceneBuilder->Revision();
@@ -54,10 +55,12 @@ HRESULT RenderFrame(TMainForm *form) {
         !form->Render.Idle.Wanted(FrameInputsOf(*form), GetUpdateRect(form->Handle(), nullptr, FALSE), !how.pure))
         return D3D_OK;
     const DWORD started = GetTickCount();
+    // The frame's own device state first, from the camera as it is now.
+    SetUpFrameState(form->device_, form->Camera());
     bool painterFailed = false;
     const HRESULT hr =
         DrawSceneFrame(form->Handle(), clientRect, form->device_.Device(), form->device_.PrimarySurface(),
-                       form->device_.BackSurface(), form->SceneBuilder, form->Matrices.CoordSystemMatrix, how,
+                       form->device_.BackSurface(), form->SceneBuilder, form->Camera().CoordSystem(), how,
                        &painterFailed, &form->device_.Lists());
     if (painterFailed) form->PainterFailed(form->ActivePainter());
     // A frame that did not reach the screen is not the last one drawn: the next one tries again.

@@ -101,11 +101,11 @@ protected:
     }
 
     std::vector<Row> Rows() const {
-        const D3DMATRIX &m = form_->Matrices.CoordSystemMatrix;
+        const D3DMATRIX &m = form_->Camera().CoordSystem();
         return {{m._11, m._12, m._13}, {m._21, m._22, m._23}, {m._31, m._32, m._33}};
     }
     float Determinant() const {
-        const D3DMATRIX &m = form_->Matrices.CoordSystemMatrix;
+        const D3DMATRIX &m = form_->Camera().CoordSystem();
         return m._11 * (m._22 * m._33 - m._23 * m._32) - m._12 * (m._21 * m._33 - m._23 * m._31) +
                m._13 * (m._21 * m._32 - m._22 * m._31);
     }
@@ -250,13 +250,15 @@ TEST_F(CoordSystem, ApplyWritesTheChosenRowsAndOnlyTheirFirstThreeElements) {
         {Into, Left, Up, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, -1},
         {Up, Left, Into, {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, 1},  // a quarter turn
     };
-    D3DMATRIX &m = form_->Matrices.CoordSystemMatrix;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << c.y << c.z);
         // Marks in the elements Apply must leave alone.
-        m._14 = m._24 = m._34 = 0.25f;
-        m._41 = m._42 = m._43 = 0.5f;
-        m._44 = 1.0f;
+        D3DMATRIX marked = form_->Camera().CoordSystem();
+        marked._14 = marked._24 = marked._34 = 0.25f;
+        marked._41 = marked._42 = marked._43 = 0.5f;
+        marked._44 = 1.0f;
+        form_->Camera().SetCoordSystem(marked);
+        const D3DMATRIX &m = form_->Camera().CoordSystem();
         Run({c.x, c.y, c.z}, Finish::ApplyButton);
         EXPECT_EQ(Rows(), (std::vector<Row>{c.rows[0], c.rows[1], c.rows[2]}));
         EXPECT_EQ(Determinant(), c.determinant);

@@ -75,8 +75,17 @@ protected:
         ReleaseCapture();
         LiveView::TearDown();
     }
-    // A move of the mouse with the buttons and keys held, as the form's handler takes it.
-    void Move(formlib::TShiftState shift, int x, int y) { form_->FormMouseMove(form_, shift, x, y); }
+    // A move of the mouse with the buttons and Shift or Ctrl held, as a real message (Alt is asked of the
+    // keyboard, not sent).
+    void Move(formlib::TShiftState shift, int x, int y) {
+        WPARAM keys = 0;
+        if (shift & formlib::ssShift) keys |= MK_SHIFT;
+        if (shift & formlib::ssCtrl) keys |= MK_CONTROL;
+        if (shift & formlib::ssLeft) keys |= MK_LBUTTON;
+        if (shift & formlib::ssRight) keys |= MK_RBUTTON;
+        if (shift & formlib::ssMiddle) keys |= MK_MBUTTON;
+        SendMessageA(form_->Handle(), WM_MOUSEMOVE, keys, MAKELPARAM(x, y));
+    }
 
     HWND hwnd_ = nullptr;
 };

@@ -47,4 +47,13 @@ inline void ExpectMatrixNear(const D3DMATRIX &actual, const D3DMATRIX &expected,
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], e[i], tol) << "element _" << (i / 4 + 1) << (i % 4 + 1);
 }
 
+// A rotation by angle about axis (row vectors).
+inline D3DMATRIX Turn(double ax, double ay, double az, double angle) {
+    const double n = std::sqrt(ax * ax + ay * ay + az * az);
+    const double x = ax / n, y = ay / n, z = az / n, c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    return Rows({float(t * x * x + c), float(t * x * y + s * z), float(t * x * z - s * y), 0,
+                 float(t * x * y - s * z), float(t * y * y + c), float(t * y * z + s * x), 0,
+                 float(t * x * z + s * y), float(t * y * z - s * x), float(t * z * z + c), 0, 0, 0, 0, 1});
+}
+
 }  // namespace harness

@@ -20,8 +20,8 @@ void StartSystemWithoutPlugins() {
 }
 
 void Turn(TMainForm &form, float angle) {
-    form.SetRotation(harness::AboutVertical(angle));
-    form.ApplyWorldMatrix();
+    // The next frame takes the camera's view to the device.
+    form.Camera().SetRotation(harness::AboutVertical(angle));
 }
 
 HRESULT Environment::Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }

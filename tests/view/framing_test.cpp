@@ -1,5 +1,6 @@
-// Fit to bars and pan on a main form with a real device: where the device's own transforms put the bars, what a
-// pick there finds, and what Reset All gives back.
+// Fit to bars and pan on a main form with a real device: where the camera's world and the device's view and
+// projection put the bars, what a pick there finds, and what Reset All gives back. The fit's corners at each
+// turn are camera_test's.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,7 +10,7 @@
 
 #include "tests/harness/live_view.h"
 #include "tests/harness/matrix.h"
-#include "view/framing.h"
+#include "view/camera.h"
 
 using namespace harness;
 
@@ -19,25 +20,20 @@ struct Screen {
     double x, y, ndcX, ndcY, w;
 };
 
-// A rotation by angle about axis (row vectors).
-D3DMATRIX Turn(double ax, double ay, double az, double angle) {
-    const double n = std::sqrt(ax * ax + ay * ay + az * az);
-    const double x = ax / n, y = ay / n, z = az / n, c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    return Rows({float(t * x * x + c), float(t * x * y + s * z), float(t * x * z - s * y), 0,
-                 float(t * x * y - s * z), float(t * y * y + c), float(t * y * z + s * x), 0,
-                 float(t * x * z + s * y), float(t * y * z - s * x), float(t * z * z + c), 0, 0, 0, 0, 1});
-}
-
 class Framing : public LiveFormView {
 protected:
-    // A point of the data where the device's world, view, projection and viewport put it.
+    // A point of the data where the camera's world (the next frame's) and the device's view, projection and
+    // viewport put it.
     Screen Project(double px, double py, double pz) const {
         D3DMATRIX m[3];
         const D3DTRANSFORMSTATETYPE states[3] = {D3DTRANSFORMSTATE_WORLD, D3DTRANSFORMSTATE_VIEW,
                                                  D3DTRANSFORMSTATE_PROJECTION};
         double p[4] = {px, py, pz, 1};
         for (int i = 0; i < 3; ++i) {
-            form_->DeviceSession().Device()->GetTransform(states[i], &m[i]);
+            if (i == 0)
+                m[i] = form_->Camera().World();
+            else
+                form_->DeviceSession().Device()->GetTransform(states[i], &m[i]);
             const float *e = &m[i]._11;
             double q[4];
             for (int j = 0; j < 4; ++j) q[j] = p[0] * e[j] + p[1] * e[4 + j] + p[2] * e[8 + j] + p[3] * e[12 + j];
@@ -59,45 +55,6 @@ protected:
 // Far from the origin, a few tens of units in size; the second stands out of the first along z.
 const std::vector<harness::Bar> kFarBars = {{1000, 2000, -5, 1030, 2010, 5, 100}, {1040, 1990, 0, 1060, 2030, 20, 900}};
 
-TEST_F(Framing, FitKeepsEveryCornerOfTheDrawnBarsInsideTheMarginAtEveryTurn) {
-    harness::Import(form_, kFarBars);
-    ShowForm();
-    const D3DMATRIX swapped = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    const struct {
-        const char *name;
-        D3DMATRIX coordSystem, rotation;
-        bool clipped;  // only the first bar inside the clipping box
-    } cases[] = {
-        {"no turn", IdentityMatrix(), IdentityMatrix(), false},
-        {"a quarter turn about y", IdentityMatrix(), Turn(0, 1, 0, 1.5707963), false},
-        {"oblique", IdentityMatrix(), Turn(1, 2, 3, 1.1), false},
-        {"seen from behind, axes exchanged", swapped, Turn(1, 0, 0, 3.0), false},
-        {"clipped to the first bar, oblique", IdentityMatrix(), Turn(-2, 1, 0.5, 0.7), true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.clipped) form_->SceneBuilder->SetClipping(990, 1980, -10, 1035, 2020, 10);
-        else form_->SceneBuilder->ResetClipping();
-        form_->SetCoordSystem(c.coordSystem);
-        form_->SetRotation(c.rotation);
-        form_->MenuTFitToBars->Click();
-        const double lo[3] = {1000, c.clipped ? 2000.0 : 1990.0, -5};
-        const double hi[3] = {c.clipped ? 1030.0 : 1060.0, c.clipped ? 2010.0 : 2030.0, c.clipped ? 5.0 : 20.0};
-        double widest = 0;
-        for (int k = 0; k < 8; ++k) {
-            const Screen s = Project(k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]);
-            EXPECT_GT(s.w, 1.0) << "corner " << k << " in front of the near plane";
-            EXPECT_LE(std::fabs(s.ndcX), 1 - kFitMargin + 1e-4) << "corner " << k;
-            EXPECT_LE(std::fabs(s.ndcY), 1 - kFitMargin + 1e-4) << "corner " << k;
-            widest = std::max({widest, std::fabs(s.ndcX), std::fabs(s.ndcY)});
-        }
-        EXPECT_NEAR(widest, 1 - kFitMargin, 2e-3) << "as large as the margin lets it be";
-        const Screen centre = Project((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2);
-        EXPECT_NEAR(centre.ndcX, 0, 1e-4);
-        EXPECT_NEAR(centre.ndcY, 0, 1e-4);
-    }
-}
-
 TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirstViewBack) {
     harness::Import(form_, kFarBars);
     ShowForm();
@@ -106,7 +63,7 @@ TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirst
     // Before the fit neither bar is anywhere near the view.
     const Screen before = Project(1015, 2005, 5);
     EXPECT_GT(std::fabs(before.ndcX), 10.0);
-    form_->SetRotation(Turn(0, 1, 0.2, 0.4));
+    form_->Camera().SetRotation(Turn(0, 1, 0.2, 0.4));
     form_->MenuTFitToBars->Click();
     // Each bar's face towards the viewer, at its middle.
     const Screen left = Project(1015, 2005, -5), right = Project(1050, 2010, 0);
@@ -114,10 +71,8 @@ TEST_F(Framing, AfterAFitAPickFindsTheBarUnderThePointerAndResetAllGivesTheFirst
     EXPECT_EQ(PickAt(int(std::lround(right.x)), int(std::lround(right.y))), 1);
 
     form_->MenuTResetAllTransformations->Click();
-    D3DMATRIX world{};
-    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
-    ExpectMatrixNear(world, first, 0.0f);
-    EXPECT_TRUE(IsIdentityMatrix(form_->Matrices.FitMatrix));
+    ExpectMatrixNear(form_->Camera().World(), first, 0.0f);
+    EXPECT_TRUE(IsIdentityMatrix(form_->Camera().FitMatrix()));
 }
 
 TEST_F(Framing, APanMovesWhatLiesAtTheScenesCentreWithThePointer) {
@@ -135,7 +90,7 @@ TEST_F(Framing, APanMovesWhatLiesAtTheScenesCentreWithThePointer) {
     };
     for (const auto &b : buttons) {
         SCOPED_TRACE(b.name);
-        form_->SetRotation(Turn(1, 1, 0, 0.5));
+        form_->Camera().SetRotation(Turn(1, 1, 0, 0.5));
         form_->MenuTFitToBars->Click();
         RECT client;
         GetClientRect(hwnd_, &client);
@@ -144,29 +99,27 @@ TEST_F(Framing, APanMovesWhatLiesAtTheScenesCentreWithThePointer) {
         SendMessageA(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, 0);
         Move(formlib::ssRight, client.right / 2, client.bottom - form_->Height() / 2);
         SendMessageA(hwnd_, WM_RBUTTONUP, 0, 0);
-        const D3DMATRIX zoom = form_->Matrices.ZoomMatrix;
+        const D3DMATRIX zoom = form_->Camera().Zoom();
         ASSERT_NEAR(zoom._43, 2.5f, 0.1f);
         const Screen c0 = Project(1030, 2010, 7.5);
         Move(0, client.right / 2, client.bottom / 2);
         SendMessageA(hwnd_, b.down, b.keys, MAKELPARAM(client.right / 2, client.bottom / 2));
-        ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Panning);
+        ASSERT_EQ(form_->Camera().Mode(), TCamera::Panning);
         Move(b.held, client.right / 2 + 20, client.bottom / 2 - 10);
         Move(b.held, client.right / 2 + 70, client.bottom / 2 - 35);
         SendMessageA(hwnd_, b.up, 0, MAKELPARAM(client.right / 2 + 70, client.bottom / 2 - 35));
-        EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
+        EXPECT_EQ(form_->Camera().Mode(), TCamera::Idle);
         const Screen c1 = Project(1030, 2010, 7.5);
         EXPECT_NEAR(c1.x - c0.x, 70, 0.5);
         EXPECT_NEAR(c1.y - c0.y, -35, 0.5);
         EXPECT_NEAR(c1.w, c0.w, 1e-3) << "in the screen plane";
-        ExpectMatrixNear(form_->Matrices.ZoomMatrix, zoom, 0.0f);
+        ExpectMatrixNear(form_->Camera().Zoom(), zoom, 0.0f);
         const Screen face = Project(1015, 2005, -5);
         EXPECT_EQ(PickAt(int(std::lround(face.x)), int(std::lround(face.y))), 0) << "picks where the bar went";
     }
     form_->MenuTResetAllTransformations->Click();
-    EXPECT_TRUE(IsIdentityMatrix(form_->Matrices.PanMatrix));
-    D3DMATRIX world{};
-    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
-    ExpectMatrixNear(world, form_->Matrices.RotationMatrix, 0.0f);
+    EXPECT_TRUE(IsIdentityMatrix(form_->Camera().PanMatrix()));
+    ExpectMatrixNear(form_->Camera().World(), form_->Camera().Rotation(), 0.0f);
 }
 
 }  // namespace

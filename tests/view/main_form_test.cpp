@@ -107,19 +107,12 @@ protected:
 TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
     TMainForm &form = Make();
     EXPECT_TRUE(form.Constructed());
-    for (const D3DMATRIX *m : {&form.Matrices.RotationMatrix, &form.Matrices.RotationStep, &form.Matrices.ZoomMatrix,
-                               &form.Matrices.ZoomStep, &form.Matrices.CoordSystemMatrix, &form.Matrices.WorldMatrix})
-        EXPECT_TRUE(IsIdentity(*m));
-    for (const D3DXQUATERNION *q : {&form.Navigation.DragRotation, &form.Navigation.DragStartRotation}) {
-        EXPECT_EQ(q->x, 0.0f);
-        EXPECT_EQ(q->w, 1.0f);
-    }
-    EXPECT_EQ(form.Navigation.NavMode, 0);
-    EXPECT_EQ(form.Navigation.NavScale, 1.0f);
-    EXPECT_EQ(form.Navigation.IdleCursor, -2);
-    EXPECT_EQ(form.Navigation.RotateCursor, 100);
-    EXPECT_EQ(form.Navigation.ZoomCursor, 101);
-    EXPECT_EQ(form.Navigation.PickCursor, 102);
+    // The camera's own start is camera_test's; the form's cursor for each mode is its own.
+    EXPECT_TRUE(IsIdentity(form.Camera().World()));
+    EXPECT_EQ(TMainForm::CursorFor(TCamera::Idle), -2);
+    EXPECT_EQ(TMainForm::CursorFor(TCamera::Rotating), 100);
+    EXPECT_EQ(TMainForm::CursorFor(TCamera::Zooming), 101);
+    EXPECT_EQ(TMainForm::CursorFor(TCamera::Picking), 102);
     EXPECT_TRUE(form.DeviceSession().FirstSetupPending());
     EXPECT_FALSE(form.DeviceSession().DeviceReady());
     EXPECT_EQ(form.Render.StopRendering, 0);
@@ -275,13 +268,10 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
     EXPECT_NE(form.DeviceSession().DirectDrawObject(), nullptr) << "kept for the restoration";
     EXPECT_EQ(RenderFrame(&form), E_FAIL);
 
-    // A change while the device is down stays in the matrices and reaches the next device.
-    const D3DMATRIX before = form.Matrices.WorldMatrix;
-    D3DMATRIX mirrored = form.Matrices.CoordSystemMatrix;
+    // A change while the device is down stays in the camera and reaches the next device.
+    D3DMATRIX mirrored = form.Camera().CoordSystem();
     mirrored._11 = -1.0f;
-    form.SetCoordSystem(mirrored);
-    form.ApplyWorldMatrix();
-    EXPECT_TRUE(SameMatrix(form.Matrices.WorldMatrix, before));
+    form.Camera().SetCoordSystem(mirrored);
 
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
@@ -289,7 +279,7 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
     D3DMATRIX world = {};
     form.DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     EXPECT_EQ(world._11, -1.0f);
-    EXPECT_TRUE(SameMatrix(world, form.Matrices.WorldMatrix));
+    EXPECT_TRUE(SameMatrix(world, form.Camera().World()));
 }
 
 TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {

@@ -1,16 +1,18 @@
-// Navigation of a main form made as the library makes it: the arcball and the zoom as matrix state, the
-// mode machine driven by real window messages, picks on a real device into the information window, the
-// resets, the "m" diagnostic and its heap count.
+// Navigation of a main form made as the library makes it: real window messages into the camera's modes with
+// the cursor and the capture, picks on a real device into the information window, the resets and what the
+// device gets from them, the "m" diagnostic and its heap count. The camera's own math is camera_test's.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dialogs/bar_displayer.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/matrix.h"
+#include "tests/view/arcball_drag.h"
 #include "tests/harness/msgbox_watcher.h"
 #include "runtime/graphics_binding.h"
 #include "runtime/heap_counter.h"
@@ -20,7 +22,7 @@ using namespace harness;
 
 namespace {
 
-using Mode = TMainForm::TNavMode;
+using Mode = TCamera::TMode;
 
 
 std::string Text(formlib::TLabel *label) {
@@ -39,201 +41,20 @@ protected:
     void MiddleDown() { SendMessageA(hwnd_, WM_MBUTTONDOWN, MK_MBUTTON, 0); }
     void Type(char c) { SendMessageA(hwnd_, WM_CHAR, static_cast<unsigned char>(c), 0); }
 
-    // The arcball's centre and radius: half of the larger outer dimension.
+    // The arcball's centre.
     int CentreX() const { return form_->Width() / 2; }
     int CentreY() const { return form_->Height() / 2; }
-    float Radius() const { return std::max(form_->Width(), form_->Height()) * 0.5f; }
 
     // A left drag along a circle of radius r about the ball's centre, from angle a0 to a1 (degrees).
     void DragAlongCircle(double r, double a0, double a1, int steps) {
-        const double pi = 3.14159265358979323846;
-        auto at = [&](double deg, int *x, int *y) {
-            *x = CentreX() + static_cast<int>(std::lround(r * std::cos(deg * pi / 180)));
-            *y = CentreY() + static_cast<int>(std::lround(r * std::sin(deg * pi / 180)));
-        };
-        int x, y;
-        at(a0, &x, &y);
-        Move(0, x, y);
-        LeftDown(x, y);
-        for (int i = 1; i <= steps; ++i) {
-            at(a0 + (a1 - a0) * i / steps, &x, &y);
-            Move(formlib::ssLeft, x, y);
-        }
-        LeftUp();
+        const formlib::TShiftState left = formlib::ssLeft;
+        ::DragAlongCircle(
+            CentreX(), CentreY(), r, a0, a1, steps, [&](int x, int y, bool held) { Move(held ? left : 0u, x, y); },
+            [&](int x, int y) { LeftDown(x, y); }, [&] { LeftUp(); });
     }
 };
 
-// ---- the arcball ----------------------------------------------------------------------------------------
-
-TEST_F(Navigation, MapToSphereUsesTheOuterSizeAndPutsFarPointsOnTheRim) {
-    const float k = Radius();
-    struct Case {
-        const char *name;
-        float dx, dy;  // from the outer centre, in units of the radius
-        float x, y, z;
-    } cases[] = {
-        {"centre", 0, 0, 0, 0, 1},
-        {"half left", -0.5f, 0, 0.5f, 0, std::sqrt(0.75f)},
-        {"0.6 up", 0, -0.6f, 0, -0.6f, 0.8f},
-        {"far left", -20, 0, 1, 0, 0},
-        {"far below", 0, 20, 0, 1, 0},
-        {"far right and up", 20, -20, -std::sqrt(0.5f), -std::sqrt(0.5f), 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const D3DXVECTOR3 p = form_->MapToSphere(CentreX() + static_cast<int>(std::lround(c.dx * k)),
-                                                 CentreY() + static_cast<int>(std::lround(c.dy * k)));
-        // The point is a whole pixel: within 1.5 pixels of the ball's radius.
-        const float tol = 1.5f / k;
-        EXPECT_NEAR(p.x, c.x, tol);
-        EXPECT_NEAR(p.y, c.y, tol);
-        EXPECT_NEAR(p.z, c.z, tol);
-        EXPECT_GE(p.z, 0.0f);
-        EXPECT_NEAR(p.x * p.x + p.y * p.y + p.z * p.z, 1.0f, 1e-5f);
-    }
-    // The centre is the outer one exactly, not the client area's.
-    const D3DXVECTOR3 centre = form_->MapToSphere(CentreX(), CentreY());
-    EXPECT_EQ(centre.x, 0.0f);
-    EXPECT_EQ(centre.y, 0.0f);
-}
-
-TEST_F(Navigation, MoveWithoutChangeTurnsNothing) {
-    Move(0, 120, 90);
-    LeftDown(120, 90);
-    ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Rotating);
-    Move(formlib::ssLeft, 120, 90);
-    Move(formlib::ssLeft, 120, 90);
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 1e-6f);
-}
-
-TEST_F(Navigation, OppositeRimPointsTurnNothing) {
-    Move(0, CentreX() + 10000, CentreY());
-    LeftDown(0, 0);
-    Move(formlib::ssLeft, CentreX() - 10000, CentreY());
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 1e-5f);
-}
-
-TEST_F(Navigation, QuarterCircleAlongTheRimIsAHalfTurnAboutTheViewingAxis) {
-    DragAlongCircle(5000, 0, 90, 90);
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, Rows({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-3f);
-    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
-}
-
-TEST_F(Navigation, EighthCircleIsAQuarterTurnAndTheWayBackTurnsTheOtherWay) {
-    DragAlongCircle(5000, 0, 45, 15);
-    const D3DMATRIX forth = form_->Matrices.RotationMatrix;
-    EXPECT_NEAR(forth._11, 0.0f, 1e-3f);
-    EXPECT_NEAR(std::fabs(forth._12), 1.0f, 1e-3f);
-    EXPECT_NEAR(forth._33, 1.0f, 1e-5f);
-    DragAlongCircle(5000, 45, 0, 15);
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 1e-3f);
-
-    MakeForm();
-    hwnd_ = form_->Handle();
-    DragAlongCircle(5000, 45, 0, 15);
-    EXPECT_NEAR(form_->Matrices.RotationMatrix._12, -forth._12, 1e-3f);
-}
-
-TEST_F(Navigation, StepTurnsAfterTheGatheredRotation) {
-    // A half turn about the viewing axis, then a small drag to the left from the centre: the turn about the
-    // screen's vertical axis acts after it, so it stays about the viewer's axis.
-    DragAlongCircle(5000, 0, 90, 90);
-    const D3DMATRIX before = form_->Matrices.RotationMatrix;
-    Move(0, CentreX(), CentreY());
-    LeftDown(0, 0);
-    Move(formlib::ssLeft, CentreX() - 40, CentreY());
-    LeftUp();
-    // R · S with S the step alone (measured on a fresh form).
-    const D3DMATRIX gathered = form_->Matrices.RotationMatrix;
-    MakeForm();
-    hwnd_ = form_->Handle();
-    Move(0, CentreX(), CentreY());
-    LeftDown(0, 0);
-    Move(formlib::ssLeft, CentreX() - 40, CentreY());
-    LeftUp();
-    const D3DMATRIX step = form_->Matrices.RotationMatrix;
-    D3DMATRIX expected{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            for (int i = 0; i < 4; ++i) (&expected._11)[r * 4 + c] += (&before._11)[r * 4 + i] * (&step._11)[i * 4 + c];
-    ExpectMatrixNear(gathered, expected, 1e-4f);
-    EXPECT_GT(std::fabs(step._13), 0.01f) << "the drag turned about the vertical axis";
-}
-
-// ---- the zoom -------------------------------------------------------------------------------------------
-
-TEST_F(Navigation, VerticalRightDragsMoveAlongZAltAndCtrlMultiply) {
-    struct Case {
-        const char *name;
-        formlib::TShiftState shift;
-        float factor;  // units of z per form height
-    } cases[] = {
-        {"right button", formlib::ssRight, 5},
-        {"with Alt", formlib::ssRight | formlib::ssAlt, 50},
-        {"with Ctrl", formlib::ssRight | formlib::ssCtrl, 500},
-        {"with both", formlib::ssRight | formlib::ssAlt | formlib::ssCtrl, 5000},
-        {"without the right button", formlib::ssAlt | formlib::ssCtrl, 0},
-    };
-    const float h = static_cast<float>(form_->Height());
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        MakeForm();
-        hwnd_ = form_->Handle();
-        Move(0, 100, 200);
-        RightDown();
-        ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Zooming);
-        Move(c.shift, 100, 160);  // 40 pixels up: away from the viewer
-        D3DMATRIX expected = IdentityMatrix();
-        expected._43 = c.factor * 40.0f / h;
-        ExpectMatrixNear(form_->Matrices.ZoomMatrix, expected, std::fabs(expected._43) * 1e-5f + 1e-7f);
-        EXPECT_EQ(form_->Navigation.ZoomAnchorY, 160);
-    }
-}
-
-TEST_F(Navigation, HorizontalRightDragsDoNotZoom) {
-    Move(0, 100, 200);
-    RightDown();
-    for (int x = 110; x <= 400; x += 10) Move(formlib::ssRight, x, 200);
-    ExpectMatrixNear(form_->Matrices.ZoomMatrix, IdentityMatrix(), 0.0f);
-    EXPECT_EQ(form_->Navigation.ZoomAnchorX, 400);
-}
-
-TEST_F(Navigation, ZoomAnchorFollowsAlsoWithoutTheButton) {
-    Move(0, 100, 200);
-    RightDown();
-    Move(0, 100, 120);               // recorded, not applied
-    Move(formlib::ssRight, 100, 120);  // no change from the anchor
-    ExpectMatrixNear(form_->Matrices.ZoomMatrix, IdentityMatrix(), 0.0f);
-    Move(formlib::ssRight, 100, 140);  // 20 down: towards the viewer
-    EXPECT_NEAR(form_->Matrices.ZoomMatrix._43, -5.0f * 20 / form_->Height(), 1e-6f);
-}
-
 // ---- resets ---------------------------------------------------------------------------------------------
-
-TEST_F(Navigation, ResetsKeepTheCoordinateSystem) {
-    const D3DMATRIX c = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    form_->SetCoordSystem(c);
-    DragAlongCircle(5000, 0, 45, 15);
-    Move(0, 100, 200);
-    RightDown();
-    Move(formlib::ssRight, 100, 100);
-    RightUp();
-    const D3DMATRIX zoom = form_->Matrices.ZoomMatrix;
-    ASSERT_NE(zoom._43, 0.0f);
-
-    form_->MenuTResetRotate->Click();
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->Matrices.RotationStep, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->Matrices.ZoomMatrix, zoom, 0.0f);
-    ExpectMatrixNear(form_->Matrices.CoordSystemMatrix, c, 0.0f);
-
-    DragAlongCircle(5000, 0, 45, 15);
-    form_->MenuTResetAllTransformations->Click();
-    for (const D3DMATRIX *m : {&form_->Matrices.RotationMatrix, &form_->Matrices.ZoomMatrix,
-                               &form_->Matrices.RotationStep, &form_->Matrices.ZoomStep})
-        ExpectMatrixNear(*m, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->Matrices.CoordSystemMatrix, c, 0.0f);
-}
 
 TEST_F(Navigation, ResetDuringADragReleasesTheMouseAndKeepsRotating) {
     for (formlib::TMenuItem *reset : {form_->MenuTResetRotate, form_->MenuTResetAllTransformations}) {
@@ -242,40 +63,14 @@ TEST_F(Navigation, ResetDuringADragReleasesTheMouseAndKeepsRotating) {
         LeftDown(100, 100);
         ASSERT_EQ(GetCapture(), hwnd_);
         reset->Click();
-        EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Rotating);
+        EXPECT_EQ(form_->Camera().Mode(), TCamera::Rotating);
         EXPECT_NE(GetCapture(), hwnd_);
         // The drag goes on from the reset state.
         Move(formlib::ssLeft, 130, 100);
-        EXPECT_GT(std::fabs(form_->Matrices.RotationMatrix._13), 0.01f);
+        EXPECT_GT(std::fabs(form_->Camera().Rotation()._13), 0.01f);
         LeftUp();
-        EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
+        EXPECT_EQ(form_->Camera().Mode(), TCamera::Idle);
     }
-}
-
-TEST_F(Navigation, WithoutD3DXMovesRecordAndResetsStillRestore) {
-    const D3DMATRIX c = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    form_->SetCoordSystem(c);
-    form_->SetRotation(c);  // something for the reset to undo
-    // The binding comes back however the test ends.
-    struct Restore {
-        GraphicsBinding saved = Graphics;
-        ~Restore() { Graphics = saved; }
-    } restore;
-    // Every other entry point stays bound: a call through any of them would show in the matrices.
-    Graphics.D3DXVec3Cross = nullptr;
-    ASSERT_FALSE(D3DXBound());
-    DragAlongCircle(5000, 0, 45, 15);
-    Move(0, 100, 200);
-    RightDown();
-    Move(formlib::ssRight, 100, 100);
-    EXPECT_EQ(form_->Navigation.ZoomAnchorY, 100);
-    RightUp();
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, c, 0.0f);
-    ExpectMatrixNear(form_->Matrices.ZoomMatrix, IdentityMatrix(), 0.0f);
-    form_->MenuTResetAllTransformations->Click();
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, IdentityMatrix(), 0.0f);
-    ExpectMatrixNear(form_->Matrices.CoordSystemMatrix, c, 0.0f);
-    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
 }
 
 // ---- the mode machine -----------------------------------------------------------------------------------
@@ -291,61 +86,61 @@ struct ModeCase {
 
 TEST_F(Navigation, ModeTable) {
     const ModeCase cases[] = {
-        {"left press while idle rotates", TMainForm::Idle, Input::LeftDown, TMainForm::Rotating},
-        {"right press while idle zooms", TMainForm::Idle, Input::RightDown, TMainForm::Zooming},
-        {"p while idle picks", TMainForm::Idle, Input::TypeP, TMainForm::Picking},
-        {"P while idle", TMainForm::Idle, Input::TypeUpperP, TMainForm::Idle},
-        {"left release while idle", TMainForm::Idle, Input::LeftUp, TMainForm::Idle},
-        {"right release while idle", TMainForm::Idle, Input::RightUp, TMainForm::Idle},
-        {"left release ends rotating", TMainForm::Rotating, Input::LeftUp, TMainForm::Idle},
-        {"right press while rotating", TMainForm::Rotating, Input::RightDown, TMainForm::Rotating},
-        {"right release while rotating", TMainForm::Rotating, Input::RightUp, TMainForm::Rotating},
-        {"p while rotating", TMainForm::Rotating, Input::TypeP, TMainForm::Rotating},
-        {"P while rotating", TMainForm::Rotating, Input::TypeUpperP, TMainForm::Rotating},
-        {"right release ends zooming", TMainForm::Zooming, Input::RightUp, TMainForm::Idle},
-        {"left press while zooming", TMainForm::Zooming, Input::LeftDown, TMainForm::Zooming},
-        {"left release while zooming", TMainForm::Zooming, Input::LeftUp, TMainForm::Zooming},
-        {"p while zooming", TMainForm::Zooming, Input::TypeP, TMainForm::Zooming},
-        {"P while zooming", TMainForm::Zooming, Input::TypeUpperP, TMainForm::Zooming},
-        {"left press picks and ends picking", TMainForm::Picking, Input::LeftDown, TMainForm::Idle},
-        {"right press while picking", TMainForm::Picking, Input::RightDown, TMainForm::Picking},
-        {"releases while picking", TMainForm::Picking, Input::LeftUp, TMainForm::Picking},
-        {"right release while picking", TMainForm::Picking, Input::RightUp, TMainForm::Picking},
-        {"p while picking", TMainForm::Picking, Input::TypeP, TMainForm::Picking},
-        {"P while picking", TMainForm::Picking, Input::TypeUpperP, TMainForm::Picking},
-        {"a left drag while picking turns nothing", TMainForm::Picking, Input::LeftMove, TMainForm::Picking},
-        {"middle press while idle pans", TMainForm::Idle, Input::MiddleDown, TMainForm::Panning},
-        {"shift and right press while idle pans", TMainForm::Idle, Input::ShiftRightDown, TMainForm::Panning},
-        {"middle release while idle", TMainForm::Idle, Input::MiddleUp, TMainForm::Idle},
-        {"middle press while rotating", TMainForm::Rotating, Input::MiddleDown, TMainForm::Rotating},
-        {"middle press while zooming", TMainForm::Zooming, Input::MiddleDown, TMainForm::Zooming},
-        {"middle release while zooming", TMainForm::Zooming, Input::MiddleUp, TMainForm::Zooming},
-        {"middle press while picking", TMainForm::Picking, Input::MiddleDown, TMainForm::Picking},
-        {"middle release ends the middle button's pan", TMainForm::Panning, Input::MiddleUp, TMainForm::Idle},
-        {"right release does not end the middle button's pan", TMainForm::Panning, Input::RightUp,
-         TMainForm::Panning},
-        {"left press while panning", TMainForm::Panning, Input::LeftDown, TMainForm::Panning},
-        {"right press while panning", TMainForm::Panning, Input::RightDown, TMainForm::Panning},
-        {"p while panning", TMainForm::Panning, Input::TypeP, TMainForm::Panning},
+        {"left press while idle rotates", TCamera::Idle, Input::LeftDown, TCamera::Rotating},
+        {"right press while idle zooms", TCamera::Idle, Input::RightDown, TCamera::Zooming},
+        {"p while idle picks", TCamera::Idle, Input::TypeP, TCamera::Picking},
+        {"P while idle", TCamera::Idle, Input::TypeUpperP, TCamera::Idle},
+        {"left release while idle", TCamera::Idle, Input::LeftUp, TCamera::Idle},
+        {"right release while idle", TCamera::Idle, Input::RightUp, TCamera::Idle},
+        {"left release ends rotating", TCamera::Rotating, Input::LeftUp, TCamera::Idle},
+        {"right press while rotating", TCamera::Rotating, Input::RightDown, TCamera::Rotating},
+        {"right release while rotating", TCamera::Rotating, Input::RightUp, TCamera::Rotating},
+        {"p while rotating", TCamera::Rotating, Input::TypeP, TCamera::Rotating},
+        {"P while rotating", TCamera::Rotating, Input::TypeUpperP, TCamera::Rotating},
+        {"right release ends zooming", TCamera::Zooming, Input::RightUp, TCamera::Idle},
+        {"left press while zooming", TCamera::Zooming, Input::LeftDown, TCamera::Zooming},
+        {"left release while zooming", TCamera::Zooming, Input::LeftUp, TCamera::Zooming},
+        {"p while zooming", TCamera::Zooming, Input::TypeP, TCamera::Zooming},
+        {"P while zooming", TCamera::Zooming, Input::TypeUpperP, TCamera::Zooming},
+        {"left press picks and ends picking", TCamera::Picking, Input::LeftDown, TCamera::Idle},
+        {"right press while picking", TCamera::Picking, Input::RightDown, TCamera::Picking},
+        {"releases while picking", TCamera::Picking, Input::LeftUp, TCamera::Picking},
+        {"right release while picking", TCamera::Picking, Input::RightUp, TCamera::Picking},
+        {"p while picking", TCamera::Picking, Input::TypeP, TCamera::Picking},
+        {"P while picking", TCamera::Picking, Input::TypeUpperP, TCamera::Picking},
+        {"a left drag while picking turns nothing", TCamera::Picking, Input::LeftMove, TCamera::Picking},
+        {"middle press while idle pans", TCamera::Idle, Input::MiddleDown, TCamera::Panning},
+        {"shift and right press while idle pans", TCamera::Idle, Input::ShiftRightDown, TCamera::Panning},
+        {"middle release while idle", TCamera::Idle, Input::MiddleUp, TCamera::Idle},
+        {"middle press while rotating", TCamera::Rotating, Input::MiddleDown, TCamera::Rotating},
+        {"middle press while zooming", TCamera::Zooming, Input::MiddleDown, TCamera::Zooming},
+        {"middle release while zooming", TCamera::Zooming, Input::MiddleUp, TCamera::Zooming},
+        {"middle press while picking", TCamera::Picking, Input::MiddleDown, TCamera::Picking},
+        {"middle release ends the middle button's pan", TCamera::Panning, Input::MiddleUp, TCamera::Idle},
+        {"right release does not end the middle button's pan", TCamera::Panning, Input::RightUp,
+         TCamera::Panning},
+        {"left press while panning", TCamera::Panning, Input::LeftDown, TCamera::Panning},
+        {"right press while panning", TCamera::Panning, Input::RightDown, TCamera::Panning},
+        {"p while panning", TCamera::Panning, Input::TypeP, TCamera::Panning},
     };
-    const int16_t cursors[] = {form_->Navigation.IdleCursor, form_->Navigation.RotateCursor,
-                               form_->Navigation.ZoomCursor, form_->Navigation.PickCursor,
-                               form_->Navigation.PanCursor};
+    const int16_t cursors[] = {TMainForm::CursorFor(TCamera::Idle), TMainForm::CursorFor(TCamera::Rotating),
+                               TMainForm::CursorFor(TCamera::Zooming), TMainForm::CursorFor(TCamera::Picking),
+                               TMainForm::CursorFor(TCamera::Panning)};
     EXPECT_EQ(cursors[0], formlib::crArrow);
     EXPECT_EQ(cursors[1], crRotate);
     for (const ModeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        form_->SetNavMode(TMainForm::Idle);
+        form_->StopNavigation();
         ReleaseCapture();
         switch (c.start) {
-        case TMainForm::Idle: break;
-        case TMainForm::Rotating: LeftDown(50, 50); break;
-        case TMainForm::Zooming: RightDown(); break;
-        case TMainForm::Picking: Type('p'); break;
-        case TMainForm::Panning: MiddleDown(); break;
+        case TCamera::Idle: break;
+        case TCamera::Rotating: LeftDown(50, 50); break;
+        case TCamera::Zooming: RightDown(); break;
+        case TCamera::Picking: Type('p'); break;
+        case TCamera::Panning: MiddleDown(); break;
         }
-        ASSERT_EQ(form_->Navigation.NavMode, c.start);
-        const D3DMATRIX rotation = form_->Matrices.RotationMatrix, zoom = form_->Matrices.ZoomMatrix;
+        ASSERT_EQ(form_->Camera().Mode(), c.start);
+        const D3DMATRIX rotation = form_->Camera().Rotation(), zoom = form_->Camera().Zoom();
         switch (c.input) {
         case Input::LeftDown: LeftDown(5, 5); break;
         case Input::LeftUp: LeftUp(); break;
@@ -358,25 +153,16 @@ TEST_F(Navigation, ModeTable) {
         case Input::MiddleUp: SendMessageA(hwnd_, WM_MBUTTONUP, 0, 0); break;
         case Input::ShiftRightDown: SendMessageA(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, 0); break;
         }
-        EXPECT_EQ(form_->Navigation.NavMode, c.expected);
+        EXPECT_EQ(form_->Camera().Mode(), c.expected);
         EXPECT_EQ(form_->Cursor, cursors[c.expected]);
-        const bool captured = c.expected == TMainForm::Rotating || c.expected == TMainForm::Zooming ||
-                              c.expected == TMainForm::Panning;
+        const bool captured = c.expected == TCamera::Rotating || c.expected == TCamera::Zooming ||
+                              c.expected == TCamera::Panning;
         EXPECT_EQ(GetCapture() == hwnd_, captured);
         if (c.input == Input::LeftMove) {
-            ExpectMatrixNear(form_->Matrices.RotationMatrix, rotation, 0.0f);
-            ExpectMatrixNear(form_->Matrices.ZoomMatrix, zoom, 0.0f);
+            ExpectMatrixNear(form_->Camera().Rotation(), rotation, 0.0f);
+            ExpectMatrixNear(form_->Camera().Zoom(), zoom, 0.0f);
         }
     }
-}
-
-TEST_F(Navigation, RotationStartsWhereTheMouseLastMovedNotAtThePress) {
-    Move(0, 10, CentreY());
-    LeftDown(CentreX(), CentreY());
-    const D3DXVECTOR3 expected = form_->MapToSphere(10, CentreY());
-    EXPECT_EQ(form_->Navigation.ArcballPoint.x, expected.x);
-    EXPECT_EQ(form_->Navigation.ArcballPoint.z, expected.z);
-    EXPECT_GT(form_->Navigation.ArcballPoint.x, 0.5f);
 }
 
 TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
@@ -390,7 +176,7 @@ TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
     EXPECT_EQ(harness::Scene(form_)->selected, -1);
     EXPECT_EQ(form_->BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(form_->BarDisplayer->indvalue), "8");
-    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
+    EXPECT_EQ(form_->Camera().Mode(), TCamera::Idle);
 }
 
 // ---- on a real device -----------------------------------------------------------------------------------
@@ -401,10 +187,10 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     RECT client;
     GetClientRect(hwnd_, &client);
     Type('p');
-    ASSERT_EQ(form_->Navigation.NavMode, TMainForm::Picking);
+    ASSERT_EQ(form_->Camera().Mode(), TCamera::Picking);
     LeftDown(client.right / 2, client.bottom / 2);
-    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
-    EXPECT_EQ(form_->Cursor, form_->Navigation.IdleCursor);
+    EXPECT_EQ(form_->Camera().Mode(), TCamera::Idle);
+    EXPECT_EQ(form_->Cursor, TMainForm::CursorFor(TCamera::Idle));
     EXPECT_EQ(harness::Scene(form_)->selected, 1);
     EXPECT_EQ(form_->BarDisplayer->HasBar, 1);
     const std::vector<std::string> texts = {Text(form_->BarDisplayer->minXvalue), Text(form_->BarDisplayer->minYvalue),
@@ -419,19 +205,24 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     EXPECT_EQ(harness::Scene(form_)->selected, -1);
     EXPECT_EQ(form_->BarDisplayer->HasBar, 0);
     EXPECT_EQ(Text(form_->BarDisplayer->indvalue), "1");
-    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
+    EXPECT_EQ(form_->Camera().Mode(), TCamera::Idle);
 }
 
 TEST_F(Navigation, ResetAllLeavesTheDeviceWithTheCoordinateSystemAlone) {
     const D3DMATRIX c = Rows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    form_->SetCoordSystem(c);
+    form_->Camera().SetCoordSystem(c);
     ShowForm();
     DragAlongCircle(5000, 0, 45, 15);
+    // The next frame hands the camera's view to the device.
     D3DMATRIX world{};
-    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
-    EXPECT_GT(std::fabs(world._11 - c._11) + std::fabs(world._12 - c._12), 0.5f) << "the drag reached the device";
+    auto deviceWorld = [&](const std::function<bool()> &pred) {
+        return PumpUntil(
+            [&] { return form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world) == D3D_OK && pred(); });
+    };
+    const bool turned = deviceWorld([&] { return std::fabs(world._11 - c._11) + std::fabs(world._12 - c._12) > 0.5f; });
+    EXPECT_TRUE(turned) << "the drag reached the device";
     form_->MenuTResetAllTransformations->Click();
-    form_->DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    deviceWorld([&] { return std::fabs(world._11 - c._11) + std::fabs(world._12 - c._12) < 1e-6f; });
     ExpectMatrixNear(world, c, 1e-6f);
 }
 
@@ -464,7 +255,7 @@ TEST(HeapCounter, CountsWhatIsAllocatedUntilItIsFreed) {
 
 TEST_F(Navigation, MShowsTheAllocatedBytesAsAPlainNumberAndChangesNothing) {
     Move(0, 100, 100);
-    const D3DMATRIX rotation = form_->Matrices.RotationMatrix;
+    const D3DMATRIX rotation = form_->Camera().Rotation();
     std::vector<std::string> texts;
     {
         MsgBoxWatcher boxes(formlib::ApplicationTitle());
@@ -477,8 +268,8 @@ TEST_F(Navigation, MShowsTheAllocatedBytesAsAPlainNumberAndChangesNothing) {
     ASSERT_FALSE(texts[0].empty());
     EXPECT_EQ(texts[0].find_first_not_of("0123456789"), std::string::npos) << texts[0];
     EXPECT_GT(std::stoull(texts[0]), 0u);
-    EXPECT_EQ(form_->Navigation.NavMode, TMainForm::Idle);
-    ExpectMatrixNear(form_->Matrices.RotationMatrix, rotation, 0.0f);
+    EXPECT_EQ(form_->Camera().Mode(), TCamera::Idle);
+    ExpectMatrixNear(form_->Camera().Rotation(), rotation, 0.0f);
 }
 
 }  // namespace

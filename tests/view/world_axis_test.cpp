@@ -5,9 +5,8 @@
 #include "tests/harness/matrix.h"
 #include "runtime/graphics_binding.h"
 #include "view/axis_indicator.h"
-#include "view/main_form.h"
 #include "tests/harness/view_support.h"
-#include "view/world_transform.h"
+#include "view/camera.h"
 
 using namespace harness;
 
@@ -78,9 +77,9 @@ TEST(DirectionFillers, WriteThreeElementsAndLeaveTheFourth) {
         int32_t n;
         float x, y, z;
     } cases[] = {
-        {&TMainForm::SetXDirection, -1, -1, 0, 0},
-        {&TMainForm::SetYDirection, 1, 0, 1, 0},
-        {&TMainForm::SetZDirection, -1, 0, 0, -1},
+        {&TCamera::SetXDirection, -1, -1, 0, 0},
+        {&TCamera::SetYDirection, 1, 0, 1, 0},
+        {&TCamera::SetZDirection, -1, 0, 0, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.n);

@@ -1,0 +1,129 @@
+// The view's camera: the matrices the world transform is composed of and what the mouse does to them. It has
+// no window and no device; the form hands it the input and the window's size, and each frame takes World().
+#pragma once
+#include <d3dtypes.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "d3dx/d3dx_types.h"
+
+// The part of the viewport's half-width and half-height a fitted box leaves free on each side.
+constexpr float kFitMargin = 0.1f;
+
+// Identity through the bound D3DX functions; without D3DX a plain identity, so the view state stays sound.
+void SetIdentity(D3DMATRIX *m);
+void SetIdentity(D3DXQUATERNION *q);
+
+// out = c · r · t through the bound D3DX multiply; out may be any of the inputs.
+// Leaves out untouched and returns false when D3DX is not bound.
+bool ComposeWorld(D3DMATRIX *out, const D3DMATRIX *c, const D3DMATRIX *r, const D3DMATRIX *t);
+
+// Exactly the identity (a zero of either sign counts as zero).
+bool IsIdentityMatrix(const D3DMATRIX &m);
+
+// Moves the centre of the box lo..hi to the origin and scales the box about it, so that after turn (the rest of
+// the world transform without its translation: coordinate system and rotation) and the device's view and
+// projection, all eight corners lie in front of the viewer and inside the viewport with kFitMargin to spare.
+// The largest such scale is taken; a box of no size keeps scale 1.
+D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &turn);
+
+// The move in the screen plane that takes a point at view depth `depth` by (dx, dy) pixels in a viewport of
+// width by height pixels, for the device's projection.
+void PanOffset(int dx, int dy, float depth, int width, int height, float *x, float *y);
+
+class TCamera {
+public:
+    // What the mouse does in the view at the moment.
+    enum TMode : uint8_t { Idle = 0, Rotating = 1, Zooming = 2, Picking = 3, Panning = 4 };
+    enum TButton : uint8_t { Left, Right, Middle };
+    // The keys and buttons held with an input (the form library's shift-state bits).
+    enum : unsigned { kShift = 1, kAlt = 2, kCtrl = 4, kLeft = 8, kRight = 16, kMiddle = 32 };
+    // The window's outer size (the arcball and the zoom use it) and its client size (the pan's viewport).
+    struct TWindow {
+        int width = 0, height = 0, clientWidth = 0, clientHeight = 0;
+    };
+
+    TCamera();
+
+    void SetWindow(const TWindow &window) { window_ = window; }
+    // Where the drawn bars lie, false while none is drawn: a pan moves what lies at their centre's depth.
+    std::function<bool(float lo[3], float hi[3])> DrawnBounds;
+
+    // The mouse. Press answers true when it is a pick at (x, y): picking ends with it, the caller picks.
+    bool Press(TButton button, int x, int y, unsigned keys);
+    void Move(int x, int y, unsigned keys);
+    void Release(TButton button, int x, int y, unsigned keys);
+    // Picking begins with the next left press; only from idle.
+    void StartPicking();
+    // Ends whatever the mouse does (a rotation keeps what it turned).
+    void Stop() { SetMode(Idle); }
+    TMode Mode() const { return mode_; }
+    // Whether a held button drives what the mouse does (the form captures the mouse meanwhile).
+    bool Held() const { return mode_ == Rotating || mode_ == Zooming || mode_ == Panning; }
+
+    // Undo the rotation; undo rotation, zoom, fit and pan. The axis mapping stays.
+    void ResetRotation();
+    void ResetAll();
+    // The fit that centres the box lo..hi and shows it all at the present rotation; zoom and pan are undone.
+    // Nothing changes without D3DX.
+    void Fit(const float lo[3], const float hi[3]);
+    // The dialog's screen direction codes for the data's X, Y and Z; an unknown code leaves its row.
+    void MapAxes(const int32_t codes[3]);
+    // Moves the scene by (dx, dy) pixels in the screen plane at the pan's depth.
+    void Pan(int dx, int dy);
+
+    // F · C · R · T · P, each of F and P left out while it is the identity (C · R · T stays bit for bit).
+    // Without D3DX the last composed one.
+    const D3DMATRIX &World();
+    // A fit scales the normals with the bars: the device rescales them while one is in use.
+    bool RescalesNormals() const { return !IsIdentityMatrix(fit_); }
+
+    // The arcball point of a client position.
+    D3DXVECTOR3 MapToSphere(int x, int y) const;
+    // The view depth of the drawn bars' centre (of the world's origin when none is drawn).
+    float SceneViewDepth();
+
+    void SetRotation(const D3DMATRIX &rotation) { rotation_ = rotation; }
+    void SetCoordSystem(const D3DMATRIX &coordSystem) { coordSystem_ = coordSystem; }
+    // Write only the three floats at v: a row of the axis mapping keeps its fourth element.
+    static void SetXDirection(float *v, int32_t n);
+    static void SetYDirection(float *v, int32_t n);
+    static void SetZDirection(float *v, int32_t n);
+
+    const D3DMATRIX &Rotation() const { return rotation_; }
+    const D3DMATRIX &RotationStep() const { return rotationStep_; }
+    const D3DMATRIX &Zoom() const { return zoom_; }
+    const D3DMATRIX &ZoomStep() const { return zoomStep_; }
+    const D3DMATRIX &CoordSystem() const { return coordSystem_; }
+    const D3DMATRIX &FitMatrix() const { return fit_; }
+    const D3DMATRIX &PanMatrix() const { return pan_; }
+    const D3DXQUATERNION &DragRotation() const { return dragRotation_; }
+    const D3DXQUATERNION &DragStartRotation() const { return dragStartRotation_; }
+    const D3DXVECTOR3 &ArcballPoint() const { return arcballPoint_; }
+    float NavScale() const { return navScale_; }
+    int32_t ZoomAnchorX() const { return zoomAnchorX_; }
+    int32_t ZoomAnchorY() const { return zoomAnchorY_; }
+
+private:
+    void SetMode(TMode mode);
+    void RotateTo(int x, int y);
+    void ZoomTo(unsigned keys, int x, int y);
+    void PanTo(int x, int y);
+
+    TWindow window_;
+    D3DMATRIX rotation_{}, rotationStep_{}, zoom_{}, zoomStep_{}, coordSystem_{}, world_{};
+    // In front of the rest: centres and scales the bars (Fit to bars); the identity until it is used.
+    D3DMATRIX fit_{};
+    // Behind the rest: the move in the screen plane gathered by panning.
+    D3DMATRIX pan_{};
+    TMode mode_ = Idle;
+    float navScale_ = 1.0f;
+    D3DXQUATERNION dragRotation_{}, dragStartRotation_{};
+    int32_t zoomAnchorX_ = 0, zoomAnchorY_ = 0, mouseX_ = 0, mouseY_ = 0;
+    D3DXVECTOR3 arcballPoint_{};
+    // The pan in progress: the button that holds it, the mouse at its previous step and the depth it moves.
+    TButton panButton_ = Middle;
+    int32_t panAnchorX_ = 0, panAnchorY_ = 0;
+    float panDepth_ = 0.0f;
+};
