@@ -461,11 +461,12 @@ TEST(RegistrationHeldElsewhere, HostShowsItsViewWithTheDefaultPainterAfterABound
     HostProcess process;
     const DWORD start = GetTickCount();
     ASSERT_TRUE(process.Start({folder + "scale.csv"}, {}, folder + "cubrix_host.exe"));
-    // The 5 s bound, plus the start of a Wine process on a busy machine; the plug-in would hold it for 30 s.
-    HWND view = process.WaitForView(15000);
+    // The 5 s bound, plus the start of a Wine process on a busy machine (over 15 s seen under a heavy load);
+    // without the bound the view would wait the plug-in's 30 s.
+    HWND view = process.WaitForView(25000);
     const DWORD shownAfter = GetTickCount() - start;
     SetEvent(released);
-    ASSERT_NE(view, nullptr) << "no view within 15 s while another process held the registration";
+    ASSERT_NE(view, nullptr) << "no view within 25 s while another process held the registration";
     std::printf("view shown after %lu ms\n", static_cast<unsigned long>(shownAfter));
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kRegistrationWaitedText});
     BringToFront(view);
