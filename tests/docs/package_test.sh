@@ -73,8 +73,37 @@ for b in "${binaries[@]}"; do
   "$objdump" -s -j .gnu_debuglink "$b" | grep -q "$(basename "$b" | cut -c1-8)" || fail "$b does not name its .debug file"
 done
 
-# Wine's console output ends its lines with CR LF.
-run() { wine "$@" </dev/null 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# Every thread of the prefix's Windows processes, as Wine's debugger shows them: "bt all" lists every
+# process once it is attached to one (the prefix's services.exe, always there).
+backtraces() {
+  local services
+  services=$(printf 'info proc\nquit\n' | timeout 60 wine winedbg 2>/dev/null | tr -d '\r' |
+             awk "/'services.exe'/ { print \$1; exit }")
+  [ -n "$services" ] || { echo "(no process to show)"; return; }
+  printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$services" | timeout 120 wine winedbg 2>&1 | tr -d '\r'
+}
+# Wine's console output ends its lines with CR LF. Bounded: a program that does not end in 300 s (a run
+# takes seconds) is shown with the prefix's threads and fails.
+run() {
+  local out rc
+  out=$(mktemp)
+  wine "$@" </dev/null >"$out" 2>&1 &
+  local pid=$! waited=0
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 300 ]; do sleep 1; waited=$((waited + 1)); done
+  local hung=0
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "[ hang ] wine $* did not end within 300 s; the threads of the prefix's processes:"
+    backtraces
+    wineserver -k >/dev/null 2>&1
+    hung=1
+  fi
+  wait "$pid"
+  rc=$?
+  [ "$hung" = 1 ] && rc=124
+  tr -d '\r' <"$out"
+  rm -f "$out"
+  return "$rc"
+}
 # A fresh prefix of its own, as on a new machine: its own registry, its own wineserver. The one before it
 # passed, so it goes (the suite's own prefix and server are never touched).
 prefix=""

@@ -131,16 +131,19 @@ TEST_P(ResizeRaceE2E, HostsKeepAnsweringThroughResizesAtRandomMomentsOfLongFrame
         EXPECT_GT(resizes[i], 0) << "host " << i;
         if (hung[i]) continue;
         ClientPicture picture;
-        const bool drawn = WaitForPicture(
-            views[i],
-            [&](const ClientPicture &p) {
-                const RECT corner = p.Fraction(0.9, 0.9, 1.0, 1.0);
-                return Area(corner) > 0 && p.Count(corner, [&](const Colour &c) { return ColourNear(c, background, 0); }) == 0;
-            },
-            60000, &picture);
+        const auto cornerDrawn = [&](const ClientPicture &p) {
+            const RECT corner = p.Fraction(0.9, 0.9, 1.0, 1.0);
+            return Area(corner) > 0 && p.Count(corner, [&](const Colour &c) { return ColourNear(c, background, 0); }) == 0;
+        };
+        const bool drawn = WaitForPicture(views[i], cornerDrawn, 60000, &picture);
         if (!drawn) {
-            stopped(i, "left its window's corner undrawn after the last resize (" +
-                           std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + ")");
+            // Whether a repaint brings the corner tells a frame that never reached the screen (the efficient
+            // mode draws none while nothing changes) from a device still of another size.
+            InvalidateRect(views[i], nullptr, FALSE);
+            const bool afterRepaint = WaitForPicture(views[i], cornerDrawn, 10000, nullptr);
+            stopped(i, "left its window's corner undrawn after the last resize (" + std::to_string(picture.Width()) +
+                           " x " + std::to_string(picture.Height()) + "); after an invalidation it was " +
+                           (afterRepaint ? "drawn" : "still undrawn"));
             continue;
         }
         PostClose(views[i]);
