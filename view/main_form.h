@@ -84,7 +84,7 @@ public:
     void StopRenderThread() override;
     void StopFrames() override;
     bool FramesStopped() const override { return Render.StopRendering != 0; }
-    // render_frame.cpp
+    // Beside RenderFrame (render_frame.cpp).
     HRESULT DrawFrame() override;
     bool InFrame() const override { return Render.FrameInProgress; }
     DWORD LastFrameMs() const override { return Render.Idle.LastFrameMs(); }
@@ -115,7 +115,8 @@ public:
     // The scene, with the form's one reference.
     TExtendedCubrix *SceneBuilder = nullptr;
 
-    // The frames (render_frame.cpp, render_thread.cpp, idle_frames.cpp).
+    // The frames (render_frame.cpp, form_device.cpp, idle_frames.cpp); the render thread reads them through
+    // FramesStopped and EfficientMode.
     struct TRenderState {
         TRenderThread *RenderThread = nullptr;
         // Read by the render thread on every pass without a lock.
