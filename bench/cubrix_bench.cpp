@@ -17,7 +17,7 @@
 #include "module/system_start.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
-#include "view/main_form.h"
+#include "view/view.h"
 
 using namespace bench;
 
@@ -88,7 +88,7 @@ bool MeasureOnTheDevice(const Settings &s, int vtkPort) {
 
 // The render loop of a shown main form, in either mode, moving and idle.
 void MeasureTheLoop(const Settings &s) {
-    TMainForm *form = new TMainForm(nullptr);
+    TView *form = MakeMainForm();
     form->Show();
     for (uint32_t bars : s.smoke ? std::vector<uint32_t>{7} : std::vector<uint32_t>{7, 1000, 10000})
         for (bool moving : {true, false})

@@ -7,7 +7,7 @@
 #include "scene/extended_cubrix.h"
 #include "tests/harness/counting_painter.h"
 #include "tests/harness/view_support.h"
-#include "view/main_form.h"
+#include "view/view.h"
 
 using harness::GreyPainter;
 using harness::PureGreyPainter;
@@ -16,13 +16,12 @@ namespace bench {
 
 // Pumps until the efficient mode has drawn a frame of what it was given: the frame's duration is noted at its
 // end, so a mark put there beforehand goes with the first frame drawn after it. False after timeoutS.
-bool WaitForEfficientFrame(TMainForm &form, double timeoutS) {
-    constexpr DWORD kNoFrameYet = MAXDWORD;
-    form.Render.Idle.FrameTook(kNoFrameYet);
+bool WaitForEfficientFrame(TView &form, double timeoutS) {
+    form.ForgetLastFrameTime();
     for (const double end = Now() + timeoutS; Now() < end;) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         Pump();
-        if (form.Render.Idle.LastFrameMs() != kNoFrameYet) return true;
+        if (form.LastFrameMs() != TView::kNoFrameTime) return true;
     }
     return false;
 }
@@ -30,7 +29,7 @@ bool WaitForEfficientFrame(TMainForm &form, double timeoutS) {
 // moving: the scene turns between frames, as while the user drags; else nothing changes (idle). Frames are
 // counted by the plug-in painter's calls; a pure painter is called only when its lists are made, so with it
 // only the CPU is measured.
-void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient, bool moving,
+void MeasureLoop(TView &form, const Settings &s, uint32_t bars, bool efficient, bool moving,
                  LoopPainter kind) {
     BarColumns scene = GridScene(bars);
     GreyPainter timing;
@@ -44,8 +43,8 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
         return;
     }
     form.SetDrawingMode(efficient);
-    form.SceneBuilder->ImportData(scene.Matrix());
-    IBarPainter *before = form.SceneBuilder->painter;
+    form.Scene()->ImportData(scene.Matrix());
+    IBarPainter *before = form.Scene()->painter;
     form.UseScenePainter(painter);
     const double seconds = s.smoke ? 0.5 : bars >= 10000 ? 4.0 : 3.0;
     const int reps = s.smoke ? 1 : 2;
@@ -81,7 +80,7 @@ void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficie
     // An empty scene until the next one: the frames in between cost nothing (a default-mode frame of 100,000
     // bars takes seconds).
     BarColumns none;
-    form.SceneBuilder->ImportData(none.Matrix());
+    form.Scene()->ImportData(none.Matrix());
     if (efficient) WaitForEfficientFrame(form, 120);
     if (builtIn) builtIn->Release();
 }

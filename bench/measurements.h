@@ -6,7 +6,7 @@
 #include "bench/vtk_peer.h"
 #include "tests/harness/bar_scenes.h"
 
-class TMainForm;
+class TView;
 
 namespace bench {
 
@@ -26,7 +26,7 @@ void MeasureImport(const Settings &s, const char *sceneName, BarColumns &bars);
 // answering IID_IPureBarPainter, or the built-in painter.
 enum class LoopPainter { Plugin, PurePlugin, BuiltIn };
 // The real render loop of a shown main form: frames per second and CPU, moving or idle.
-void MeasureLoop(TMainForm &form, const Settings &s, uint32_t bars, bool efficient, bool moving,
+void MeasureLoop(TView &form, const Settings &s, uint32_t bars, bool efficient, bool moving,
                  LoopPainter kind = LoopPainter::Plugin);
 
 // From LoadLibraryA to the first picture on the screen, in child processes.

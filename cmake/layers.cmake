@@ -110,7 +110,7 @@ cubrix_layer(plugins   plugin_painter                   SHOWS include)
 cubrix_layer(plugins   scale_painters checker_painter   USES plugins)
 cubrix_layer(host      host_csv_reader)
 cubrix_layer(host      cubrix_host                      USES include host)
-# The test kit (tests/harness), one library for the tests and the benchmark: its headers show the main form,
+# The test kit (tests/harness), one library for the tests and the benchmark: its headers show the view,
 # the host's scoped registry value and the host driver's window descriptions; its sources start the system.
 cubrix_layer(tests     test_kit                         SHOWS include formlib forms scene view runtime host
                                                         USES module painters)

@@ -50,9 +50,14 @@ void TMainForm::RebuildDevice() {
         if (device_.DeviceReady()) TearDownDevice();
         if (Render.Resize.SizeType == SIZE_MINIMIZED) continue;
         SetUpDevice();
-        Render.RenderThread = new TRenderThread(this);
+        StartRenderThread();
     }
     Render.Resize.Running = false;
+}
+
+void TMainForm::StartRenderThread() {
+    StopRenderThread();
+    Render.RenderThread = new TRenderThread(this);
 }
 
 void TMainForm::StopRenderThread() {

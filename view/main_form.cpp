@@ -42,7 +42,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
 
 }  // namespace
 
-TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFormDesc, PublishedMethods(this)) {
+TMainForm::TMainForm(formlib::TComponent *Owner) : TView(Owner, MainFormDesc, PublishedMethods(this)) {
     KeepsWindow = true;  // the device is bound to it
     FindComponents();
     Render.StopRendering = 0;
@@ -55,6 +55,8 @@ TMainForm::TMainForm(formlib::TComponent *Owner) : formlib::TForm(Owner, MainFor
     AfterConstruction();
     ShowPainterMessages();
 }
+
+TView *MakeMainForm() { return new TMainForm(nullptr); }
 
 void TMainForm::FindComponents() {
     MainMenu = &Get<formlib::TMainMenu>("MainMenu");

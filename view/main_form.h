@@ -1,6 +1,6 @@
-// The 3D view window. It owns the scene, the device session, the view state, the painter set, the secondary
-// windows and the render thread. Its state is grouped by what uses it; other folders read it, and change it
-// only through the form's operations.
+// The 3D view window. It owns the scene, the device session, the camera, the painter set, the secondary
+// windows and the render thread. Its state is grouped by what uses it and is its own: other folders use the
+// view's operations (view/view.h); only the form's own files and module/ include this header.
 #pragma once
 #include <windows.h>
 #include <ddraw.h>
@@ -20,48 +20,18 @@
 #include "view/idle_frames.h"
 #include "view/painter_set.h"
 #include "view/scene_frame.h"
+#include "view/view.h"
 
 class TRenderThread;
-class TClipForm;
-class TValueRangeForm;
-class TCoordSystemDialog;
-class TPainterSelectForm;
-class TBarDisplayer;
-class TColourLegend;
 struct TLegendEntry;
 
-class TMainForm : public formlib::TForm {
+class TMainForm : public TView {
 public:
     explicit TMainForm(formlib::TComponent *Owner);
     ~TMainForm() override;
 
     // WM_SIZE and the six button messages go to their handlers; everything else to the form library.
     void Dispatch(formlib::TMessage &Message) override;
-
-    // Published components, in their declared order.
-    formlib::TMainMenu *MainMenu = nullptr;
-    formlib::TMenuItem *MenuTransform = nullptr;
-    formlib::TMenuItem *Settings = nullptr;
-    formlib::TMenuItem *MenuTResetAllTransformations = nullptr;
-    formlib::TMenuItem *MenuTResetRotate = nullptr;
-    formlib::TMenuItem *MenuFile = nullptr;
-    formlib::TMenuItem *MenuSavescreenshot = nullptr;
-    formlib::TSaveDialog *ScreenShotSaveDialog = nullptr;
-    formlib::TMenuItem *ClipBar = nullptr;
-    formlib::TMenuItem *CoordSystem = nullptr;
-    formlib::TMenuItem *PaintBar = nullptr;
-    formlib::TMenuItem *ShowSelInfo = nullptr;
-    formlib::TMenuItem *MenuTFitToBars = nullptr;
-    formlib::TMenuItem *ColourLegend = nullptr;
-    formlib::TMenuItem *ValueRange = nullptr;
-
-    // The secondary windows, made by the constructor with the form as their owner, which frees them.
-    TClipForm *ClipForm = nullptr;
-    TCoordSystemDialog *CoordSystemDialog = nullptr;
-    TPainterSelectForm *PainterSelectForm = nullptr;
-    TBarDisplayer *BarDisplayer = nullptr;
-    TValueRangeForm *ValueRangeForm = nullptr;
-    TColourLegend *ColourLegendWindow = nullptr;
 
     // Published methods, in their declared order. Message handlers get a copy of the message.
     void FormDestroy(formlib::TComponent *Sender);
@@ -88,31 +58,43 @@ public:
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
 
-    // Operations of the view (input, camera, device, painter choice).
-    // The camera: the matrices and what the mouse does to them; each frame takes its world transform.
-    TCamera &Camera() { return camera_; }
+    // The view's operations (view/view.h), over the form's state.
+    TExtendedCubrix *Scene() const override { return SceneBuilder; }
+    TCamera &Camera() override { return camera_; }
+    const TDeviceSession &DeviceSession() const override { return device_; }
+    const TPainterSet &PainterSet() const override { return painters_; }
+    IBarPainter *ActivePainter() const override { return painters_.Active(); }
+    bool Constructed() const override { return MainFormConstructed; }
+    void StopNavigation() override;
+    // framing.cpp; nothing changes while no bar is drawn.
+    void FitToBars() override;
+    void SetUpDevice() override;
+    void TearDownDevice() override;
+    void ActivatePainter(int32_t Index) override;
+    // A plug-in's QueryInterface is asked here, once; a fault in it drops the painter. The painter choice uses
+    // it; so does a program that draws with a painter of its own (the benchmark).
+    void UseScenePainter(IBarPainter *painter) override;
+    IDirectDrawSurface7 *ReplacePrimarySurface(IDirectDrawSurface7 *surface) override;
+    // The registry's value is read by ReadDrawingMode.
+    void SetDrawingMode(bool efficient) override;
+    bool EfficientMode() const override { return Render.Efficient != 0; }
+    const TRenderThread *CurrentRenderThread() const override { return Render.RenderThread; }
+    // Set-up, tear-down and the destruction stop the render thread the same way.
+    void StartRenderThread() override;
+    void StopRenderThread() override;
+    void StopFrames() override;
+    bool FramesStopped() const override { return Render.StopRendering != 0; }
+    // Beside RenderFrame (render_frame.cpp).
+    HRESULT DrawFrame() override;
+    bool InFrame() const override { return Render.FrameInProgress; }
+    DWORD LastFrameMs() const override { return Render.Idle.LastFrameMs(); }
+    void ForgetLastFrameTime() override { Render.Idle.FrameTook(kNoFrameTime); }
+
     // A mouse or key message as camera calls, with the cursor, the capture and the pick that follow; false
     // for another message (navigation.cpp). The input handlers above all come here.
     bool Input(formlib::TMessage &Message);
-    // Ends what the mouse does, as a release would.
-    void StopNavigation();
-    // The cursor of each navigation mode.
-    static int16_t CursorFor(TCamera::TMode mode);
-    // The fit that centres the drawn bars and shows them all at the present rotation; zoom and pan are
-    // undone (framing.cpp). Nothing changes while no bar is drawn.
-    void FitToBars();
-    // The device made (again) for the active painter; a painter that faults on its way in is dropped and
-    // the device is made for the default painter.
-    void SetUpDevice();
-    void TearDownDevice();
-    void ActivatePainter(int32_t Index);
-    // The painter set's active painter, or null when there is no such entry.
-    IBarPainter *ActivePainter() const { return painters_.Active(); }
-    // The device and the painters as they are, for reading.
-    const TDeviceSession &DeviceSession() const { return device_; }
-    const TPainterSet &PainterSet() const { return painters_; }
-    // True from the end of the constructor on.
-    bool Constructed() const { return MainFormConstructed; }
+    // Stops the render thread, makes the device again for the size change waiting and starts a new one.
+    void RebuildDevice();
 
     // What the colour legend shows (colour_legend.cpp): a key that changes with the scene, the painter and
     // the device; the rows for the shown bars' values, false while the painter cannot be asked (in a frame).
@@ -128,30 +110,13 @@ public:
     void ShowPainterMessages();
     static constexpr UINT_PTR kPainterFailureTimer = 0x43425846;
 
-    // The scene's painter, and the decisions that follow from which painter it is (a plug-in's QueryInterface
-    // is asked here, once; a fault in it drops the painter). The painter choice uses it; so does a program
-    // that draws with a painter of its own (the benchmark).
-    void UseScenePainter(IBarPainter *painter);
-    // The few writes other folders make, each through the operation that keeps the rest consistent.
-    // The drawing mode for the coming frames (the registry's value is read by ReadDrawingMode); a new mode
-    // draws its first frame whatever else stayed the same.
-    void SetDrawingMode(bool efficient);
-    // The render thread stopped and gone (set-up, tear-down and the destruction do it the same way).
-    void StopRenderThread();
-    // Stops the render thread, makes the device again for the size change waiting and starts a new one.
-    void RebuildDevice();
-    // No frame draws any more, also from a frame request that is already waiting.
-    void StopFrames();
-    // Puts a surface in the place of the primary one, which the caller keeps: a wrapper that watches or
-    // fails the copies to the screen. Returns the surface it replaced.
-    IDirectDrawSurface7 *ReplacePrimarySurface(IDirectDrawSurface7 *surface);
-
     // The form's state, grouped by what uses it; every field keeps its declared name.
 
     // The scene, with the form's one reference.
     TExtendedCubrix *SceneBuilder = nullptr;
 
-    // The frames (render_frame.cpp, render_thread.cpp, idle_frames.cpp).
+    // The frames (render_frame.cpp, form_device.cpp, idle_frames.cpp); the render thread reads them through
+    // FramesStopped and EfficientMode.
     struct TRenderState {
         TRenderThread *RenderThread = nullptr;
         // Read by the render thread on every pass without a lock.

@@ -44,7 +44,7 @@ WPARAM MouseKeysOf(formlib::TShiftState shift) {
 
 }  // namespace
 
-int16_t TMainForm::CursorFor(TCamera::TMode mode) {
+int16_t TView::CursorFor(TCamera::TMode mode) {
     switch (mode) {
     case TCamera::Rotating: return crRotate;
     case TCamera::Zooming: return crZoom;

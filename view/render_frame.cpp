@@ -34,6 +34,8 @@ TFrameInputs FrameInputsOf(TMainForm &form) {
 
 }  // namespace
 
+HRESULT TMainForm::DrawFrame() { return RenderFrame(this); }
+
 HRESULT RenderFrame(TMainForm *form) {
     const RECT clientRect = {0, 0, form->ClientWidth(), form->ClientHeight()};
     if (!form->device_.DeviceReady() || form->Render.StopRendering != 0) return E_FAIL;

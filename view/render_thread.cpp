@@ -1,8 +1,7 @@
 #include "view/render_thread.h"
 
-#include "view/render_frame.h"
 #include "view/frame_pacing.h"
-#include "view/main_form.h"
+#include "view/view.h"
 
 namespace {
 // What the user-interface thread has waiting besides the frame request: input, painting, timers, posted
@@ -14,7 +13,7 @@ bool MessagesWaiting() {
 }  // namespace
 
 // Made suspended and started here, so the loop never runs before Form is set.
-TRenderThread::TRenderThread(TMainForm *form) : formlib::TThread(true), Form(form) { Start(); }
+TRenderThread::TRenderThread(TView *form) : formlib::TThread(true), Form(form) { Start(); }
 
 TRenderThread::~TRenderThread() {
     Terminate();
@@ -23,7 +22,7 @@ TRenderThread::~TRenderThread() {
 
 void TRenderThread::Execute() {
     TFramePacer pacer;
-    while (!Terminated() && Form->Render.StopRendering == 0) {
+    while (!Terminated() && !Form->FramesStopped()) {
         bool drawn = true;
         Synchronize([this, &drawn] { drawn = DrawFrame(); });
         // Put off: the user-interface thread serves what waits meanwhile, then is asked again.
@@ -32,13 +31,13 @@ void TRenderThread::Execute() {
             continue;
         }
         // The default mode draws without pause; the efficient one no faster than the display shows.
-        if (Form->Render.Efficient != 0) pacer.WaitForNextFrame();
+        if (Form->EfficientMode()) pacer.WaitForNextFrame();
     }
 }
 
 bool TRenderThread::DrawFrame() {
     // Bounded, so a window that never stops asking to be painted cannot stop the view.
-    if (MessagesWaiting() && Form->Render.StopRendering == 0) {
+    if (MessagesWaiting() && !Form->FramesStopped()) {
         const DWORD now = GetTickCount();
         if (!puttingOff_) {
             puttingOff_ = true;
@@ -47,6 +46,6 @@ bool TRenderThread::DrawFrame() {
         if (now - putOffSince_ < kInputFirstMs) return false;
     }
     puttingOff_ = false;
-    RenderFrame(Form);
+    Form->DrawFrame();
     return true;
 }

@@ -4,17 +4,17 @@
 
 #include "formlib/formlib.h"
 
-class TMainForm;
+class TView;
 
 class TRenderThread : public formlib::TThread {
 public:
-    // Starts running at once; form is not owned.
-    explicit TRenderThread(TMainForm *form);
+    // Starts running at once; form (the main form, through the view's operations) is not owned.
+    explicit TRenderThread(TView *form);
     // Stops and waits while Execute is still this class's: a thread not yet scheduled when the base
     // destructor runs would otherwise start the base's pure Execute.
     ~TRenderThread() override;
 
-    TMainForm *const Form;
+    TView *const Form;
 
     // How long a frame may be put off for the messages waiting on the user-interface thread.
     static constexpr DWORD kInputFirstMs = 100;

@@ -142,7 +142,7 @@ TEST_F(Clipping, GroupBoxAndItsLabelsShowTheFaceColourAndReadableText) {
 }
 
 TEST_F(Clipping, CheckBoxSwitchesTheGroupWithItsLabelsAndEditsAndClipsNothing) {
-    form_->SceneBuilder->SetClipping(-1, -1, -1, 1, 1, 1);
+    form_->Scene()->SetClipping(-1, -1, -1, 1, 1, 1);
     for (bool on : {true, false, true}) {
         SCOPED_TRACE(on ? "ticked" : "cleared");
         Press(dialog_->BarClippingCheckBox);
@@ -158,7 +158,7 @@ TEST_F(Clipping, ApplyWithTheBoxClearedResetsWhateverTheEditsHold) {
     MsgBoxWatcher reports;
     Apply();
     EXPECT_EQ(Scene().clipping, 0) << "also when nothing was clipped";
-    form_->SceneBuilder->SetClipping(-1, -1, -1, 1, 1, 1);
+    form_->Scene()->SetClipping(-1, -1, -1, 1, 1, 1);
     Type({"not", "a", "", "number", "1", "2"});
     Apply();
     EXPECT_EQ(Scene().clipping, 0);
@@ -179,7 +179,7 @@ TEST_F(Clipping, ApplyHandsTheSixBoundsAsSinglesInTheirOrder) {
     TickBox();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.minX);
-        form_->SceneBuilder->ResetClipping();
+        form_->Scene()->ResetClipping();
         Type(c.typed);
         Apply();
         EXPECT_EQ(Scene().clipping, 1);
@@ -208,7 +208,7 @@ TEST_F(Clipping, BadInputIsReportedByItsFieldAndNothingIsApplied) {
         {{"-2", "-2", "1.00000001", "2", "2", "1"}, "min Z (1.00000001) must be less than max Z (1)"},
         {{"9", "9", "9", "1", "1", "1"}, "min X (9) must be less than max X (1)"},
     };
-    form_->SceneBuilder->SetClipping(-9, -9, -9, 9, 9, 9);
+    form_->Scene()->SetClipping(-9, -9, -9, 9, 9, 9);
     TickBox();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reported);

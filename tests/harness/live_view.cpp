@@ -108,20 +108,20 @@ void ClearTwinLog() {
 }
 
 // ---- scene and painters -------------------------------------------------------------------------------
-void Import(TMainForm *form, const std::vector<Bar> &bars) {
+void Import(TView *form, const std::vector<Bar> &bars) {
     BarColumns matrix;
     for (const Bar &b : bars) matrix.Add(b.minX, b.minY, b.minZ, b.maxX, b.maxY, b.maxZ, b.value);
-    form->SceneBuilder->ImportData(matrix.Matrix());
+    form->Scene()->ImportData(matrix.Matrix());
 }
 
-int PainterIndex(const TMainForm *form, const std::string &name) {
+int PainterIndex(const TView *form, const std::string &name) {
     for (uint32_t i = 0; i < form->PainterSet().PainterCount(); ++i)
         if (name == form->PainterSet().Painter(i)->GetName()) return static_cast<int>(i);
     return -1;
 }
 
-const TExtendedCubrix *Scene(const TMainForm *form) { return form->SceneBuilder; }
-IBarPainter *ScenePainter(const TMainForm *form) { return Scene(form)->painter; }
+const TExtendedCubrix *Scene(const TView *form) { return form->Scene(); }
+IBarPainter *ScenePainter(const TView *form) { return Scene(form)->painter; }
 
 // ---- the fixture --------------------------------------------------------------------------------------
 void LiveView::SetUp() {
@@ -138,7 +138,7 @@ void LiveView::TearDown() {
 void LiveView::MakeForm() {
     formlib::Free(form_);
     form_ = nullptr;
-    form_ = new TMainForm(nullptr);
+    form_ = MakeMainForm();
 }
 
 void LiveView::ShowForm() {

@@ -10,7 +10,7 @@
 
 #include "tests/harness/host_driver.h"
 #include "scene/extended_cubrix.h"
-#include "view/main_form.h"
+#include "view/view.h"
 
 namespace harness {
 
@@ -36,12 +36,12 @@ void ClearTwinLog();
 struct Bar {
     double minX, minY, minZ, maxX, maxY, maxZ, value;
 };
-void Import(TMainForm *form, const std::vector<Bar> &bars);
+void Import(TView *form, const std::vector<Bar> &bars);
 
 // The first index of the painter of that name, -1 when none.
-int PainterIndex(const TMainForm *form, const std::string &name);
-IBarPainter *ScenePainter(const TMainForm *form);
-const TExtendedCubrix *Scene(const TMainForm *form);
+int PainterIndex(const TView *form, const std::string &name);
+IBarPainter *ScenePainter(const TView *form);
+const TExtendedCubrix *Scene(const TView *form);
 
 // A main form made as the library makes it, destroyed after the test.
 class LiveView : public ::testing::Test {
@@ -58,7 +58,7 @@ protected:
     // A window of this process as it is on the screen, read once the device has done all it was asked.
     ClientPicture Grab(HWND window) const;
 
-    TMainForm *form_ = nullptr;
+    TView *form_ = nullptr;
 };
 
 // The same with the form made before each test and its window at hand; a capture a test left (a drag it did

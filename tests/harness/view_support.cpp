@@ -5,7 +5,7 @@
 #include "runtime/graphics_binding.h"
 #include "tests/harness/matrix.h"
 #include "view/d3d_init.h"
-#include "view/main_form.h"
+#include "view/view.h"
 
 bool BindRunnableD3DX() {
     if (D3DXBound()) return true;
@@ -19,7 +19,7 @@ void StartSystemWithoutPlugins() {
     StartSystemIn(harness::TestProgramFolder() + "..\\runnable\\", harness::TestProgramFolder() + "no such folder\\");
 }
 
-void Turn(TMainForm &form, float angle) {
+void Turn(TView &form, float angle) {
     // The next frame takes the camera's view to the device.
     form.Camera().SetRotation(harness::AboutVertical(angle));
 }

@@ -17,9 +17,9 @@ bool BindRunnableD3DX();
 // not exist); the test registers painters of its own after it.
 void StartSystemWithoutPlugins();
 
-class TMainForm;
+class TView;
 // The view turned about its vertical axis by angle (radians), as a drag does: a new rotation on the device.
-void Turn(TMainForm &form, float angle);
+void Turn(TView &form, float angle);
 
 // The five places of a form, made as the form makes them and released in the form's order when the test ends.
 struct Environment {

@@ -13,10 +13,9 @@
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
-#include "view/render_frame.h"
 #include "view/drawing_mode.h"
 #include "view/idle_frames.h"
-#include "view/main_form.h"
+#include "view/view.h"
 #include "tests/harness/test_window.h"
 #include "tests/harness/view_support.h"
 
@@ -57,36 +56,36 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(D3DXBound()); }
     void TearDown() override { form_.reset(); }
-    TMainForm &Shown() {
-        form_.reset(new TMainForm(nullptr));
+    TView &Shown() {
+        form_.reset(MakeMainForm());
         form_->Show();
         TestWindow::Pump();
         return *form_;
     }
     // The form's copies to the screen counted: one for each frame drawn.
-    LostSurface &CountCopies(TMainForm &form) {
+    LostSurface &CountCopies(TView &form) {
         copies_.reset(new LostSurface(form.ReplacePrimarySurface(nullptr)));
         form.ReplacePrimarySurface(copies_.get());
         return *copies_;
     }
     // Two bars, imported into the form's scene.
-    void ImportTwoBars(TMainForm &form) {
+    void ImportTwoBars(TView &form) {
         static const double columns[7][2] = {{0, 2}, {0, 0}, {0, 0}, {1, 3}, {1, 1}, {1, 1}, {10, 20}};
         double *pointers[7];
         for (int c = 0; c < 7; ++c) pointers[c] = const_cast<double *>(columns[c]);
         const BarMatrix matrix = {2, 7, pointers};
-        ASSERT_EQ(form.SceneBuilder->ImportData(&matrix), 1);
+        ASSERT_EQ(form.Scene()->ImportData(&matrix), 1);
     }
     // Outlives the form, which releases it.
     std::unique_ptr<LostSurface> copies_;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TView> form_;
 };
 
 // Frames are called here directly, between two message pumps, so the render thread's requests wait.
 TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
-    auto *scene = form.SceneBuilder;
+    auto *scene = form.Scene();
     const double columns[7][2] = {{0, 2}, {0, 0}, {0, 0}, {1, 3}, {1, 1}, {1, 1}, {10, 20}};
     double *pointers[7];
     for (int c = 0; c < 7; ++c) pointers[c] = const_cast<double *>(columns[c]);
@@ -119,7 +118,7 @@ TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
         SCOPED_TRACE(step.what);
         step.change();
         const int paints = painter.paints;
-        EXPECT_EQ(RenderFrame(&form), D3D_OK);
+        EXPECT_EQ(form.DrawFrame(), D3D_OK);
         EXPECT_EQ(painter.paints - paints, step.drawn ? 2 : 0);
         ValidateRect(form.Handle(), nullptr);
     }
@@ -127,7 +126,7 @@ TEST_F(EfficientFrames, AFrameLikeTheLastIsSkippedUntilSomethingChanges) {
     form.SetDrawingMode(false);
     for (int i = 0; i < 2; ++i) {
         const int paints = painter.paints;
-        EXPECT_EQ(RenderFrame(&form), D3D_OK);
+        EXPECT_EQ(form.DrawFrame(), D3D_OK);
         EXPECT_EQ(painter.paints - paints, 2);
     }
     form.UseScenePainter(before);
@@ -150,11 +149,11 @@ public:
 // A pure painter's view (the built-in one, or a plug-in that says so) is drawn again only when something
 // changed: its Paint runs only when the scene, the painter or the device did.
 TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
     CountCopies(form);
     ImportTwoBars(form);
-    IBarPainter *before = form.SceneBuilder->painter;
+    IBarPainter *before = form.Scene()->painter;
     PurePainter pure;
     form.UseScenePainter(&pure);
     EXPECT_EQ(pure.queries, 1) << "asked once, when it is put to use";
@@ -171,7 +170,7 @@ TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
         {"turned",
          [&] { Turn(form, 0.2f); },
          true, 0},
-        {"selected", [&] { form.SceneBuilder->SetSelected(1); }, true, 2},
+        {"selected", [&] { form.Scene()->SetSelected(1); }, true, 2},
         {"the device made anew",
          [&] {
              form.TearDownDevice();
@@ -190,7 +189,7 @@ TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
         {"the built-in painter, some time without change",
          [&] {
              form.UseScenePainter(before);
-             EXPECT_EQ(RenderFrame(&form), D3D_OK);
+             EXPECT_EQ(form.DrawFrame(), D3D_OK);
              Sleep(kIdleRedrawMs + 50);
          },
          false, 0},
@@ -200,7 +199,7 @@ TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
         step.change();
         const long blts = copies_->Blts;
         const int paints = pure.paints;
-        EXPECT_EQ(RenderFrame(&form), D3D_OK);
+        EXPECT_EQ(form.DrawFrame(), D3D_OK);
         EXPECT_EQ(copies_->Blts - blts, step.drawn ? 1 : 0);
         EXPECT_EQ(pure.paints - paints, step.paints);
         ValidateRect(form.Handle(), nullptr);
@@ -211,27 +210,27 @@ TEST_F(EfficientFrames, APurePaintersViewIsNotRedrawnWhileNothingChanges) {
 
 // Another painter's view is drawn again now and then, but such frames take at most a quarter of the time.
 TEST_F(EfficientFrames, ASlowPaintersIdleRedrawTakesAQuarterOfTheTimeAtMost) {
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
     ImportTwoBars(form);
-    IBarPainter *before = form.SceneBuilder->painter;
+    IBarPainter *before = form.Scene()->painter;
     CountingPainter slow("slow", nullptr, 60);  // a frame of its two bars takes 120 ms or more
     form.UseScenePainter(&slow);
     form.SetDrawingMode(true);
     const DWORD started = GetTickCount();
-    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_EQ(form.DrawFrame(), D3D_OK);
     ASSERT_EQ(slow.paints, 2);
     const DWORD took = GetTickCount() - started;
     ASSERT_GE(took, 110u);
     // The rule is the frame's length as the view measured it; the test's own clock also counts its calls.
-    const DWORD measured = form.Render.Idle.LastFrameMs();
+    const DWORD measured = form.LastFrameMs();
     ASSERT_GE(measured, 110u);
     ASSERT_LE(measured, took);
     ValidateRect(form.Handle(), nullptr);
     // Past kIdleRedrawMs, but within four times the frame (checked only when this thread got here in time).
     Sleep(kIdleRedrawMs + 20);
     const DWORD at = GetTickCount() - started;
-    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_EQ(form.DrawFrame(), D3D_OK);
     if (at < 4 * measured)
         EXPECT_EQ(slow.paints, 2) << "redrawn " << at << " ms after a frame of " << measured << " ms";
     else
@@ -242,7 +241,7 @@ TEST_F(EfficientFrames, ASlowPaintersIdleRedrawTakesAQuarterOfTheTimeAtMost) {
         Sleep(20);
         ValidateRect(form.Handle(), nullptr);
         redrawn = GetTickCount();
-        RenderFrame(&form);
+        form.DrawFrame();
     }
     EXPECT_EQ(slow.paints, 4) << "redrawn at last";
     EXPECT_GE(redrawn - started, 4 * measured);

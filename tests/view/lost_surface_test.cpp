@@ -12,7 +12,6 @@
 
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
-#include "view/render_frame.h"
 #include "view/drawing_mode.h"
 #include "tests/harness/lost_surface.h"
 #include "tests/harness/window_helpers.h"
@@ -80,7 +79,7 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         lost_.reset(new LostSurface(real));
         form_->ReplacePrimarySurface(lost_.get());
         lost_->Lost = true;
-        TRenderThread *thread = form_->Render.RenderThread;
+        const TRenderThread *thread = form_->CurrentRenderThread();
 
         // A new scene while lost: one red bar above the centre, which no frame can bring to the screen.
         Import(form_, {{-1, 1.5, -1, 1, 3.5, 1, 0}});
@@ -91,9 +90,9 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
         std::printf("%s: %ld copies refused in %lu ms while lost\n", c.name, lost_->Blts - bltsBefore,
                     static_cast<unsigned long>(GetTickCount() - lostAt));
         // Two frames in a row: a failed frame does not count as drawn.
-        EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
-        EXPECT_EQ(RenderFrame(form_), DDERR_SURFACELOST);
-        EXPECT_EQ(form_->Render.RenderThread, thread);
+        EXPECT_EQ(form_->DrawFrame(), DDERR_SURFACELOST);
+        EXPECT_EQ(form_->DrawFrame(), DDERR_SURFACELOST);
+        EXPECT_EQ(form_->CurrentRenderThread(), thread);
         EXPECT_TRUE(form_->DeviceSession().DeviceReady()) << "a lost surface does not take the device down";
         EXPECT_EQ(CaptionFromAnotherThread(form_->Handle(), 5000), kMainFormCaption) << "the window answers";
         const ClientPicture whileLost = Grab(form_->Handle());
@@ -122,7 +121,7 @@ TEST_F(LostSurfaces, FramesFailQuietlyUntilTheNextSizeMessageRemakesTheSurfaces)
             << "the picture comes back with the scene handed over while lost; centre top "
             << back.At(back.Width() / 2, back.Height() / 4).r << "," << back.At(back.Width() / 2, back.Height() / 4).g
             << "," << back.At(back.Width() / 2, back.Height() / 4).b;
-        EXPECT_EQ(RenderFrame(form_), D3D_OK);
+        EXPECT_EQ(form_->DrawFrame(), D3D_OK);
         EXPECT_EQ(lost_->CallsAfterRelease, 0) << "nothing used the lost surface after letting it go";
         EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
 

@@ -20,9 +20,7 @@
 #include "painters/painter_select.h"
 #include "scene/extended_cubrix.h"
 #include "view/cursor_slots.h"
-#include "view/render_frame.h"
-#include "view/main_form.h"
-#include "view/render_thread.h"
+#include "view/view.h"
 #include "tests/harness/test_window.h"
 #include "tests/harness/view_support.h"
 
@@ -56,7 +54,7 @@ bool IsIdentity(const D3DMATRIX &m) {
 
 bool SameMatrix(const D3DMATRIX &a, const D3DMATRIX &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-IBarPainter *ScenePainter(TMainForm &form) { return form.SceneBuilder->painter; }
+IBarPainter *ScenePainter(TView &form) { return form.Scene()->painter; }
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -75,18 +73,18 @@ protected:
     }
     // Destroys the form; one without a ready device gives back the DirectDraw objects it kept.
     void Destroy() { form_.reset(); }
-    TMainForm &Make() {
-        form_.reset(new TMainForm(nullptr));
+    TView &Make() {
+        form_.reset(MakeMainForm());
         return *form_;
     }
     // Shows the form without a modal loop: its first size message sets the device up.
-    TMainForm &Shown() {
-        TMainForm &form = Make();
+    TView &Shown() {
+        TView &form = Make();
         form.Show();
         TestWindow::Pump();
         return form;
     }
-    void Size(TMainForm &form, WPARAM type) {
+    void Size(TView &form, WPARAM type) {
         RECT r;
         GetClientRect(form.Handle(), &r);
         SendMessageA(form.Handle(), WM_SIZE, type, MAKELPARAM(r.right, r.bottom));
@@ -101,25 +99,25 @@ protected:
     ScopedActivePainter stored_;  // put back as the test found it
     MsgBoxWatcher boxes_;
     std::vector<std::string> expectedBoxes_;
-    std::unique_ptr<TMainForm, formlib::TFreeComponent> form_;
+    std::unique_ptr<TView, formlib::TFreeComponent> form_;
 };
 
 TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
-    TMainForm &form = Make();
+    TView &form = Make();
     EXPECT_TRUE(form.Constructed());
     // The camera's own start is camera_test's; the form's cursor for each mode is its own.
     EXPECT_TRUE(IsIdentity(form.Camera().World()));
-    EXPECT_EQ(TMainForm::CursorFor(TCamera::Idle), -2);
-    EXPECT_EQ(TMainForm::CursorFor(TCamera::Rotating), 100);
-    EXPECT_EQ(TMainForm::CursorFor(TCamera::Zooming), 101);
-    EXPECT_EQ(TMainForm::CursorFor(TCamera::Picking), 102);
+    EXPECT_EQ(TView::CursorFor(TCamera::Idle), -2);
+    EXPECT_EQ(TView::CursorFor(TCamera::Rotating), 100);
+    EXPECT_EQ(TView::CursorFor(TCamera::Zooming), 101);
+    EXPECT_EQ(TView::CursorFor(TCamera::Picking), 102);
     EXPECT_TRUE(form.DeviceSession().FirstSetupPending());
     EXPECT_FALSE(form.DeviceSession().DeviceReady());
-    EXPECT_EQ(form.Render.StopRendering, 0);
-    EXPECT_EQ(form.Render.RenderThread, nullptr);
+    EXPECT_FALSE(form.FramesStopped());
+    EXPECT_EQ(form.CurrentRenderThread(), nullptr);
     EXPECT_EQ(form.DeviceSession().DirectDrawObject(), nullptr);
     EXPECT_EQ(form.DeviceSession().Device(), nullptr);
-    ASSERT_NE(form.SceneBuilder, nullptr);
+    ASSERT_NE(form.Scene(), nullptr);
     EXPECT_EQ(form.PainterSet().PainterCount(), 5u);
     // The four secondary windows belong to the form.
     const formlib::TComponent *windows[] = {form.ClipForm, form.CoordSystemDialog, form.PainterSelectForm,
@@ -230,7 +228,7 @@ TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {
         stored_.Remove();
         ASSERT_TRUE(c.store(stored_));
         const std::string before = StoredActivePainter();
-        TMainForm &form = Make();
+        TView &form = Make();
         EXPECT_EQ(form.PainterSet().ActivePainterIndex(), c.index);
         EXPECT_EQ(ScenePainter(form), form.PainterSet().Painter(c.index));
         EXPECT_EQ(StoredActivePainter(), before) << "the choice is not written back";
@@ -239,7 +237,7 @@ TEST_F(MainFormTest, StartUpPainterIsTheFirstExactMatchOfTheStoredName) {
 }
 
 TEST_F(MainFormTest, MessageMapKeepsSizeFromTheFormLibraryAndPassesMouseMoves) {
-    TMainForm &form = Shown();
+    TView &form = Shown();
     int resized = 0, moved = 0;
     form.OnResize = [&](formlib::TComponent *) { ++resized; };
     form.OnMouseMove = [&](formlib::TComponent *, formlib::TShiftState, int, int) { ++moved; };
@@ -250,11 +248,11 @@ TEST_F(MainFormTest, MessageMapKeepsSizeFromTheFormLibraryAndPassesMouseMoves) {
 }
 
 TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
-    ASSERT_NE(form.Render.RenderThread, nullptr);
+    ASSERT_NE(form.CurrentRenderThread(), nullptr);
     EXPECT_FALSE(form.DeviceSession().FirstSetupPending());
-    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_EQ(form.DrawFrame(), D3D_OK);
     D3DVIEWPORT7 viewport = {};
     form.DeviceSession().Device()->GetViewport(&viewport);
     EXPECT_EQ(static_cast<int>(viewport.dwWidth), form.ClientWidth());
@@ -262,11 +260,11 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
 
     Size(form, SIZE_MINIMIZED);
     EXPECT_FALSE(form.DeviceSession().DeviceReady());
-    EXPECT_EQ(form.Render.RenderThread, nullptr);
+    EXPECT_EQ(form.CurrentRenderThread(), nullptr);
     EXPECT_EQ(form.DeviceSession().Device(), nullptr);
     EXPECT_EQ(form.DeviceSession().PrimarySurface(), nullptr);
     EXPECT_NE(form.DeviceSession().DirectDrawObject(), nullptr) << "kept for the restoration";
-    EXPECT_EQ(RenderFrame(&form), E_FAIL);
+    EXPECT_EQ(form.DrawFrame(), E_FAIL);
 
     // A change while the device is down stays in the camera and reaches the next device.
     D3DMATRIX mirrored = form.Camera().CoordSystem();
@@ -275,7 +273,7 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
 
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
-    EXPECT_NE(form.Render.RenderThread, nullptr);
+    EXPECT_NE(form.CurrentRenderThread(), nullptr);
     D3DMATRIX world = {};
     form.DeviceSession().Device()->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     EXPECT_EQ(world._11, -1.0f);
@@ -284,7 +282,7 @@ TEST_F(MainFormTest, SizeMessagesRemakeTheDeviceAndMinimisingDropsIt) {
 
 TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
     ASSERT_TRUE(stored_.SetString("First painter"));
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_EQ(form.PainterSet().ActivePainterIndex(), 1);
     ASSERT_EQ(gFirst.events.size(), 1u);
     EXPECT_TRUE(gFirst.events[0].attach);
@@ -300,7 +298,7 @@ TEST_F(MainFormTest, ThePainterGetsEachDeviceAndGivesItBack) {
 
 TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
     ASSERT_TRUE(stored_.SetString("First painter"));
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
     IDirect3DDevice7 *device = form.DeviceSession().Device();
     form_.reset();
@@ -311,7 +309,7 @@ TEST_F(MainFormTest, DestroyingAReadyFormGivesTheDeviceBackAndReleasesAll) {
 
 TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
     ASSERT_TRUE(stored_.SetString("no such painter"));  // the product key must exist: the choice is written without creating it
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
     form.ActivatePainter(2);
     EXPECT_EQ(form.PainterSet().ActivePainterIndex(), 2);
@@ -331,7 +329,7 @@ TEST_F(MainFormTest, ActivatingAPainterRemakesTheDeviceAndStoresTheName) {
 }
 
 TEST_F(MainFormTest, HidingTheFormHidesTheInformationWindow) {
-    TMainForm &form = Shown();
+    TView &form = Shown();
     form.BarDisplayer->Show();
     ASSERT_TRUE(IsWindowVisible(form.BarDisplayer->Handle()));
     form.Hide();
@@ -343,13 +341,13 @@ TEST_F(MainFormTest, HidingTheFormHidesTheInformationWindow) {
 TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
     const GraphicsBinding saved = Graphics;
     Graphics.DirectDrawCreateEx = nullptr;
-    TMainForm &form = Shown();
+    TView &form = Shown();
     Graphics = saved;
     ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
     EXPECT_FALSE(form.DeviceSession().DeviceReady());
     EXPECT_FALSE(form.DeviceSession().FirstSetupPending());
-    EXPECT_NE(form.Render.RenderThread, nullptr) << "the thread runs also after a failed set-up";
-    EXPECT_EQ(RenderFrame(&form), E_FAIL);
+    EXPECT_NE(form.CurrentRenderThread(), nullptr) << "the thread runs also after a failed set-up";
+    EXPECT_EQ(form.DrawFrame(), E_FAIL);
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
     EXPECT_FALSE(form.DeviceSession().DeviceReady());
@@ -360,7 +358,7 @@ TEST_F(MainFormTest, FailedFirstSetUpIsReportedAndLaterSizesTryARestoration) {
 // had made and keeps the DirectDraw and Direct3D objects for the restorations.
 TEST_F(MainFormTest, EightBitDisplayFailsTheSetUpAndReleasesWhatItMade) {
     if (!std::getenv("CUBRIX_VIEW_ON_DEPTH8")) GTEST_SKIP() << "runs as view_main_form_depth8_test";
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(boxes_.WaitForCount(1, 10000));
     EXPECT_FALSE(form.DeviceSession().DeviceReady());
     EXPECT_NE(form.DeviceSession().DirectDrawObject(), nullptr);
@@ -368,7 +366,7 @@ TEST_F(MainFormTest, EightBitDisplayFailsTheSetUpAndReleasesWhatItMade) {
     EXPECT_EQ(form.DeviceSession().PrimarySurface(), nullptr);
     EXPECT_EQ(form.DeviceSession().BackSurface(), nullptr);
     EXPECT_EQ(form.DeviceSession().Device(), nullptr);
-    EXPECT_EQ(RenderFrame(&form), E_FAIL);
+    EXPECT_EQ(form.DrawFrame(), E_FAIL);
     Size(form, SIZE_RESTORED);
     ASSERT_TRUE(boxes_.WaitForCount(2, 10000));
     EXPECT_EQ(form.DeviceSession().PrimarySurface(), nullptr);

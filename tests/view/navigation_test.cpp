@@ -123,9 +123,9 @@ TEST_F(Navigation, ModeTable) {
         {"right press while panning", TCamera::Panning, Input::RightDown, TCamera::Panning},
         {"p while panning", TCamera::Panning, Input::TypeP, TCamera::Panning},
     };
-    const int16_t cursors[] = {TMainForm::CursorFor(TCamera::Idle), TMainForm::CursorFor(TCamera::Rotating),
-                               TMainForm::CursorFor(TCamera::Zooming), TMainForm::CursorFor(TCamera::Picking),
-                               TMainForm::CursorFor(TCamera::Panning)};
+    const int16_t cursors[] = {TView::CursorFor(TCamera::Idle), TView::CursorFor(TCamera::Rotating),
+                               TView::CursorFor(TCamera::Zooming), TView::CursorFor(TCamera::Picking),
+                               TView::CursorFor(TCamera::Panning)};
     EXPECT_EQ(cursors[0], formlib::crArrow);
     EXPECT_EQ(cursors[1], crRotate);
     for (const ModeCase &c : cases) {
@@ -168,7 +168,7 @@ TEST_F(Navigation, ModeTable) {
 TEST_F(Navigation, PickWithoutDeviceIsAMiss) {
     ASSERT_FALSE(form_->DeviceSession().DeviceReady());
     harness::Import(form_, {{-1, -1, -1, 1, 1, 1, 5}});
-    form_->SceneBuilder->SetSelected(0);
+    form_->Scene()->SetSelected(0);
     const EX_PICKINFO earlier{1, 2, 3, 4, 5, 6, 7, 8};
     form_->BarDisplayer->ShowBar(&earlier);
     Type('p');
@@ -190,7 +190,7 @@ TEST_F(Navigation, PickSelectsTheBarUnderThePointAndDescribesIt) {
     ASSERT_EQ(form_->Camera().Mode(), TCamera::Picking);
     LeftDown(client.right / 2, client.bottom / 2);
     EXPECT_EQ(form_->Camera().Mode(), TCamera::Idle);
-    EXPECT_EQ(form_->Cursor, TMainForm::CursorFor(TCamera::Idle));
+    EXPECT_EQ(form_->Cursor, TView::CursorFor(TCamera::Idle));
     EXPECT_EQ(harness::Scene(form_)->selected, 1);
     EXPECT_EQ(form_->BarDisplayer->HasBar, 1);
     const std::vector<std::string> texts = {Text(form_->BarDisplayer->minXvalue), Text(form_->BarDisplayer->minYvalue),

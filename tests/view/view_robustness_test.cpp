@@ -24,10 +24,8 @@
 #include "runtime/graphics_binding.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
-#include "view/render_frame.h"
 #include "view/drawing_mode.h"
-#include "view/main_form.h"
-#include "view/render_thread.h"
+#include "view/view.h"
 #include "tests/harness/test_window.h"
 #include "tests/harness/view_support.h"
 #include "tests/harness/window_helpers.h"
@@ -182,24 +180,24 @@ protected:
     }
 
     // efficient: the drawing mode from the first frame on.
-    TMainForm &Shown(bool efficient = false) {
-        form_.reset(new TMainForm(nullptr));
+    TView &Shown(bool efficient = false) {
+        form_.reset(MakeMainForm());
         form_->SetDrawingMode(efficient);
         form_->Show();
         TestWindow::Pump();
         return *form_;
     }
-    void Size(TMainForm &form, WPARAM type) {
+    void Size(TView &form, WPARAM type) {
         RECT r;
         GetClientRect(form.Handle(), &r);
         SendMessageA(form.Handle(), WM_SIZE, type, MAKELPARAM(r.right, r.bottom));
     }
-    void OneBar(TMainForm &form) {
-        ASSERT_EQ(form.SceneBuilder->ImportData(BarColumns({{-1, -1, -1, 1, 1, 1, 500}}).Matrix()), 1);
+    void OneBar(TView &form) {
+        ASSERT_EQ(form.Scene()->ImportData(BarColumns({{-1, -1, -1, 1, 1, 1, 500}}).Matrix()), 1);
     }
 
     ScopedActivePainter stored_;  // the stored choice, put back as the test found it
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TView> form_;
 };
 
 // A device the painter still holds cannot be released to a count of 0. A size message says so, counts the
@@ -216,7 +214,7 @@ TEST_F(ViewRobustness, APainterKeepingTheDeviceIsReportedAtTearDownAndAtCleanUp)
         SCOPED_TRACE(c.resize ? "size message" : "destruction");
         gKeeper.keepsDevices = true;
         MsgBoxWatcher boxes;
-        TMainForm &form = Shown();
+        TView &form = Shown();
         ASSERT_TRUE(form.DeviceSession().DeviceReady());
         ASSERT_EQ(form.PainterSet().Painter(form.PainterSet().ActivePainterIndex()), &gKeeper);
         if (c.resize) {
@@ -237,7 +235,7 @@ TEST_F(ViewRobustness, FailingD3DXInitialisationIsReportedAndTheViewStillDraws) 
     const D3DXInitializeProc saved = Graphics.D3DXInitialize;
     Graphics.D3DXInitialize = FailingInitialize;
     MsgBoxWatcher boxes;
-    form_.reset(new TMainForm(nullptr));
+    form_.reset(MakeMainForm());
     Graphics.D3DXInitialize = saved;
     ASSERT_TRUE(boxes.WaitForCount(1, 10000));
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Failed to initialize D3DX"});
@@ -263,7 +261,7 @@ bool WaitForFrameRequest() {
 
 TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop) {
     ASSERT_TRUE(stored_.SetString("Frame counter"));
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
     OneBar(form);
     form.StopRenderThread();
@@ -273,11 +271,11 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
     long maxFramesInStop = 0;
     double slowestStop = 0;
     for (int i = 0; i < kCycles; ++i) {
-        TRenderThread *thread = new TRenderThread(&form);
+        form.StartRenderThread();
         if (WaitForFrameRequest()) ++pendingAtStop;
         const long before = gCounter.frames;
         const auto t0 = std::chrono::steady_clock::now();
-        delete thread;  // serves the pending request during its wait
+        form.StopRenderThread();  // serves the pending request during its wait
         slowestStop = std::max(slowestStop, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         maxFramesInStop = std::max(maxFramesInStop, gCounter.frames - before);
     }
@@ -288,11 +286,11 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
     EXPECT_EQ(maxFramesInStop, 1) << "the pending frame is drawn, and nothing after the stop request";
 
     // After StopRendering a pending request no longer draws.
-    TRenderThread *last = new TRenderThread(&form);
+    form.StartRenderThread();
     ASSERT_TRUE(WaitForFrameRequest());
     form.StopFrames();
     const long before = gCounter.frames;
-    delete last;
+    form.StopRenderThread();
     EXPECT_EQ(gCounter.frames, before);
 }
 
@@ -301,7 +299,7 @@ TEST_F(ViewRobustness, ThousandStartsAndStopsWithAFrameRequestPendingAtEachStop)
 // up, inside a frame, or while a message box of the system waits; and the view still draws at the end.
 TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) {
     ASSERT_TRUE(stored_.SetString("Message pumper"));
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(form.DeviceSession().DeviceReady());
     ASSERT_EQ(form.ActivePainter(), &gPumper);
     OneBar(form);
@@ -347,7 +345,7 @@ TEST_F(ViewRobustness, APainterThatPumpsMessagesNeverGetsAFrameWhereNoneMayRun) 
 // served before that frame begins.
 TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
     ASSERT_TRUE(stored_.SetString("Slow painter"));
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_EQ(form.ActivePainter(), &gSlow);
     OneBar(form);
     ASSERT_TRUE(PumpUntil([] { return gSlow.paints > 3; }, 10000)) << "frames run";
@@ -400,7 +398,7 @@ TEST_F(ViewRobustness, WaitingMessagesAreServedBeforeTheNextFrameBegins) {
 
 // ---- painters whose code faults ---------------------------------------------------------------------------
 
-int IndexOf(const TMainForm &form, const IBarPainter *painter) {
+int IndexOf(const TView &form, const IBarPainter *painter) {
     for (uint32_t i = 0; i < form.PainterSet().PainterCount(); ++i)
         if (form.PainterSet().Painter(i) == painter) return static_cast<int>(i);
     return -1;
@@ -408,12 +406,12 @@ int IndexOf(const TMainForm &form, const IBarPainter *painter) {
 
 // The form after a painter was dropped: the default painter active in the form and the scene, the device
 // made for it and ready, no frame left open, and frames that reach the screen.
-void ExpectDefaultPainterDrawing(TMainForm &form) {
+void ExpectDefaultPainterDrawing(TView &form) {
     EXPECT_EQ(form.PainterSet().ActivePainterIndex(), 0);
-    EXPECT_EQ(form.SceneBuilder->painter, form.PainterSet().Painter(0));
+    EXPECT_EQ(form.Scene()->painter, form.PainterSet().Painter(0));
     EXPECT_TRUE(form.DeviceSession().DeviceReady());
-    EXPECT_FALSE(form.Render.FrameInProgress);
-    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_FALSE(form.InFrame());
+    EXPECT_EQ(form.DrawFrame(), D3D_OK);
 }
 
 struct OperationFault {
@@ -433,7 +431,7 @@ TEST_P(PainterFault, InAttachOrPaintDropsThePainterForTheDefaultOne) {
     ASSERT_TRUE(stored_.SetString("Faulting painter"));
     gFaulting.FaultIn(c.where, c.throws);
     MsgBoxWatcher boxes;
-    TMainForm &form = Shown(c.efficient);
+    TView &form = Shown(c.efficient);
     OneBar(form);
     ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
     PumpingPainter::Pump(200);
@@ -467,14 +465,14 @@ TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOn
     ASSERT_TRUE(stored_.SetString("Faulting painter"));
     gFaulting.FaultIn(FaultingPainter::Detach, false);
     MsgBoxWatcher boxes;
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_EQ(form.ActivePainter(), &gFaulting);
     const int counter = IndexOf(form, &gCounter), faulting = IndexOf(form, &gFaulting);
     form.ActivatePainter(counter);
     ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000)) << "a message";
     EXPECT_EQ(form.ActivePainter(), &gCounter);
     EXPECT_TRUE(form.DeviceSession().DeviceReady());
-    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_EQ(form.DrawFrame(), D3D_OK);
     EXPECT_EQ(stored_.String(), "Frame counter");
 
     form.ActivatePainter(faulting);
@@ -492,7 +490,7 @@ TEST_F(ViewRobustness, AFaultLeavingAPainterChangesToTheChosenOneAndTheDroppedOn
 TEST_F(ViewRobustness, AFaultInTheNewPaintersNameKeepsTheStoredChoice) {
     ASSERT_TRUE(stored_.SetString("Frame counter"));
     MsgBoxWatcher boxes;
-    TMainForm &form = Shown();
+    TView &form = Shown();
     OneBar(form);
     gFaulting.FaultIn(FaultingPainter::Name, false);
     form.ActivatePainter(IndexOf(form, &gFaulting));
@@ -509,12 +507,12 @@ TEST_F(ViewRobustness, APainterWhoseNameFaultsAtStartIsNamedByItsLibraryAndNotCh
     ASSERT_TRUE(stored_.SetString("Faulting painter"));
     gFaulting.FaultIn(FaultingPainter::Name, false);
     MsgBoxWatcher boxes;
-    TMainForm &form = Shown();
+    TView &form = Shown();
     ASSERT_TRUE(boxes.WaitForCount(1, 10000));
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{"Painter \"view_robustness_test.exe\" failed and is not used any more"});
     EXPECT_EQ(form.PainterSet().ActivePainterIndex(), 0);
-    EXPECT_EQ(RenderFrame(&form), D3D_OK);
+    EXPECT_EQ(form.DrawFrame(), D3D_OK);
     form.ActivatePainter(IndexOf(form, &gFaulting));
     ASSERT_TRUE(boxes.WaitForCount(2, 10000));
     EXPECT_EQ(boxes.Texts()[1], boxes.Texts()[0]) << "refused when chosen";
