@@ -130,10 +130,24 @@ TEST_P(ResizeRaceE2E, HostsKeepAnsweringThroughResizesAtRandomMomentsOfLongFrame
         std::printf("host %zu: %d resizes\n", i, resizes[i]);
         EXPECT_GT(resizes[i], 0) << "host " << i;
         if (hung[i]) continue;
+        // The hosts open at one place, so their windows lie over each other, and a large one reaches past the
+        // screen's edge: the one looked at comes to the top at the screen's top left, its size kept, and only
+        // the corner's points that show it count (another test's window may lie over it).
+        SetWindowPos(views[i], HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
         ClientPicture picture;
+        int shownPoints = 0;
         const auto cornerDrawn = [&](const ClientPicture &p) {
             const RECT corner = p.Fraction(0.9, 0.9, 1.0, 1.0);
-            return Area(corner) > 0 && p.Count(corner, [&](const Colour &c) { return ColourNear(c, background, 0); }) == 0;
+            shownPoints = 0;
+            for (LONG y = corner.top; y < corner.bottom; y += 4)
+                for (LONG x = corner.left; x < corner.right; x += 4) {
+                    POINT at{x, y};
+                    ClientToScreen(views[i], &at);
+                    if (WindowFromPoint(at) != views[i]) continue;
+                    ++shownPoints;
+                    if (ColourNear(p.At(x, y), background, 0)) return false;
+                }
+            return shownPoints > 0;
         };
         const bool drawn = WaitForPicture(views[i], cornerDrawn, 60000, &picture);
         if (!drawn) {
@@ -142,7 +156,8 @@ TEST_P(ResizeRaceE2E, HostsKeepAnsweringThroughResizesAtRandomMomentsOfLongFrame
             InvalidateRect(views[i], nullptr, FALSE);
             const bool afterRepaint = WaitForPicture(views[i], cornerDrawn, 10000, nullptr);
             stopped(i, "left its window's corner undrawn after the last resize (" + std::to_string(picture.Width()) +
-                           " x " + std::to_string(picture.Height()) + "); after an invalidation it was " +
+                           " x " + std::to_string(picture.Height()) + ", " + std::to_string(shownPoints) +
+                           " of its points shown); after an invalidation it was " +
                            (afterRepaint ? "drawn" : "still undrawn"));
             continue;
         }
