@@ -436,17 +436,11 @@ bool KeysThroughX(const std::string &keys, bool press) {
     HWND foreground = GetForegroundWindow();
     const unsigned long xWindow = foreground ? XWindowOf(GetAncestor(foreground, GA_ROOT)) : 0;
     if (press && !xWindow) return false;
-    const std::string answer = TestProgramFolder() + "x_keys_" + std::to_string(GetCurrentProcessId()) + ".txt";
-    DeleteFileA(answer.c_str());
     const char *script = press ? "if [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$1\" ] && xdotool keydown $2; "
                                  "then r=x; else r=no; fi; echo $r >\"$3.tmp\"; mv \"$3.tmp\" \"$3\""
                                : "xdotool keyup $2; echo x >\"$3.tmp\"; mv \"$3.tmp\" \"$3\"";
-    if (!StartUnixShell(script, {std::to_string(xWindow), keys, UnixPath(answer)})) return false;
     std::string text;
-    // The shell's own process ends at once under Wine: the renamed file is what says it is done.
-    const bool answered = WaitUntil([&] { return ReadWholeFile(answer, text); }, 10000);
-    DeleteFileA(answer.c_str());
-    return answered && text.rfind("x", 0) == 0;
+    return RunUnixShell(script, {std::to_string(xWindow), keys}, 10000, text) && text.rfind("x", 0) == 0;
 }
 }  // namespace
 
@@ -821,6 +815,20 @@ bool StartUnixShell(const std::string &script, const std::vector<std::string> &a
     return true;
 }
 
+bool RunUnixShell(const std::string &script, std::vector<std::string> args, DWORD timeoutMs, std::string &answer) {
+    static int serial = 0;
+    const std::string file = TestProgramFolder() + "shell_answer_" + std::to_string(GetCurrentProcessId()) + "_" +
+                             std::to_string(++serial) + ".txt";
+    DeleteFileA(file.c_str());
+    args.push_back(UnixPath(file));
+    answer.clear();
+    if (!StartUnixShell(script, args)) return false;
+    // The shell's own process ends at once under Wine: the renamed file is what says it is done.
+    const bool answered = WaitUntil([&] { return ReadWholeFile(file, answer); }, timeoutMs);
+    DeleteFileA(file.c_str());
+    return answered;
+}
+
 unsigned long XWindowOf(HWND window) {
     return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window")));
 }
@@ -829,28 +837,21 @@ unsigned long XWindowOf(HWND window) {
 std::string ThreadBacktraces(DWORD pid, const std::string &program) {
     // Wine's debugger runs as a Unix command line: the test prefix turns it off for crashes, and only the
     // sections of process pid are kept from what "bt all" prints for every process.
-    static int serial = 0;
-    const std::string file = TestProgramFolder() + "backtraces_" + std::to_string(GetCurrentProcessId()) + "_" +
-                             std::to_string(++serial) + ".txt";
-    DeleteFileA(file.c_str());
     char hexPid[16];
     wsprintfA(hexPid, "%08x", static_cast<unsigned>(pid));
     const std::string script =
         "printf 'attach 0x%s\\nbt all\\ndetach\\nquit\\n' \"$1\" | WINEDLLOVERRIDES='mscoree,mshtml=' "
         "timeout 120 wine winedbg 2>&1 | awk -v p=\"in process $2\" "
-        "'/^Backtracing for thread/ { keep = index($0, p) > 0 } keep' >\"$3.tmp\"; "
+        "'/^Backtracing for thread/ { keep = index($0, p) > 0 } keep' >\"$4.tmp\"; "
         // The Unix side of the same threads (the X library, the GL driver), where gdb is at hand.
-        "if [ -n \"$4\" ] && command -v gdb >/dev/null; then for u in $(pgrep -f \"$4\"); do "
+        "if [ -n \"$3\" ] && command -v gdb >/dev/null; then for u in $(pgrep -f \"$3\"); do "
         "case $(cat /proc/$u/comm 2>/dev/null) in sh|timeout|gdb|awk|pgrep) continue;; esac; "
         "echo \"---- Unix process $u ----\"; timeout 60 gdb -p $u -batch -ex 'thread apply all bt 30' 2>&1 | "
-        "grep -E '^(Thread|#)'; done >>\"$3.tmp\"; fi; mv \"$3.tmp\" \"$3\"";
-    if (!StartUnixShell(script, {hexPid, std::string(hexPid).substr(4), UnixPath(file),
-                                 program.empty() ? std::string() : UnixPath(program)}))
-        return "(no debugger could be started)";
+        "grep -E '^(Thread|#)'; done >>\"$4.tmp\"; fi; mv \"$4.tmp\" \"$4\"";
     std::string text;
-    // The shell's own process ends at once under Wine: the renamed file is what says it is done.
-    if (!WaitUntil([&] { return ReadWholeFile(file, text); }, 150000)) return "(the debugger gave no answer)";
-    DeleteFileA(file.c_str());
+    if (!RunUnixShell(script, {hexPid, std::string(hexPid).substr(4), program.empty() ? std::string() : UnixPath(program)},
+                      150000, text))
+        return "(the debugger gave no answer)";
     return text.empty() ? "(no thread of process " + std::string(hexPid) + " was listed)" : text;
 }
 

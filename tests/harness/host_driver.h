@@ -227,6 +227,10 @@ std::string UnixPath(const std::string &path);
 // Starts script in a Unix /bin/sh with args as $1, $2, ...; false when it cannot be started. Under Wine the
 // shell's process ends at once for the caller: what the script leaves in a file says when it is done.
 bool StartUnixShell(const std::string &script, const std::vector<std::string> &args = {});
+// Runs the script with args and then an answer file's Unix path as its last argument, and waits up to timeoutMs
+// for the script to write that file (to the path with ".tmp" added, then renamed). False when no shell
+// started or no answer came.
+bool RunUnixShell(const std::string &script, std::vector<std::string> args, DWORD timeoutMs, std::string &answer);
 // The X window of a top-level window (Wine's X11 driver keeps it as a window property); 0 if none.
 unsigned long XWindowOf(HWND window);
 

@@ -184,4 +184,23 @@ TEST(DriverInputAcrossProcesses, KeysAndClicksReachAnotherProcess) {
     EXPECT_TRUE(p < ctrlR && ctrlR < click && click < q) << out;
 }
 
+// What a hung test prints: every thread of the one process asked for, none of another's.
+TEST(DriverDiagnosis, BacktracesListTheThreadsOfTheProcessAskedFor) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    HostProcess child;
+    ASSERT_TRUE(child.Start({"--gtest_filter=DriverInputChild.Recorder"}, {{kRecorderVariable, "1"}}, self));
+    HWND window = WaitForTopWindow(kRecorderCaption, child.Pid());
+    ASSERT_NE(window, nullptr) << child.Output();
+    const std::string traces = ThreadBacktraces(child.Pid(), "");
+    char mine[32], theirs[32];
+    wsprintfA(mine, "in process %04x", static_cast<unsigned>(GetCurrentProcessId()));
+    wsprintfA(theirs, "in process %04x", static_cast<unsigned>(child.Pid()));
+    EXPECT_NE(traces.find(std::string("Backtracing for thread")), std::string::npos) << traces;
+    EXPECT_NE(traces.find(theirs), std::string::npos) << traces;
+    EXPECT_EQ(traces.find(mine), std::string::npos) << traces;
+    TypeChar(window, 'q');
+    EXPECT_TRUE(child.WaitForExit()) << child.Output();
+}
+
 }  // namespace
