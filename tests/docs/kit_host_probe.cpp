@@ -63,8 +63,9 @@ int Probe(int argc, char **argv) {
     std::printf("%s", host.Output().c_str());
     std::fprintf(stderr, "%s", host.Errors().c_str());
     if (!ended) {
+        std::fprintf(stderr, "%s did not end after its view closed; its threads:\n%s\n", program.c_str(),
+                     ThreadBacktraces(host.Pid(), program).c_str());
         host.Kill();
-        std::fprintf(stderr, "%s did not end after its view closed\n", program.c_str());
         return 1;
     }
     if (!shown) {

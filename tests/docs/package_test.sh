@@ -76,11 +76,18 @@ done
 # Every thread of the prefix's Windows processes, as Wine's debugger shows them: "bt all" lists every
 # process once it is attached to one (the prefix's services.exe, always there).
 backtraces() {
-  local services
-  services=$(printf 'info proc\nquit\n' | timeout 60 wine winedbg 2>/dev/null | tr -d '\r' |
-             awk "/'services.exe'/ { print \$1; exit }")
+  local services p
+  # The Unix side first: which of the prefix's processes are there, and what each waits in.
+  for p in $(pgrep -f 'wine|\.exe'); do
+    { tr '\0' '\n' <"/proc/$p/environ" | grep -xF "WINEPREFIX=$WINEPREFIX" >/dev/null &&
+      ps -o pid=,ppid=,stat=,wchan:24=,etime=,args= -p "$p"; } 2>/dev/null
+  done
+  # The suite turns the debugger off for crashes; it is let run here.
+  services=$(printf 'info proc\nquit\n' | WINEDLLOVERRIDES='mscoree,mshtml=' timeout 60 wine winedbg 2>/dev/null |
+             tr -d '\r' | awk "/'services.exe'/ { print \$1; exit }")
   [ -n "$services" ] || { echo "(no process to show)"; return; }
-  printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$services" | timeout 120 wine winedbg 2>&1 | tr -d '\r'
+  printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$services" |
+    WINEDLLOVERRIDES='mscoree,mshtml=' timeout 120 wine winedbg 2>&1 | tr -d '\r'
 }
 # Wine's console output ends its lines with CR LF. Bounded: a program that does not end in 300 s (a run
 # takes seconds) is shown with the prefix's threads and fails.

@@ -636,9 +636,22 @@ bool HostProcess::Launch(const std::string &application, const std::string &comm
 }
 
 void HostProcess::Collect(HANDLE pipe, std::string *into, std::atomic<bool> *done) {
+    // Read while there is something to read, never waiting for the pipe's end: a process Wine starts from the
+    // host (a new session's own programs take its standard handles) can hold the other end long after the
+    // host has ended. Once the host has ended, all it wrote is in the pipe.
     char buffer[512];
-    DWORD n = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) break;  // every writer is gone
+        if (available == 0) {
+            const bool ended = process_ && WaitForSingleObject(process_, 0) != WAIT_TIMEOUT;
+            if (ended && PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available == 0) break;
+            if (available == 0) Sleep(5);
+            continue;
+        }
+        DWORD n = 0;
+        if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0)
+            break;
         std::lock_guard<std::mutex> lock(mutex_);
         into->append(buffer, n);
     }
