@@ -49,6 +49,9 @@ public:
     void SetWindow(const TWindow &window) { window_ = window; }
     // Where the drawn bars lie, false while none is drawn: a pan moves what lies at their centre's depth.
     std::function<bool(float lo[3], float hi[3])> DrawnBounds;
+    // The least view depth through toView (world and view composed) of a drawn bar's nearest corner, among
+    // the bars whose nearest corner lies at least `from` deep; false when there is none. Zooms stop there.
+    std::function<bool(const D3DMATRIX &toView, float from, float *depth)> NearestBarDepth;
 
     // The mouse. Press answers true when it is a pick at (x, y): picking ends with it, the caller picks.
     bool Press(TButton button, int x, int y, unsigned keys);
@@ -72,6 +75,26 @@ public:
     void MapAxes(const int32_t codes[3]);
     // Moves the scene by (dx, dy) pixels in the screen plane at the pan's depth.
     void Pan(int dx, int dy);
+
+    // camera_steps.cpp: the wheel, the keys and the preset views.
+    // A wheel turn of delta (WHEEL_DELTA a notch, forward zooms in) towards client point (x, y): the scene
+    // moves along the line of sight through that point by kWheelStep of the drawn bars' size per notch.
+    void Wheel(int delta, int x, int y);
+    // The + and - keys: one notch towards (+1) or away from (-1) the view's centre.
+    void ZoomKey(int direction);
+    // Turns the scene about the viewer's axes, as a drag would: right moves its front to the right, up moves
+    // it upwards (radians).
+    void TurnBy(float right, float up);
+    enum TPreset : uint8_t { FromAbove, FromNorth, FromEast, FromSouth, FromWest };
+    // The rotation that, after the coordinate system in use, shows the data (X east, Y north, Z up; Z down
+    // where the coordinate system draws it downwards) from that side, upright; a mirroring coordinate system
+    // stays one.
+    D3DMATRIX PresetRotation(TPreset preset) const;
+    void ViewFrom(TPreset preset) { rotation_ = PresetRotation(preset); }
+    // How near a zoom lets the nearest drawn bar come (view depth; the near plane lies at 1).
+    static constexpr float kNearestStop = 1.25f;
+    // A wheel notch's step as a part of the drawn bars' size.
+    static constexpr float kWheelStep = 0.1f;
 
     // F · C · R · T · P, each of F and P left out while it is the identity (C · R · T stays bit for bit).
     // Without D3DX the last composed one.
@@ -110,6 +133,10 @@ private:
     void RotateTo(int x, int y);
     void ZoomTo(unsigned keys, int x, int y);
     void PanTo(int x, int y);
+    // dz cut so that the nearest drawn bar ahead stays kNearestStop deep (only an approach is cut).
+    float LimitApproach(float dz);
+    // The drawn bars' diagonal in view units (the view's distance while none is drawn).
+    float SceneSize();
 
     TWindow window_;
     D3DMATRIX rotation_{}, rotationStep_{}, zoom_{}, zoomStep_{}, coordSystem_{}, world_{};

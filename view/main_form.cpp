@@ -14,6 +14,7 @@
 #include "runtime/message.h"
 #include "painters/painter_select.h"
 #include "view/cursor_slots.h"
+#include "view/nearest_bar.h"
 #include "view/render_thread.h"
 
 namespace {
@@ -36,6 +37,11 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
+        Publish("MenuTViewAboveClick", f, &TMainForm::MenuTViewAboveClick),
+        Publish("MenuTViewNorthClick", f, &TMainForm::MenuTViewNorthClick),
+        Publish("MenuTViewEastClick", f, &TMainForm::MenuTViewEastClick),
+        Publish("MenuTViewSouthClick", f, &TMainForm::MenuTViewSouthClick),
+        Publish("MenuTViewWestClick", f, &TMainForm::MenuTViewWestClick),
     };
 }
 
@@ -74,6 +80,11 @@ void TMainForm::FindComponents() {
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+    MenuTViewAbove = &Get<formlib::TMenuItem>("MenuTViewAbove");
+    MenuTViewNorth = &Get<formlib::TMenuItem>("MenuTViewNorth");
+    MenuTViewEast = &Get<formlib::TMenuItem>("MenuTViewEast");
+    MenuTViewSouth = &Get<formlib::TMenuItem>("MenuTViewSouth");
+    MenuTViewWest = &Get<formlib::TMenuItem>("MenuTViewWest");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -85,6 +96,10 @@ void TMainForm::ResetViewState() {
     // The camera starts as the identity view; a pan moves what lies at the drawn bars' depth.
     camera_.DrawnBounds = [this](float lo[3], float hi[3]) {
         return SceneBuilder && SceneBuilder->DrawnBounds(lo, hi);
+    };
+    // A zoom stops before the nearest drawn bar.
+    camera_.NearestBarDepth = [this](const D3DMATRIX &toView, float from, float *depth) {
+        return SceneBuilder && ::NearestBarDepth(*SceneBuilder, toView, from, depth);
     };
     Render.RenderThread = nullptr;
 }
@@ -121,6 +136,13 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_RBUTTONUP: FormRButtonUp(Message); return;
     case WM_MBUTTONDOWN: FormMButtonDown(Message); return;
     case WM_MBUTTONUP: FormMButtonUp(Message); return;
+    // The wheel, the arrow keys and Alt's menu opening go through the input; what it leaves, to the default.
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCOMMAND:
+        if (!Input(Message)) formlib::TForm::Dispatch(Message);
+        return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {
             ServePainterFailures();
