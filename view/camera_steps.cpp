@@ -1,5 +1,5 @@
 // The camera's steps beside the drags: the wheel's zoom towards the pointer, the keys' turns and zooms, the
-// preset views, and the limit that keeps every zoom in front of the nearest bar.
+// preset views, and the limit that keeps every zoom in front of the nearest bar and a bar in sight.
 #include <cmath>
 #include <cstring>
 
@@ -20,15 +20,16 @@ float Determinant(const float r[3][3]) {
 
 }  // namespace
 
-float TCamera::LimitApproach(float dz) {
-    if (!(dz < 0.0f) || !NearestBarDepth || !D3DXBound()) return dz;
+float TCamera::LimitApproach(float dz, float rx, float ry) {
+    if (!(dz < 0.0f) || !ZoomLimit || !D3DXBound()) return dz;
     D3DMATRIX toView;
     const D3DMATRIX view = ViewMatrix();
     Graphics.D3DXMatrixMultiply(&toView, &World(), &view);
-    float nearest = 0.0f;
-    if (!NearestBarDepth(toView, kNearestStop - kPassedMargin, &nearest)) return dz;
-    // A bar already at the stop lets the scene move away only.
-    return std::fmax(dz, std::fmin(0.0f, kNearestStop - nearest));
+    const TZoomLimit limit = ZoomLimit(toView, rx, ry, kNearestStop - kPassedMargin);
+    // A bar already at the stop, or none left in sight, lets the scene move away only.
+    if (limit.ahead) dz = std::fmax(dz, std::fmin(0.0f, kNearestStop - limit.nearest));
+    if (limit.seen) dz = std::fmax(dz, std::fmin(0.0f, limit.lastInSight));
+    return dz;
 }
 
 float TCamera::SceneSize() {
@@ -48,7 +49,7 @@ void TCamera::Wheel(int delta, int x, int y) {
     const D3DMATRIX p = ProjectionMatrix();
     const float rx = w > 0 ? (2.0f * x / w - 1.0f) / p._11 : 0.0f;
     const float ry = h > 0 ? (1.0f - 2.0f * y / h) / p._22 : 0.0f;
-    const float dz = LimitApproach(-kWheelStep * SceneSize() * static_cast<float>(delta) / WHEEL_DELTA);
+    const float dz = LimitApproach(-kWheelStep * SceneSize() * static_cast<float>(delta) / WHEEL_DELTA, rx, ry);
     // Along that line, so what lies under the pointer stays under it: depth into the zoom, across into the pan.
     Graphics.D3DXMatrixTranslation(&zoomStep_, 0.0f, 0.0f, dz);
     Graphics.D3DXMatrixMultiply(&zoom_, &zoom_, &zoomStep_);

@@ -14,7 +14,7 @@
 #include "runtime/message.h"
 #include "painters/painter_select.h"
 #include "view/cursor_slots.h"
-#include "view/nearest_bar.h"
+#include "view/zoom_limit.h"
 #include "view/render_thread.h"
 
 namespace {
@@ -97,9 +97,9 @@ void TMainForm::ResetViewState() {
     camera_.DrawnBounds = [this](float lo[3], float hi[3]) {
         return SceneBuilder && SceneBuilder->DrawnBounds(lo, hi);
     };
-    // A zoom stops before the nearest drawn bar.
-    camera_.NearestBarDepth = [this](const D3DMATRIX &toView, float from, float *depth) {
-        return SceneBuilder && ::NearestBarDepth(*SceneBuilder, toView, from, depth);
+    // A zoom stops before the nearest drawn bar, and while a bar is still in sight.
+    camera_.ZoomLimit = [this](const D3DMATRIX &toView, float rx, float ry, float from) {
+        return SceneBuilder ? ZoomLimitFor(*SceneBuilder, toView, rx, ry, from) : TZoomLimit{};
     };
     Render.RenderThread = nullptr;
 }

@@ -146,6 +146,24 @@ TEST_F(NavigationSteps, AZoomStopsBeforeTheNearestBarAndThePictureStaysFull) {
     }
 }
 
+TEST_F(NavigationSteps, AZoomTowardsTheGapBetweenTheBarsStopsWhileABarIsStillInSight) {
+    Fit();
+    // Between the bars (x 1030 to 1040), at the second one's front.
+    const ScreenPoint gap = Project(1035, 2010, 0);
+    const double depth = gap.w;
+    for (int i = 0; i < 60; ++i) WheelAt(int(std::lround(gap.x)), int(std::lround(gap.y)), WHEEL_DELTA);
+    EXPECT_LT(Project(1035, 2010, 0).w, depth / 2) << "it came nearer";
+    EXPECT_GE(NearestDepth(), TCamera::kNearestStop - 1e-3);
+    ClientPicture picture;
+    EXPECT_TRUE(WaitForPicture([](const ClientPicture &p) { return p.CountNonBlack(p.Fraction(0.1, 0.1, 0.9, 0.9)) > 0; },
+                               &picture))
+        << "a bar shows in the middle of the view";
+    // At the last bar in sight the wheel goes no further.
+    const D3DMATRIX stopped = form_->Camera().World();
+    WheelAt(int(std::lround(gap.x)), int(std::lround(gap.y)), WHEEL_DELTA);
+    ExpectMatrixNear(form_->Camera().World(), stopped, 1e-4f);
+}
+
 // The data's axes as the screen shows them after a preset: the rows of C · R.
 enum Dir { Right, Left, Up, Down, Into, OutOf };
 const char *const kDirNames[] = {"right", "left", "up", "down", "into the screen", "out of the screen"};
