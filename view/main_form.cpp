@@ -14,7 +14,6 @@
 #include "runtime/message.h"
 #include "painters/painter_select.h"
 #include "view/cursor_slots.h"
-#include "view/zoom_limit.h"
 #include "view/render_thread.h"
 
 namespace {
@@ -95,11 +94,11 @@ void TMainForm::ChooseStartPainter() {
 void TMainForm::ResetViewState() {
     // The camera starts as the identity view; a pan moves what lies at the drawn bars' depth.
     camera_.DrawnBounds = [this](float lo[3], float hi[3]) {
-        return SceneBuilder && SceneBuilder->DrawnBounds(lo, hi);
+        return SceneBuilder && zoomLimits_.Bounds(*SceneBuilder, lo, hi);
     };
     // A zoom stops before the nearest drawn bar, and while a bar is still in sight.
     camera_.ZoomLimit = [this](const D3DMATRIX &toView, float rx, float ry, float from) {
-        return SceneBuilder ? ZoomLimitFor(*SceneBuilder, toView, rx, ry, from) : TZoomLimit{};
+        return SceneBuilder ? zoomLimits_.For(*SceneBuilder, toView, rx, ry, from) : TZoomLimit{};
     };
     Render.RenderThread = nullptr;
 }

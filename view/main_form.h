@@ -22,6 +22,7 @@
 #include "view/painter_set.h"
 #include "view/scene_frame.h"
 #include "view/view.h"
+#include "view/zoom_limit.h"
 
 class TRenderThread;
 struct TLegendEntry;
@@ -165,6 +166,8 @@ private:
 
     TCamera camera_;
     TMenuKeyGuard menuKeys_;
+    // What the camera's zooms ask of the scene, kept while it stays.
+    TZoomLimits zoomLimits_;
     TDeviceSession device_;
     TPainterSet painters_;
     // Set at the end of the constructor; size messages are ignored before.
