@@ -55,7 +55,7 @@ int16_t TView::CursorFor(TCamera::TMode mode) {
 }
 
 bool TMainForm::Input(formlib::TMessage &Message) {
-    int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+    const int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
     const unsigned keys = KeysOf(Message.WParam);
     const TCamera::TMode mode = camera_.Mode();
     const bool held = camera_.Held();
