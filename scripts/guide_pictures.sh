@@ -68,7 +68,7 @@ focus_view
 for menu in "20 file" "72 transform" "139 settings"; do
   set -- $menu
   click "$VIEW" "$1" 33
-  grab "$VIEW" "menu-$2" 300 140
+  grab "$VIEW" "menu-$2" 300 240
   xdotool key Escape Escape; sleep 0.3
 done
 convert "$RAW/menu-file.png" "$RAW/menu-transform.png" "$RAW/menu-settings.png" +append "$RAW/menus.png"
@@ -154,8 +154,27 @@ grab "$VIEW" view-fitted
 xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
+# A layered mesh as a UTM-placed model is written (X east, Y north, Z up to 0), from above (key 1) after the
+# coordinate system X right, Y into the screen, Z up.
+for k in 0 1 2 3; do for j in $(seq 0 11); do for i in $(seq 0 11); do
+  echo "$((500000 + 100 * i)),$((6100000 + 100 * j)),$((-400 + 100 * k)),$((500100 + 100 * i)),$((6100100 + 100 * j)),$((-300 + 100 * k)),$(( (250 * k + 40 * ((i + j) % 5)) ))"
+done; done; done >"$RAW/mesh.csv"
+(cd "$RUNNABLE" && exec wine cubrix_host.exe --fit "$(winepath -w "$RAW/mesh.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
+VIEW=$(win "Cubrix 2000")
+sleep 2
+focus_view
+xdotool key ctrl+alt+s
+COORD=$(win "Change coordinate system")
+click "$COORD" 252 108; click "$COORD" 252 31; click "$COORD" 163 31
+xdotool key Return; sleep 0.5
+focus_view
+xdotool key 1; sleep 1
+grab "$VIEW" view-from-above
+xdotool key alt+F4
+for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
+
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
-for p in view view-picked view-clipped view-filtered view-fitted; do small "$p" 128; done
+for p in view view-picked view-clipped view-filtered view-fitted view-from-above; do small "$p" 128; done
 for p in menus clipping clipping-error value-range painters selected-bar-info colour-legend save-png; do
   small "$p" 32
 done

@@ -259,14 +259,15 @@ void TCamera::RotateTo(int X, int Y) {
     arcballPoint_ = MapToSphere(mouseX_, mouseY_);
 }
 
-// One zoom step: vertical motion since the anchor moves the scene along z, only with the right button held.
+// One zoom step: vertical motion since the anchor moves the scene along z, only with the right button held;
+// it stops before the nearest bar.
 void TCamera::ZoomTo(unsigned keys, int X, int Y) {
     const int H = window_.height;
     float d = H != 0 ? static_cast<float>(zoomAnchorY_ - Y) * navScale_ / static_cast<float>(H) : 0.0f;
     if ((keys & kRight) && D3DXBound()) {
         if (keys & kAlt) d *= 10.0f;
         if (keys & kCtrl) d *= 100.0f;
-        Graphics.D3DXMatrixTranslation(&zoomStep_, 0.0f, 0.0f, d * 5.0f);
+        Graphics.D3DXMatrixTranslation(&zoomStep_, 0.0f, 0.0f, LimitApproach(d * 5.0f));
         Graphics.D3DXMatrixMultiply(&zoom_, &zoom_, &zoomStep_);
     }
     zoomAnchorX_ = X;

@@ -32,6 +32,14 @@ D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &tu
 // width by height pixels, for the device's projection.
 void PanOffset(int dx, int dy, float depth, int width, int height, float *x, float *y);
 
+// How far a zoom may come nearer. nearest: the least depth of a drawn bar's nearest corner, among the bars at
+// least a given depth deep (ahead: there is one). lastInSight: the least move dz along the line of sight at
+// which a drawn bar still shows in the middle of the view (seen: there is one).
+struct TZoomLimit {
+    bool ahead = false, seen = false;
+    float nearest = 0.0f, lastInSight = 0.0f;
+};
+
 class TCamera {
 public:
     // What the mouse does in the view at the moment.
@@ -49,6 +57,9 @@ public:
     void SetWindow(const TWindow &window) { window_ = window; }
     // Where the drawn bars lie, false while none is drawn: a pan moves what lies at their centre's depth.
     std::function<bool(float lo[3], float hi[3])> DrawnBounds;
+    // Where a zoom along the line of sight (rx, ry, 1) has to stop, for the view toView (world and view
+    // composed): the form asks its scene (view/zoom_limit.h).
+    std::function<TZoomLimit(const D3DMATRIX &toView, float rx, float ry, float from)> ZoomLimit;
 
     // The mouse. Press answers true when it is a pick at (x, y): picking ends with it, the caller picks.
     bool Press(TButton button, int x, int y, unsigned keys);
@@ -72,6 +83,27 @@ public:
     void MapAxes(const int32_t codes[3]);
     // Moves the scene by (dx, dy) pixels in the screen plane at the pan's depth.
     void Pan(int dx, int dy);
+
+    // camera_steps.cpp: the wheel, the keys and the preset views.
+    // A wheel turn of delta (WHEEL_DELTA a notch, forward zooms in) towards client point (x, y): the scene
+    // moves along the line of sight through that point by kWheelStep of the drawn bars' size per notch.
+    void Wheel(int delta, int x, int y);
+    // The + and - keys: one notch towards (+1) or away from (-1) the view's centre.
+    void ZoomKey(int direction);
+    // Turns the scene about the viewer's axes, as a drag would: right moves its front to the right, up moves
+    // it upwards (radians).
+    void TurnBy(float right, float up);
+    enum TPreset : uint8_t { FromAbove, FromNorth, FromEast, FromSouth, FromWest };
+    // The rotation that, after the coordinate system in use, shows the data (X east, Y north, Z up; Z down
+    // where the coordinate system draws it downwards) from that side, upright; a mirroring coordinate system
+    // stays one.
+    D3DMATRIX PresetRotation(TPreset preset) const;
+    void ViewFrom(TPreset preset) { rotation_ = PresetRotation(preset); }
+    // How near a zoom lets the nearest drawn bar come (view depth; the near plane lies at 1). A zoom stops too
+    // where the last bar in sight would leave the middle of the view.
+    static constexpr float kNearestStop = 1.25f;
+    // A wheel notch's step as a part of the drawn bars' size.
+    static constexpr float kWheelStep = 0.1f;
 
     // F · C · R · T · P, each of F and P left out while it is the identity (C · R · T stays bit for bit).
     // Without D3DX the last composed one.
@@ -110,6 +142,11 @@ private:
     void RotateTo(int x, int y);
     void ZoomTo(unsigned keys, int x, int y);
     void PanTo(int x, int y);
+    // dz, a move along the line of sight (rx, ry, 1), cut so that the nearest drawn bar ahead stays
+    // kNearestStop deep and a drawn bar stays in sight (only an approach is cut).
+    float LimitApproach(float dz, float rx = 0.0f, float ry = 0.0f);
+    // The drawn bars' diagonal in view units (the view's distance while none is drawn).
+    float SceneSize();
 
     TWindow window_;
     D3DMATRIX rotation_{}, rotationStep_{}, zoom_{}, zoomStep_{}, coordSystem_{}, world_{};

@@ -36,6 +36,11 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
+        Publish("MenuTViewAboveClick", f, &TMainForm::MenuTViewAboveClick),
+        Publish("MenuTViewNorthClick", f, &TMainForm::MenuTViewNorthClick),
+        Publish("MenuTViewEastClick", f, &TMainForm::MenuTViewEastClick),
+        Publish("MenuTViewSouthClick", f, &TMainForm::MenuTViewSouthClick),
+        Publish("MenuTViewWestClick", f, &TMainForm::MenuTViewWestClick),
     };
 }
 
@@ -74,6 +79,11 @@ void TMainForm::FindComponents() {
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+    MenuTViewAbove = &Get<formlib::TMenuItem>("MenuTViewAbove");
+    MenuTViewNorth = &Get<formlib::TMenuItem>("MenuTViewNorth");
+    MenuTViewEast = &Get<formlib::TMenuItem>("MenuTViewEast");
+    MenuTViewSouth = &Get<formlib::TMenuItem>("MenuTViewSouth");
+    MenuTViewWest = &Get<formlib::TMenuItem>("MenuTViewWest");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -84,7 +94,11 @@ void TMainForm::ChooseStartPainter() {
 void TMainForm::ResetViewState() {
     // The camera starts as the identity view; a pan moves what lies at the drawn bars' depth.
     camera_.DrawnBounds = [this](float lo[3], float hi[3]) {
-        return SceneBuilder && SceneBuilder->DrawnBounds(lo, hi);
+        return SceneBuilder && zoomLimits_.Bounds(*SceneBuilder, lo, hi);
+    };
+    // A zoom stops before the nearest drawn bar, and while a bar is still in sight.
+    camera_.ZoomLimit = [this](const D3DMATRIX &toView, float rx, float ry, float from) {
+        return SceneBuilder ? zoomLimits_.For(*SceneBuilder, toView, rx, ry, from) : TZoomLimit{};
     };
     Render.RenderThread = nullptr;
 }
@@ -121,6 +135,13 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_RBUTTONUP: FormRButtonUp(Message); return;
     case WM_MBUTTONDOWN: FormMButtonDown(Message); return;
     case WM_MBUTTONUP: FormMButtonUp(Message); return;
+    // The wheel, the arrow keys and Alt's menu opening go through the input; what it leaves, to the default.
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCOMMAND:
+        if (!Input(Message)) formlib::TForm::Dispatch(Message);
+        return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {
             ServePainterFailures();

@@ -18,9 +18,11 @@
 #include "view/camera.h"
 #include "view/device_session.h"
 #include "view/idle_frames.h"
+#include "view/menu_key_guard.h"
 #include "view/painter_set.h"
 #include "view/scene_frame.h"
 #include "view/view.h"
+#include "view/zoom_limit.h"
 
 class TRenderThread;
 struct TLegendEntry;
@@ -57,6 +59,12 @@ public:
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
+    // The preset views of the Transform menu (navigation.cpp).
+    void MenuTViewAboveClick(formlib::TComponent *Sender);
+    void MenuTViewNorthClick(formlib::TComponent *Sender);
+    void MenuTViewEastClick(formlib::TComponent *Sender);
+    void MenuTViewSouthClick(formlib::TComponent *Sender);
+    void MenuTViewWestClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -90,8 +98,9 @@ public:
     DWORD LastFrameMs() const override { return Render.Idle.LastFrameMs(); }
     void ForgetLastFrameTime() override { Render.Idle.FrameTook(kNoFrameTime); }
 
-    // A mouse or key message as camera calls, with the cursor, the capture and the pick that follow; false
-    // for another message (navigation.cpp). The input handlers above all come here.
+    // A mouse, wheel or key message as camera calls, with the cursor, the capture and the pick that follow;
+    // false for another message, which the form library's default handling gets (navigation.cpp). The input
+    // handlers above all come here, and Dispatch sends the wheel, the keys and the system commands.
     bool Input(formlib::TMessage &Message);
     // Stops the render thread, makes the device again for the size change waiting and starts a new one.
     void RebuildDevice();
@@ -150,8 +159,15 @@ private:
 
     void ShowMode();
     void PickAt(int X, int Y);
+    // An arrow key turns the scene by kTurnStep; false for another key.
+    bool TurnKey(WPARAM key);
+    static constexpr float kTurnStep = 15.0f * 3.14159265f / 180.0f;
+    void ViewFrom(TCamera::TPreset preset);
 
     TCamera camera_;
+    TMenuKeyGuard menuKeys_;
+    // What the camera's zooms ask of the scene, kept while it stays.
+    TZoomLimits zoomLimits_;
     TDeviceSession device_;
     TPainterSet painters_;
     // Set at the end of the constructor; size messages are ignored before.

@@ -1,5 +1,5 @@
-// The view's input: every mouse and key message the form takes becomes a camera call here, with the cursor,
-// the mouse capture and the pick that follow from it, and the transform resets.
+// The view's input: every mouse, wheel and key message the form takes becomes a camera call here, with the
+// cursor, the mouse capture and the pick that follow from it; the transform resets and the preset views.
 #include <windowsx.h>
 
 #include "dialogs/bar_displayer.h"
@@ -69,16 +69,46 @@ bool TMainForm::Input(formlib::TMessage &Message) {
     case WM_LBUTTONUP: camera_.Release(TCamera::Left, X, Y, keys); break;
     case WM_RBUTTONUP: camera_.Release(TCamera::Right, X, Y, keys); break;
     case WM_MBUTTONUP: camera_.Release(TCamera::Middle, X, Y, keys); break;
+    case WM_MOUSEWHEEL: {
+        // The wheel's position is the screen's; away from the picture the zoom aims at its centre.
+        POINT p{X, Y};
+        RECT client{};
+        ScreenToClient(Handle(), &p);
+        GetClientRect(Handle(), &client);
+        if (!PtInRect(&client, p)) p = {client.right / 2, client.bottom / 2};
+        camera_.Wheel(GET_WHEEL_DELTA_WPARAM(Message.WParam), p.x, p.y);
+        break;
+    }
+    case WM_KEYDOWN:
+        if (!TurnKey(Message.WParam)) return false;
+        break;
+    case WM_SYSKEYDOWN:
+        // Not a repeat: a new press of Alt, which the default handling goes on to see.
+        if (Message.WParam == VK_MENU && !(Message.LParam & (1 << 30))) menuKeys_.AltPressed();
+        return false;
+    case WM_SYSCOMMAND:
+        return menuKeys_.Swallows(Message.WParam, Message.LParam);
     case WM_CHAR:
-        if (static_cast<char>(Message.WParam) == 'm') {
+        switch (static_cast<char>(Message.WParam)) {
+        case 'm': {
             const std::string bytes = formlib::IntToStr(static_cast<long long>(HeapBytesInUse()));
             MessageBoxA(Handle(), bytes.c_str(), formlib::ApplicationTitle().c_str(), MB_OK);
-        } else if (static_cast<char>(Message.WParam) == 'p') {
-            camera_.StartPicking();
+            break;
+        }
+        case 'p': camera_.StartPicking(); break;
+        // "=" is the "+" key unshifted on many keyboards.
+        case '+':
+        case '=': camera_.ZoomKey(+1); break;
+        case '-': camera_.ZoomKey(-1); break;
+        default: break;
         }
         break;
     default: return false;
     }
+    // Alt held with the mouse: its release must not open the menu bar.
+    const bool pressOrWheel = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||
+                              Message.Msg == WM_MBUTTONDOWN || Message.Msg == WM_MOUSEWHEEL;
+    if (pressOrWheel && (keys & TCamera::kAlt)) menuKeys_.MouseUsedAlt();
     // The mouse is captured while a held button drives the camera.
     if (camera_.Held() != held) {
         if (camera_.Held())
@@ -89,6 +119,16 @@ bool TMainForm::Input(formlib::TMessage &Message) {
     if (camera_.Mode() != mode) ShowMode();
     if (pick) PickAt(X, Y);
     return true;
+}
+
+bool TMainForm::TurnKey(WPARAM key) {
+    switch (key) {
+    case VK_LEFT: camera_.TurnBy(-kTurnStep, 0.0f); return true;
+    case VK_RIGHT: camera_.TurnBy(kTurnStep, 0.0f); return true;
+    case VK_UP: camera_.TurnBy(0.0f, kTurnStep); return true;
+    case VK_DOWN: camera_.TurnBy(0.0f, -kTurnStep); return true;
+    default: return false;
+    }
 }
 
 // The input handlers, reached through the message map (the buttons) and the form's events (OnMouseMove,
@@ -150,6 +190,17 @@ void TMainForm::MenuTResetAllTransformationsClick(formlib::TComponent *Sender) {
     camera_.ResetAll();
     ReleaseCapture();
 }
+
+// A preset view turns the scene and fits the drawn bars to the window at that turn.
+void TMainForm::ViewFrom(TCamera::TPreset preset) {
+    camera_.ViewFrom(preset);
+    FitToBars();
+}
+void TMainForm::MenuTViewAboveClick(formlib::TComponent *Sender) { ViewFrom(TCamera::FromAbove); }
+void TMainForm::MenuTViewNorthClick(formlib::TComponent *Sender) { ViewFrom(TCamera::FromNorth); }
+void TMainForm::MenuTViewEastClick(formlib::TComponent *Sender) { ViewFrom(TCamera::FromEast); }
+void TMainForm::MenuTViewSouthClick(formlib::TComponent *Sender) { ViewFrom(TCamera::FromSouth); }
+void TMainForm::MenuTViewWestClick(formlib::TComponent *Sender) { ViewFrom(TCamera::FromWest); }
 
 void TMainForm::ShowSelInfoClick(formlib::TComponent *Sender) {
     // The tool window shows beside the view without taking the keyboard from it.

@@ -42,6 +42,12 @@ public:
     formlib::TMenuItem *MenuTFitToBars = nullptr;
     formlib::TMenuItem *ColourLegend = nullptr;
     formlib::TMenuItem *ValueRange = nullptr;
+    // The preset views: from above, from the north, east, south and west.
+    formlib::TMenuItem *MenuTViewAbove = nullptr;
+    formlib::TMenuItem *MenuTViewNorth = nullptr;
+    formlib::TMenuItem *MenuTViewEast = nullptr;
+    formlib::TMenuItem *MenuTViewSouth = nullptr;
+    formlib::TMenuItem *MenuTViewWest = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;

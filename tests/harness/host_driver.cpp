@@ -426,6 +426,16 @@ void Click(HWND window, Button button, int x, int y) {
     MouseUp(window, button, x, y);
 }
 
+void Wheel(HWND window, int x, int y, int delta) {
+    MoveMouse(window, x, y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(delta);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    SendInput(1, &input, sizeof input);
+    Sleep(kInputPauseMs);
+}
+
 namespace {
 // The modifiers last pressed through the X server, which must be released there too.
 bool g_modifiersInX = false;

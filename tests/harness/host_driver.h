@@ -143,6 +143,9 @@ bool HoldModifiers(const std::vector<WORD> &modifiers, bool held);
 // Press at (x0, y0), move in steps to (x1, y1), release there; the modifier keys are held throughout.
 void Drag(HWND window, Button button, int x0, int y0, int x1, int y1, int steps = 8,
           const std::vector<WORD> &modifiers = {});
+// The pointer to (x, y), then a turn of the wheel by delta (WHEEL_DELTA a notch; positive turns it forward,
+// away from the user).
+void Wheel(HWND window, int x, int y, int delta);
 // A virtual key pressed and released, with the given modifier keys (VK_CONTROL, VK_MENU, VK_SHIFT) held.
 void PressKey(HWND window, WORD vk, const std::vector<WORD> &modifiers = {});
 // A character as the keyboard types it (e.g. 'p').

@@ -10,40 +10,18 @@
 
 #include "tests/harness/live_view.h"
 #include "tests/harness/matrix.h"
+#include "tests/view/view_projection.h"
 #include "view/camera.h"
 
 using namespace harness;
 
 namespace {
 
-struct Screen {
-    double x, y, ndcX, ndcY, w;
-};
+using Screen = ScreenPoint;
 
 class Framing : public LiveFormView {
 protected:
-    // A point of the data where the camera's world (the next frame's) and the device's view, projection and
-    // viewport put it.
-    Screen Project(double px, double py, double pz) const {
-        D3DMATRIX m[3];
-        const D3DTRANSFORMSTATETYPE states[3] = {D3DTRANSFORMSTATE_WORLD, D3DTRANSFORMSTATE_VIEW,
-                                                 D3DTRANSFORMSTATE_PROJECTION};
-        double p[4] = {px, py, pz, 1};
-        for (int i = 0; i < 3; ++i) {
-            if (i == 0)
-                m[i] = form_->Camera().World();
-            else
-                form_->DeviceSession().Device()->GetTransform(states[i], &m[i]);
-            const float *e = &m[i]._11;
-            double q[4];
-            for (int j = 0; j < 4; ++j) q[j] = p[0] * e[j] + p[1] * e[4 + j] + p[2] * e[8 + j] + p[3] * e[12 + j];
-            std::copy(q, q + 4, p);
-        }
-        D3DVIEWPORT7 vp{};
-        form_->DeviceSession().Device()->GetViewport(&vp);
-        const double nx = p[0] / p[3], ny = p[1] / p[3];
-        return {vp.dwX + (1 + nx) * vp.dwWidth / 2, vp.dwY + (1 - ny) * vp.dwHeight / 2, nx, ny, p[3]};
-    }
+    Screen Project(double px, double py, double pz) const { return ProjectInView(*form_, px, py, pz); }
     // The bar a pick at (x, y) selects, -1 for none.
     int PickAt(int x, int y) {
         SendMessageA(hwnd_, WM_CHAR, 'p', 0);
