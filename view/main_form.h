@@ -16,7 +16,9 @@
 #include "bar_painter.h"
 #include "scene/extended_cubrix.h"
 #include "view/camera.h"
+#include "scene/bar_order.h"
 #include "view/device_session.h"
+#include "view/drawing_order.h"
 #include "view/idle_frames.h"
 #include "view/painter_set.h"
 #include "view/scene_frame.h"
@@ -54,6 +56,10 @@ public:
     formlib::TMenuItem *MenuTFitToBars = nullptr;
     formlib::TMenuItem *ColourLegend = nullptr;
     formlib::TMenuItem *ValueRange = nullptr;
+    formlib::TMenuItem *DrawingOrder = nullptr;
+    formlib::TMenuItem *OrderAsListed = nullptr;
+    formlib::TMenuItem *OrderFarToNear = nullptr;
+    formlib::TMenuItem *OrderOpaque = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;
@@ -87,6 +93,10 @@ public:
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
+    // The drawing order's three items (drawing_order.cpp).
+    void OrderAsListedClick(formlib::TComponent *Sender);
+    void OrderFarToNearClick(formlib::TComponent *Sender);
+    void OrderOpaqueClick(formlib::TComponent *Sender);
 
     // Operations of the view (input, camera, device, painter choice).
     // The camera: the matrices and what the mouse does to them; each frame takes its world transform.
@@ -136,6 +146,12 @@ public:
     // The drawing mode for the coming frames (the registry's value is read by ReadDrawingMode); a new mode
     // draws its first frame whatever else stayed the same.
     void SetDrawingMode(bool efficient);
+    // The drawing order for the coming frames, checked in the menu (the registry's value is read by
+    // ReadDrawingOrder); the device is made again where the opaque order comes or goes. The menu's choice
+    // also writes the value.
+    void SetDrawingOrder(TDrawingOrder order);
+    void ChooseDrawingOrder(TDrawingOrder order);
+    TDrawingOrder DrawingOrderInForce() const { return Render.Order; }
     // The render thread stopped and gone (set-up, tear-down and the destruction do it the same way).
     void StopRenderThread();
     // Stops the render thread, makes the device again for the size change waiting and starts a new one.
@@ -165,6 +181,9 @@ public:
         TIdleFrames Idle;
         // How the scene painter's bars are drawn (merged, guarded), decided when it is set.
         TBarDrawing Drawing;
+        // The drawing order, and the far-to-near order of the bars for the view in force.
+        TDrawingOrder Order = TDrawingOrder::AsListed;
+        TBarOrder Sorter;
         // The size change the device is made again for (form_device.cpp): the last WM_SIZE's kind, whether
         // one waits, and whether a rebuild runs (it waits for the render thread, serving messages).
         struct {
