@@ -54,13 +54,14 @@ const DWORD kSourceValues[] = {TRUE, D3DMCS_COLOR1, D3DMCS_COLOR2, D3DMCS_MATERI
 constexpr size_t kSourceCount = sizeof kSourceValues / sizeof kSourceValues[0];
 }  // namespace
 
-void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
+void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device, const TBarOrder *blocks) {
     // Marked first: a painter that faults inside leaves nothing that looks made.
     state_ = Stale;
     scene_ = &scene;
     revision_ = scene.Revision();
     painter_ = scene.painter;
     device_ = device;
+    inBlocks_ = blocks != nullptr;
     const uint32_t count = scene.count;
     if (count > kMaxBars) {
         state_ = TooLarge;
@@ -89,7 +90,7 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     }
     endMaterial_ = scene.material;
     endTexture_ = texture;
-    state_ = MakeGeometry(scene) ? Made : TooLarge;
+    state_ = MakeGeometry(scene, blocks) ? Made : TooLarge;
     if (state_ == Made) MakeBuffers(device);
 }
 
@@ -141,27 +142,48 @@ void TBarListCache::ReleaseBuffers() {
     buffers_.clear();
 }
 
-bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
-    uint32_t drawn = 0;
-    for (uint32_t i = 0; i < scene.count; ++i)
-        if (scene.IsVisible(*scene.bars[i])) ++drawn;
+void TBarListCache::Place(const TExtendedCubrix &scene, const TBarOrder *blocks, uint32_t &places) {
+    const uint32_t count = scene.count;
+    drawnAt_.assign(count, kNotDrawn);
+    places = 0;
+    if (!blocks) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (scene.IsVisible(*scene.bars[i])) drawnAt_[i] = places++;
+        return;
+    }
+    const uint32_t *layout = blocks->Layout(), *blockOf = blocks->BlockOf();
+    for (uint32_t k = 0; k < count;) {
+        uint32_t end = k, shown = 0;
+        while (end < count && blockOf[layout[end]] == blockOf[layout[k]])
+            if (scene.IsVisible(*scene.bars[layout[end++]])) ++shown;
+        // A block that does not fit the rest of the buffer starts the next one; the places between stay empty.
+        const uint32_t room = kBarsPerCall - places % kBarsPerCall;
+        if (shown > room && shown <= kBarsPerCall) places += room;
+        for (; k < end; ++k)
+            if (scene.IsVisible(*scene.bars[layout[k]])) drawnAt_[layout[k]] = places++;
+    }
+}
+
+bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene, const TBarOrder *blocks) {
+    uint32_t places = 0;
     try {
+        Place(scene, blocks, places);
         // A much smaller scene than the last gives back what the last one took.
-        if (vertices_.capacity() > 2 * static_cast<size_t>(drawn) * kVerticesPerBar)
+        if (vertices_.capacity() > 2 * static_cast<size_t>(places) * kVerticesPerBar)
             std::vector<Vertex>().swap(vertices_);
-        vertices_.resize(static_cast<size_t>(drawn) * kVerticesPerBar);
-        drawnAt_.assign(scene.count, kNotDrawn);
-        runOf_.resize(drawn);
+        vertices_.assign(static_cast<size_t>(places) * kVerticesPerBar, Vertex{});
+        runOf_.assign(places, 0);
         runs_.clear();
     } catch (const std::bad_alloc &) {
         std::vector<Vertex>().swap(vertices_);
         return false;
     }
-    uint32_t at = 0;
     D3DVERTEX corners[kVerticesPerBar];
-    for (uint32_t i = 0; i < scene.count; ++i) {
+    for (uint32_t k = 0; k < scene.count; ++k) {
+        const uint32_t i = blocks ? blocks->Layout()[k] : k;
+        const uint32_t at = drawnAt_[i];
+        if (at == kNotDrawn) continue;
         const EX_BARINFO &bar = *scene.bars[i];
-        if (!scene.IsVisible(bar)) continue;
         const Painted &p = painted_[i];
         const bool colours = FitsAVertex(p.material.diffuse) && FitsAVertex(p.material.ambient);
         if (runs_.empty() || runs_.back().texture != p.texture ||
@@ -173,18 +195,17 @@ bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
             }
         }
         Run &run = runs_.back();
-        drawnAt_[i] = at;
         runOf_[at] = static_cast<uint32_t>(runs_.size() - 1);
         run.sharedDiffuse = run.sharedDiffuse && SameColour(run.material.diffuse, p.material.diffuse);
         run.sharedAmbient = run.sharedAmbient && SameColour(run.material.ambient, p.material.ambient);
-        ++run.bars;
+        // Kept block by block, a run may hold empty places; only the ordered drawing reads it then.
+        run.bars = at + 1 - run.firstBar;
         WriteListVertices(corners, bar);
         const DWORD diffuse = colours ? Packed(p.material.diffuse) : 0;
         const DWORD ambient = colours ? Packed(p.material.ambient) : 0;
         Vertex *out = &vertices_[static_cast<size_t>(at) * kVerticesPerBar];
         for (const D3DVERTEX &c : corners)
             *out++ = Vertex{c.x, c.y, c.z, c.nx, c.ny, c.nz, diffuse, ambient, c.tu, c.tv};
-        ++at;
     }
     return true;
 }
@@ -233,12 +254,15 @@ struct THeldState {
 
 }  // namespace
 
-HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device, const uint32_t *order) {
+HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device, const uint32_t *order,
+                            const TBarOrder *blocks) {
+    // Kept block by block only for an order that takes them so.
+    if (!order) blocks = nullptr;
     lastDrawCalls_ = 0;
     lastFaces_ = 0;
     if (state_ == Stale || scene_ != &scene || revision_ != scene.Revision() || painter_ != scene.painter ||
-        device_ != device)
-        Make(scene, device);
+        device_ != device || inBlocks_ != (blocks != nullptr))
+        Make(scene, device, blocks);
     if (state_ != Made) return scene.DrawLists(device, true, order);
     if (scene.count == 0) return 0;
 

@@ -61,6 +61,7 @@ HRESULT RenderFrame(TMainForm *form) {
     const TDrawingOrder order = form->Render.Order;
     if (order == TDrawingOrder::FarToNear && form->SceneBuilder)
         how.order = form->Render.Sorter.FarToNear(*form->SceneBuilder, form->device_.Device());
+    if (how.order) how.blocks = &form->Render.Sorter;
     how.depth = order == TDrawingOrder::Opaque && form->device_.HasDepth();
     how.edges = order != TDrawingOrder::AsListed;
     bool painterFailed = false;

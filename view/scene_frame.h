@@ -20,6 +20,8 @@ struct TBarDrawing {
     bool pure = false;
     // The bars' indices in the order they are drawn (the far-to-near order); null: as listed.
     const uint32_t *order = nullptr;
+    // Its blocks, by which the kept lists keep the bars while the order is drawn.
+    const TBarOrder *blocks = nullptr;
     // The depth buffer is cleared with the target (the opaque order).
     bool depth = false;
     // The selected bar's edges are drawn over the bars.

@@ -12,11 +12,22 @@
 #include "scene/extended_cubrix.h"
 #include "scene/list_cache.h"
 #include "tests/harness/bar_scenes.h"
+#include "scene/eye.h"
 #include "tests/harness/d3d_context.h"
+#include "tests/harness/matrix.h"
 
 using namespace harness;
 
 namespace {
+
+D3DMATRIX NoTurn() { return harness::Turn(0, 1, 0, 0); }
+// A turn about an axis between y and x, and a shift so the eye looks in from off the grid's middle.
+D3DMATRIX TurnedAndShifted(float angle) {
+    D3DMATRIX m = harness::Turn(0.4, 1, 0.2, angle);
+    m._41 = 1.5f;
+    m._42 = -0.7f;
+    return m;
+}
 
 struct Scene {
     TExtendedCubrix *cubrix = CreateCubrix();
@@ -63,6 +74,69 @@ TEST(FarToNear, ClippedBarsAreSortedByTheCentreOfWhatIsDrawn) {
     EXPECT_EQ(order, (std::vector<uint32_t>{1, 0}));
 }
 
+// A grid of unit cells, 30 x 30 x 4 (more than one kept vertex buffer holds), values across the painter's
+// range.
+BarColumns Grid() {
+    BarColumns bars;
+    for (int z = 0; z < 4; ++z)
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                bars.Add(x - 15, y - 15, z - 2, x - 14, y - 14, z - 1, (x * 37 + y * 11 + z * 101) % 1000);
+    return bars;
+}
+
+TEST(FarToNear, BlocksTakeAGridSoThatEveryCellComesBeforeTheNeighbourBetweenItAndTheEye) {
+    D3dContext ctx;
+    ASSERT_STREQ(ctx.error(), "");
+    Scene scene(Grid());
+    IBarPainter *painter = CreateDefaultPainter();
+    scene.cubrix->SetPainter(painter);
+    // Eyes inside the grid's extent on two axes and beyond it on the third, and one far off a corner.
+    const D3DMATRIX turns[] = {NoTurn(), TurnedAndShifted(0.3f), TurnedAndShifted(2.2f)};
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(t);
+        ctx.device()->SetTransform(D3DTRANSFORMSTATE_WORLD, const_cast<D3DMATRIX *>(&turns[t]));
+        TBarOrder sorter;
+        const uint32_t *order = sorter.FarToNear(*scene.cubrix, ctx.device());
+        ASSERT_NE(order, nullptr);
+        EXPECT_GE(sorter.Blocks(), 6u);
+        const uint32_t count = scene.cubrix->count;
+        std::vector<uint32_t> position(count, count);
+        for (uint32_t k = 0; k < count; ++k) position[order[k]] = k;
+        for (uint32_t i = 0; i < count; ++i) ASSERT_LT(position[i], count) << "bar " << i << " missing";
+        float eye[3], side;
+        ASSERT_TRUE(EyeInScene(ctx.device(), eye, side));
+        // Cell (x, y, z) is bar x + 30 y + 900 z; its neighbour one up an axis shares the plane at its top.
+        const int strides[3] = {1, 30, 900}, sizes[3] = {30, 30, 4};
+        const float bottoms[3] = {-15, -15, -2};
+        int checked = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const int at[3] = {int(i % 30), int(i / 30 % 30), int(i / 900)};
+            for (int a = 0; a < 3; ++a) {
+                if (at[a] + 1 >= sizes[a]) continue;
+                const uint32_t j = i + strides[a];
+                const float plane = bottoms[a] + at[a] + 1;
+                if (eye[a] == plane) continue;
+                // The one beyond the plane from the eye is drawn first.
+                const bool iFarther = eye[a] > plane;
+                EXPECT_EQ(position[i] < position[j], iFarther) << "cells " << i << " and " << j << " across axis " << a;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 9000);
+        // Kept block by block, no block split between two buffers: one call a block.
+        TBarListCache lists;
+        ASSERT_EQ(ctx.device()->BeginScene(), D3D_OK);
+        lists.Draw(*scene.cubrix, ctx.device(), order, &sorter);
+        ASSERT_EQ(ctx.device()->EndScene(), D3D_OK);
+        EXPECT_LE(lists.LastDrawCalls(), sorter.Blocks());
+        EXPECT_GT(lists.LastDrawCalls(), 0u);
+    }
+    const D3DMATRIX identity = NoTurn();
+    ctx.device()->SetTransform(D3DTRANSFORMSTATE_WORLD, const_cast<D3DMATRIX *>(&identity));
+    painter->Release();
+}
+
 // The near bar (value 0) and the far one (value 1000) of the fixture, in the device's view.
 const std::vector<double> kNear = {-1, -1, -1, 1, 1, 0, 0}, kFar = {-1, -1, 2, 1, 1, 3, 1000};
 
@@ -85,7 +159,7 @@ TEST(FarToNear, TheFixtureLooksTheSameInBothRowOrdersOnEveryDrawingPath) {
                 const uint32_t *order = sorted ? sorter.FarToNear(*scene.cubrix, ctx.device()) : nullptr;
                 if (sorted) ASSERT_NE(order, nullptr) << "the context's transforms give an eye";
                 if (path == 0) scene.cubrix->DrawInOrder(ctx.device(), order);
-                else if (path == 3) lists.Draw(*scene.cubrix, ctx.device(), order);
+                else if (path == 3) lists.Draw(*scene.cubrix, ctx.device(), order, sorted ? &sorter : nullptr);
                 else scene.cubrix->DrawLists(ctx.device(), path == 2, order);
                 ASSERT_EQ(ctx.device()->EndScene(), D3D_OK);
                 centre[sorted][farFirst] = ctx.Pixel(D3dContext::kWidth / 2, D3dContext::kHeight / 2);

@@ -138,11 +138,12 @@ TEST_F(DrawingOrderView, TheRowsOrderDecidesTheColourOnlyAsListed) {
 }
 
 TEST_F(DrawingOrderView, TheEfficientModesPicturesAreTheDefaultModesInEachOrder) {
-    // A scene whose bars overlap at every turn: three rows of bars in depth, values across the painter's range.
+    // A scene whose bars overlap at every turn: 12 rows of bars in depth, values across the painter's range;
+    // more bars than one block of the far-to-near order holds.
     std::vector<Bar> bars;
-    for (int i = 0; i < 27; ++i)
-        bars.push_back({i % 3 * 1.5 - 2.0, i / 3 % 3 * 1.5 - 2.0, i / 9 * 1.5 - 2.0, i % 3 * 1.5 - 0.8,
-                        i / 3 % 3 * 1.5 - 0.8, i / 9 * 1.5 - 0.8, static_cast<double>(i * 37 % 1000)});
+    for (int i = 0; i < 12 * 12 * 12; ++i)
+        bars.push_back({i % 12 * 0.3 - 1.8, i / 12 % 12 * 0.3 - 1.8, i / 144 * 0.3 - 1.8, i % 12 * 0.3 - 1.6,
+                        i / 12 % 12 * 0.3 - 1.6, i / 144 * 0.3 - 1.6, static_cast<double>(i * 37 % 1000)});
     form_->Camera().SetRotation(Turn(1, 1, 0, 0.7));
     for (TDrawingOrder order : kOrders) {
         SCOPED_TRACE(Name(order));
