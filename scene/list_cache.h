@@ -23,8 +23,8 @@ public:
     // With an order (every bar's index once), the kept bars are drawn in it from the same buffers: only the
     // indices each call hands the device change, and a call ends where the next bar lies in another buffer or
     // run. With blocks (the far-to-near order's, for the scene's revision), the bars are kept block by block,
-    // a block never split between two buffers, so that an order that takes the blocks one by one needs a call
-    // or two per block; the kept bars are made again when blocks come or go.
+    // a block never split between two buffers, so that an order that takes the blocks one by one needs one
+    // call per block (per run within it); the kept bars are made again when blocks come or go.
     HRESULT Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device, const uint32_t *order = nullptr,
                  const TBarOrder *blocks = nullptr);
     // The device was made anew or is going: what Paint gave (its textures) is made again at the next Draw.
