@@ -40,6 +40,11 @@ const char kUsage[] =
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_EFFICIENT_DRAWING_VALUE "; the previous state is put back)\n"
     "  --fit           fit the view to the bars at every showing of these calls (the registry value\n"
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_FIT_TO_BARS_VALUE "; the previous state is put back)\n"
+    "  --drawing-order O\n"
+    "                  draw these calls' bars in order O (the registry value HKCU\\" CUBRIX_PRODUCT_KEY "\n"
+    "                  " CUBRIX_DRAWING_ORDER_VALUE "; the previous state is put back): listed (the rows' order,\n"
+    "                  blended), far-to-near (blended, the bars sorted by their distance from the eye) or\n"
+    "                  opaque (depth-tested, not blended)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
     "                  folder, turn the efficient drawing mode on for this user\n"
@@ -318,7 +323,29 @@ struct Options {
     std::string screenshot;
     bool efficient = false;
     bool fit = false;
+    // The drawing order's registry number, -1 when not given.
+    int drawingOrder = -1;
 };
+
+// The order after --drawing-order at argv[i]: its registry number, or -1 (said on stderr).
+int ParseDrawingOrder(int argc, char **argv, int &i) {
+    const struct {
+        const char *name;
+        int number;
+    } orders[] = {{"listed", CUBRIX_ORDER_AS_LISTED},
+                  {"far-to-near", CUBRIX_ORDER_FAR_TO_NEAR},
+                  {"opaque", CUBRIX_ORDER_OPAQUE}};
+    if (i + 1 < argc) {
+        const std::string name = argv[i + 1];
+        for (const auto &o : orders)
+            if (name == o.name) {
+                ++i;
+                return o.number;
+            }
+    }
+    std::fprintf(stderr, "cubrix_host: --drawing-order needs listed, far-to-near or opaque\n");
+    return -1;
+}
 
 // Adds the call that argv[i] names (with the argument after it, for those that take one); false, with the
 // exit code, when the argument ends the program.
@@ -402,6 +429,12 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             options.efficient = true;
         } else if (arg == "--fit") {
             options.fit = true;
+        } else if (arg == "--drawing-order") {
+            options.drawingOrder = ParseDrawingOrder(argc, argv, i);
+            if (options.drawingOrder < 0) {
+                exitCode = 1;
+                return false;
+            }
         } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
             return false;
         }
@@ -443,17 +476,21 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    // The efficient drawing and the fit are on for this program's calls, and the previous state put back at
+    // The efficient drawing, the fit and the drawing order are set for this program's calls, and the previous state put back at
     // the end.
-    std::unique_ptr<ScopedRegistryValue> drawingMode, fit;
-    auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged) {
+    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder;
+    auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged,
+                       DWORD number = 1) {
         value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
-        if (!value->SetDword(1))
+        if (!value->SetDword(number))
             std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; %s stays as it is\n", CUBRIX_PRODUCT_KEY,
                          unchanged);
     };
     if (options.efficient) switchOn(drawingMode, CUBRIX_EFFICIENT_DRAWING_VALUE, "drawing");
     if (options.fit) switchOn(fit, CUBRIX_FIT_TO_BARS_VALUE, "the view's framing");
+    if (options.drawingOrder >= 0)
+        switchOn(drawingOrder, CUBRIX_DRAWING_ORDER_VALUE, "the drawing order",
+                 static_cast<DWORD>(options.drawingOrder));
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

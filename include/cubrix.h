@@ -62,6 +62,15 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 /* Fitting the view to the bars: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at
    every call of the export: when on, the view opens centred on the bars it shows and scaled to show them all. */
 #define CUBRIX_FIT_TO_BARS_VALUE "FitToBars"
+/* The order in which the bars are drawn: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>. Read at every
+   call of the export; the Settings menu's choice writes it. 0 or absent (or any other number): as listed, the
+   rows in order, blended without a depth test; 1: far to near, blended, the bars sorted by their distance from
+   the eye whenever the view changes, the selected bar's edges drawn over the scene; 2: opaque, depth-tested
+   without blending, the selected bar's edges drawn over the scene. */
+#define CUBRIX_DRAWING_ORDER_VALUE "DrawingOrder"
+#define CUBRIX_ORDER_AS_LISTED 0
+#define CUBRIX_ORDER_FAR_TO_NEAR 1
+#define CUBRIX_ORDER_OPAQUE 2
 /* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
 #define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
 /* The wide form of any of these texts, for the wide registry functions: CUBRIX_WIDE(CUBRIX_FOLDERS_KEY). */

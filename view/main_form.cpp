@@ -36,6 +36,9 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
+        Publish("OrderAsListedClick", f, &TMainForm::OrderAsListedClick),
+        Publish("OrderFarToNearClick", f, &TMainForm::OrderFarToNearClick),
+        Publish("OrderOpaqueClick", f, &TMainForm::OrderOpaqueClick),
     };
 }
 
@@ -74,6 +77,11 @@ void TMainForm::FindComponents() {
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+    DrawingOrder = &Get<formlib::TMenuItem>("DrawingOrder");
+    OrderAsListed = &Get<formlib::TMenuItem>("OrderAsListed");
+    OrderFarToNear = &Get<formlib::TMenuItem>("OrderFarToNear");
+    OrderOpaque = &Get<formlib::TMenuItem>("OrderOpaque");
+    OrderAsListed->SetChecked(true);
 }
 
 void TMainForm::ChooseStartPainter() {

@@ -14,9 +14,11 @@
 #include "d3dx/d3dx_types.h"
 #include "formlib/formlib.h"
 #include "bar_painter.h"
+#include "scene/bar_order.h"
 #include "scene/extended_cubrix.h"
 #include "view/camera.h"
 #include "view/device_session.h"
+#include "view/drawing_order.h"
 #include "view/idle_frames.h"
 #include "view/painter_set.h"
 #include "view/scene_frame.h"
@@ -57,6 +59,10 @@ public:
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
+    // The drawing order's three items (drawing_order.cpp).
+    void OrderAsListedClick(formlib::TComponent *Sender);
+    void OrderFarToNearClick(formlib::TComponent *Sender);
+    void OrderOpaqueClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -78,6 +84,10 @@ public:
     // The registry's value is read by ReadDrawingMode.
     void SetDrawingMode(bool efficient) override;
     bool EfficientMode() const override { return Render.Efficient != 0; }
+    // The registry's value is read by ReadDrawingOrder (drawing_order.cpp).
+    void SetDrawingOrder(TDrawingOrder order) override;
+    TDrawingOrder DrawingOrderInForce() const override { return Render.Order; }
+    const TBarOrder &BarOrder() const override { return Render.Sorter; }
     const TRenderThread *CurrentRenderThread() const override { return Render.RenderThread; }
     // Set-up, tear-down and the destruction stop the render thread the same way.
     void StartRenderThread() override;
@@ -130,6 +140,9 @@ public:
         TIdleFrames Idle;
         // How the scene painter's bars are drawn (merged, guarded), decided when it is set.
         TBarDrawing Drawing;
+        // The drawing order, and the far-to-near order of the bars for the view in force.
+        TDrawingOrder Order = TDrawingOrder::AsListed;
+        TBarOrder Sorter;
         // The size change the device is made again for (form_device.cpp): the last WM_SIZE's kind, whether
         // one waits, and whether a rebuild runs (it waits for the render thread, serving messages).
         struct {
@@ -150,6 +163,8 @@ private:
 
     void ShowMode();
     void PickAt(int X, int Y);
+    // The menu's drawing order: set, and written to the registry value (drawing_order.cpp).
+    void ChooseDrawingOrder(TDrawingOrder order);
 
     TCamera camera_;
     TDeviceSession device_;

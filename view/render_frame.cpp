@@ -59,6 +59,13 @@ HRESULT RenderFrame(TMainForm *form) {
     const DWORD started = GetTickCount();
     // The frame's own device state first, from the camera as it is now.
     SetUpFrameState(form->device_, form->Camera());
+    // The sort follows the world just set: the eye of this frame.
+    const TDrawingOrder order = form->Render.Order;
+    if (order == TDrawingOrder::FarToNear && form->SceneBuilder)
+        how.order = form->Render.Sorter.FarToNear(*form->SceneBuilder, form->device_.Device());
+    if (how.order) how.blocks = &form->Render.Sorter;
+    how.depth = order == TDrawingOrder::Opaque && form->device_.HasDepth();
+    how.edges = order != TDrawingOrder::AsListed;
     bool painterFailed = false;
     const HRESULT hr =
         DrawSceneFrame(form->Handle(), clientRect, form->device_.Device(), form->device_.PrimarySurface(),
