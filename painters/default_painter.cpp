@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "painters/colour_scale_painter.h"
+
 IBarPainter *CreateDefaultPainter() { return new (std::nothrow) TDefaultBarPainter(); }
 
 TDefaultBarPainter::TDefaultBarPainter() : refCount(0), name("Default bar painter") {
@@ -57,6 +59,7 @@ int __stdcall TDefaultBarPainter::Paint(int value, int selected, D3DMATERIAL7 *m
 
 bool IsBuiltInPainter(const IBarPainter *painter) {
     static const TDefaultBarPainter reference;
+    if (IsColourScalePainter(painter)) return true;
     return painter != nullptr &&
            *reinterpret_cast<void *const *>(painter) == *reinterpret_cast<void *const *>(&reference);
 }

@@ -41,6 +41,7 @@ static_assert(offsetof(TDefaultBarPainter, refCount) == 4 && offsetof(TDefaultBa
 // A new default painter holding one reference.
 IBarPainter *CreateDefaultPainter();
 
-// True for a painter of this library's own kind: its Paint sets nothing on the device. Reads only the
-// object's first word (the interface table), so any painter, a plug-in's too, may be passed.
+// True for a painter of this library's own kind (the default painter, the colour scale): its Paint sets
+// nothing on the device. Reads only the object's first word (the interface table) or its address, so any
+// painter, a plug-in's too, may be passed.
 bool IsBuiltInPainter(const IBarPainter *painter);
