@@ -48,12 +48,12 @@ int32_t Whole(double v) {
 }
 
 // The colour scale's ranges: kMostRows of exactly one width on the scale (in the value, or in its logarithm),
-// written in the fewest significant digits that tell all their ends apart.
+// written in four significant digits, or more where four do not tell all their ends apart.
 std::vector<std::string> ScaleRangeTexts(const TColourFit &fit, const TValueUnits &units, char sep) {
     std::vector<double> ends;
     for (size_t k = 0; k <= kMostRows; ++k) ends.push_back(fit.PositionAt(static_cast<double>(k) / kMostRows));
     std::vector<std::string> texts;
-    for (int digits = 1; digits <= 9; ++digits) {
+    for (int digits = 4; digits <= 9; ++digits) {
         texts.clear();
         for (double e : ends) texts.push_back(PositionText(units, e, sep, digits));
         bool apart = true;
