@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cubrix.h"
+#include "painters/default_painter.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ void Interpolate(const Stop (&stops)[N], double t, uint8_t rgb[3]) {
     rgb[0] = mix(a.r, b.r);
     rgb[1] = mix(a.g, b.g);
     rgb[2] = mix(a.b, b.b);
-}
-
-void SetColour(D3DCOLORVALUE &c, float r, float g, float b, float a) {
-    c.r = r;
-    c.g = g;
-    c.b = b;
-    c.a = a;
 }
 
 }  // namespace
@@ -113,14 +107,8 @@ int __stdcall TColourScalePainter::Paint(int value, int selected, D3DMATERIAL7 *
     for (int i = 0; i < 3; ++i) c[i] = static_cast<float>(std::sqrt(rgb[i] / 255.0) / 1.1);
     SetColour(material->diffuse, c[0], c[1], c[2], 0.5f);
     SetColour(material->ambient, c[0], c[1], c[2], 1.0f);
-    if (selected != 0) {
-        SetColour(material->specular, 0.7f, 0.7f, 0.7f, 0.7f);
-        SetColour(material->emissive, 0.4f, 0.4f, 0.4f, 0.4f);
-    } else {
-        SetColour(material->specular, 0.0f, 0.0f, 0.0f, 0.0f);
-        SetColour(material->emissive, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
-    material->power = 20.0f;
+    // No specular light on the others: it would lift the map's colours.
+    SetSelectionLight(*material, selected, 0.0f);
     return 0;
 }
 

@@ -38,6 +38,11 @@ static_assert(offsetof(TDefaultBarPainter, refCount) == 4 && offsetof(TDefaultBa
 #endif
 #pragma GCC diagnostic pop
 
+// What the built-in painters set alike: a colour's four channels; the specular and emissive colours of the
+// selected bar (0.7 and 0.4) or of the others (plainSpecular and 0), and the power 20.
+void SetColour(D3DCOLORVALUE &c, float r, float g, float b, float a);
+void SetSelectionLight(D3DMATERIAL7 &material, int selected, float plainSpecular);
+
 // A new default painter holding one reference.
 IBarPainter *CreateDefaultPainter();
 

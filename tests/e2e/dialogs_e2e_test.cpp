@@ -268,23 +268,6 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
 const char kFourValues[] = "2.4,-0.6,-1,3.6,0.6,0.2,1000\n-3.6,-0.6,-1,-2.4,0.6,0.2,0\n"
                            "-1.6,-0.6,-1,-0.4,0.6,0.2,300\n0.4,-0.6,-1,1.6,0.6,0.2,700\n";
 
-// The mean colour of a 5 x 5 patch about (x, y).
-Colour Patch(const ClientPicture &p, int x, int y) {
-    int r = 0, g = 0, b = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const Colour c = p.At(x + dx, y + dy);
-            r += c.r, g += c.g, b += c.b;
-        }
-    return {r / 25, g / 25, b / 25};
-}
-
-// Where the front face of the bar centred at x shows: the view's projection puts x at 2x / 9 across.
-Colour FrontFace(const ClientPicture &view, float x) {
-    const int sx = static_cast<int>((2.0f * x / 9.0f + 1.0f) * view.Width() / 2.0f);
-    return Patch(view, sx, view.Height() / 2);
-}
-
 Colour Swatch(const ClientPicture &legend, size_t row) {
     return Patch(legend, TColourLegend::kMargin + TColourLegend::kSwatch / 2,
                  TColourLegend::RowTop(row) + TColourLegend::kSwatchInset + TColourLegend::kSwatch / 2);
@@ -638,23 +621,6 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
     EXPECT_EQ(boxes_.Texts(), reported);
 }
 
-// The label right of the one captioned name in the information window of another process.
-std::string InfoValue(HWND info, const char *name) {
-    std::vector<harness::ChildWindow> labels;
-    for (const harness::ChildWindow &w : harness::ChildWindows(info))
-        if (lstrcmpiA(w.cls.c_str(), "Static") == 0) labels.push_back(w);
-    for (const harness::ChildWindow &caption : labels) {
-        if (caption.text != name) continue;
-        const harness::ChildWindow *best = nullptr;
-        for (const harness::ChildWindow &l : labels)
-            if (std::abs(l.screenRect.top - caption.screenRect.top) <= 2 && l.screenRect.left > caption.screenRect.left &&
-                (!best || l.screenRect.left < best->screenRect.left))
-                best = &l;
-        return best ? best->text : "";
-    }
-    return "";
-}
-
 // Conductivities read from the CSV as the guides encode them: the host's options write the mapping for its
 // calls, the information window and the value range dialog speak S/m, and bounds in S/m filter the bars.
 TEST_F(DialogsE2E, ValuesInTheirUnitsFromTheHostsOptionsInTheInformationWindowAndTheValueRange) {
@@ -685,10 +651,10 @@ TEST_F(DialogsE2E, ValuesInTheirUnitsFromTheHostsOptionsInTheInformationWindowAn
             TypeChar(view, 'p');
             Click(view, Button::Left, (left.left + left.right) / 2, (left.top + left.bottom) / 2);
         },
-        [&] { return InfoValue(info, "index = ") == "0"; }));
-    EXPECT_EQ(InfoValue(info, "conductivity = "), "0.25 S/m");
-    EXPECT_EQ(InfoValue(info, "minY = "), "-1.1") << "the shortest text of the float";
-    EXPECT_EQ(InfoValue(info, "minX = "), "-3.5");
+        [&] { return LabelRightOf(info, "index = ") == "0"; }));
+    EXPECT_EQ(LabelRightOf(info, "conductivity = "), "0.25 S/m");
+    EXPECT_EQ(LabelRightOf(info, "minY = "), "-1.1") << "the shortest text of the float";
+    EXPECT_EQ(LabelRightOf(info, "minX = "), "-3.5");
     // Out of the way of the dialog, which opens at the screen's top left.
     PostClose(info);
     EXPECT_TRUE(Gone(info));

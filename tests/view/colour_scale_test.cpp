@@ -21,23 +21,6 @@ using namespace harness;
 
 namespace {
 
-// The mean colour of a 5 x 5 patch about (x, y).
-Colour Patch(const ClientPicture &p, int x, int y) {
-    int r = 0, g = 0, b = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const Colour c = p.At(x + dx, y + dy);
-            r += c.r, g += c.g, b += c.b;
-        }
-    return {r / 25, g / 25, b / 25};
-}
-
-// Where the front face of the bar centred at x shows: the view's projection puts x at 2x / 9 across.
-Colour FrontFace(const ClientPicture &view, float x) {
-    const int sx = static_cast<int>((2.0f * x / 9.0f + 1.0f) * view.Width() / 2.0f);
-    return Patch(view, sx, view.Height() / 2);
-}
-
 Colour FromRef(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
 std::string Text(const Colour &c) {
@@ -159,7 +142,9 @@ TEST_F(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
         // The same bars change colour with the range.
         std::vector<Colour> faces;
         for (const Shown &s : kBars) faces.push_back(FrontFace(view, s.x));
-        if (!previous.empty()) EXPECT_FALSE(ColourNear(faces[1], previous[1], 6)) << "value 250 coloured anew";
+        if (!previous.empty()) {
+            EXPECT_FALSE(ColourNear(faces[1], previous[1], 6)) << "value 250 coloured anew";
+        }
         previous = faces;
     }
 }
