@@ -206,10 +206,11 @@ private:
     struct {
         bool diverging = false, logarithmic = false;
     } colourChoice_;
+    // lowestPositive: the smallest value whose physical value lies above 0 (where a logarithm starts), else lowest.
     struct {
         bool known = false;
         uint32_t revision = 0;
-        double lowest = 0, highest = 0;
+        double lowest = 0, highest = 0, lowestPositive = 0;
     } sceneValues_;
     // Set at the end of the constructor; size messages are ignored before.
     bool MainFormConstructed = false;

@@ -1,6 +1,7 @@
 // The main form's values in their units and the colour scale's fit to the scene.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cubrix.h"
@@ -62,7 +63,10 @@ void TMainForm::ReadValueSettings() {
         DWORD log = 0;
         colourChoice_.logarithmic = registry.ReadDword(CUBRIX_COLOUR_LOG_VALUE, log) && log != 0;
     }
-    if (units != units_) ++valueSettingsChanges_;
+    if (units != units_) {
+        ++valueSettingsChanges_;
+        sceneValues_.known = false;  // where the logarithm starts depends on the units
+    }
     units_ = units;
     if (BarDisplayer) BarDisplayer->SetUnits(units_);
     if (ValueRangeForm) ValueRangeForm->SetUnits(units_);
@@ -74,13 +78,18 @@ void TMainForm::FitColourScale() {
     if (!painter || !SceneBuilder || !IsColourScalePainter(ActivePainter())) return;
     TExtendedCubrix &scene = *SceneBuilder;
     if (!sceneValues_.known || sceneValues_.revision != scene.Revision()) {
-        double lowest = 0, highest = 0;
+        double lowest = 0, highest = 0, positive = 0;
+        bool anyPositive = false;
         for (uint32_t i = 0; i < scene.count; ++i) {
             const double v = scene.bars[i]->value;
             if (i == 0 || v < lowest) lowest = v;
             if (i == 0 || v > highest) highest = v;
+            if (units_.Physical(v) > 0 && (!anyPositive || v < positive)) {
+                positive = v;
+                anyPositive = true;
+            }
         }
-        sceneValues_ = {true, scene.Revision(), lowest, highest};
+        sceneValues_ = {true, scene.Revision(), lowest, highest, anyPositive ? positive : lowest};
     }
     TColourFit fit;
     fit.low = sceneValues_.lowest;
@@ -90,6 +99,9 @@ void TMainForm::FitColourScale() {
         fit.high = Clamped32(scene.ValueRangeHighest());
     }
     fit.logarithmic = colourChoice_.logarithmic;
+    // A logarithmic scale starts at the smallest value that has a logarithm; those below take its low end.
+    if (fit.logarithmic && !(units_.Physical(fit.low) > 0) && sceneValues_.lowestPositive > fit.low)
+        fit.low = std::min(sceneValues_.lowestPositive, fit.high);
     fit.map = colourChoice_.diverging ? TColourMap::Diverging : TColourMap::Sequential;
     fit.mapped = units_.on;
     fit.mapping = units_.mapping;

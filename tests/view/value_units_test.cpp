@@ -109,9 +109,17 @@ TEST_F(ValueUnits, ColourScaleLegendRowsAreExactlyEqualOnTheScale) {
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(texts[i], std::to_string(100 * i) + " to " + std::to_string(100 * (i + 1)));
 
+    // Logarithmic without units: from the smallest value that has a logarithm (10), equal in decades.
+    ASSERT_TRUE(units_.Log().SetDword(1));
+    form_->ReadValueSettings();
+    form_->ColourLegendWindow->Hide();
+    texts = LegendTexts();
+    ASSERT_EQ(texts.size(), 12u);
+    EXPECT_EQ(texts.front(), "10 to 14.9");
+    EXPECT_EQ(texts.back(), "805.2 to 1200");
+
     // In S/m on the logarithmic scale: 0 to 1200 are 1E-4 to 10^0.8, twelve rows of 0.4 decades each.
     units_.Conductivity();
-    ASSERT_TRUE(units_.Log().SetDword(1));
     form_->ReadValueSettings();
     form_->ColourLegendWindow->Hide();
     texts = LegendTexts();
