@@ -624,15 +624,20 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
 // Conductivities read from the CSV as the guides encode them: the host's options write the mapping for its
 // calls, the information window and the value range dialog speak S/m, and bounds in S/m filter the bars.
 TEST_F(DialogsE2E, ValuesInTheirUnitsFromTheHostsOptionsInTheInformationWindowAndTheValueRange) {
+    // All four put back as they were also when the host does not end by itself (a failing check kills it).
     ScopedRegistryValue scale(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_SCALE_VALUE),
+        offset(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_OFFSET_VALUE),
+        log10(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_LOG10_VALUE),
         unit(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_UNIT_VALUE);
-    ASSERT_TRUE(scale.Remove() && unit.Remove());
+    ASSERT_TRUE(scale.Remove() && offset.Remove() && log10.Remove() && unit.Remove());
     // 0.25 S/m at the left, 10 S/m at the right.
     HWND view = Start("-3.5,-1.1,-1,-1.5,1,1,0.25\n1.5,-1,-1,3.5,1,1,10\n", "cubrix_host.exe",
                       {"--value-log10", "--value-scale", "250", "--value-offset", "-4", "--value-unit", "S/m"});
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(scale.String(), "250") << "written for the host's calls";
     EXPECT_EQ(unit.String(), "S/m");
+    EXPECT_EQ(log10.String(), "1");
+    EXPECT_EQ(offset.String(), "-4");
     const ClientPicture first = ExpectPicture(
         view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
         "both bars");
@@ -683,7 +688,7 @@ TEST_F(DialogsE2E, ValuesInTheirUnitsFromTheHostsOptionsInTheInformationWindowAn
     EXPECT_TRUE(Gone(dialog));
     Finish(view);
     EXPECT_FALSE(scale.Exists()) << "put back as it was when the host ends";
-    EXPECT_FALSE(unit.Exists());
+    EXPECT_FALSE(offset.Exists() || log10.Exists() || unit.Exists());
 }
 
 TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {
