@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cubrix.h"
+#include "cubrix_values.h"
 #include "host/csv_file.h"
 #include "host/csv_reader.h"
 #include "host/scoped_registry_value.h"
@@ -45,6 +47,17 @@ const char kUsage[] =
     "                  " CUBRIX_DRAWING_ORDER_VALUE "; the previous state is put back): listed (the rows' order,\n"
     "                  blended), far-to-near (blended, the bars sorted by their distance from the eye) or\n"
     "                  opaque (depth-tested, not blended)\n"
+    "  --value-scale S, --value-offset O, --value-log10, --value-unit U\n"
+    "                  values in their units: the value column of the CSV files after these options holds\n"
+    "                  physical values (conductivities, say), each handed to the library as the integer\n"
+    "                  round((p - O) * S), where p is the value, or its base-10 logarithm with --value-log10\n"
+    "                  (S defaults to 1, O to 0); the view shows them as physical values with the unit U.\n"
+    "                  Written for these calls as " CUBRIX_VALUE_SCALE_VALUE ", " CUBRIX_VALUE_OFFSET_VALUE ", " CUBRIX_VALUE_LOG10_VALUE ",\n"
+    "                  " CUBRIX_VALUE_UNIT_VALUE " under HKCU\\" CUBRIX_PRODUCT_KEY "; the previous state is put back\n"
+    "  --colour-map M  the colour scale painter's map for these calls: sequential or diverging\n"
+    "                  (" CUBRIX_COLOUR_MAP_VALUE "); the previous state is put back\n"
+    "  --colour-log    the colour scale spreads its colours over the logarithm of the value\n"
+    "                  (" CUBRIX_COLOUR_LOG_VALUE " = 1); the previous state is put back\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
     "                  folder, turn the efficient drawing mode on for this user\n"
@@ -80,6 +93,12 @@ struct Call {
     int cols = kBarColumns;
     int nullColumn = -1;  // 0..6: that column's pointer is null; kBarColumns: the column array is null
 };
+
+// The mapping the value options give, for the CSV files read after them.
+struct ValueEncoding {
+    bool on = false;
+    CubrixValueMapping mapping{1.0, 0.0, 0};
+} gEncoding;
 
 // What no CSV line can carry: NaN, infinities, values beyond the float range, inverted boxes.
 BarTable OddTable() {
@@ -273,6 +292,17 @@ int ReadCsvCall(const std::string &path, Call &call) {
     if (said)
         std::fprintf(stderr, "cubrix_host: %s: %d lines read in %.1f s\n", path.c_str(), file.lines,
                      (GetTickCount() - started) / 1000.0);
+    // Physical values: the integers they stand for; the reader's word on whole numbers does not apply.
+    if (gEncoding.on) {
+        file.warnings.clear();
+        std::vector<double> &values = file.table.columns[kBarColumns - 1];
+        for (size_t row = 0; row < values.size(); ++row) {
+            if (std::isnan(CubrixValuePosition(&gEncoding.mapping, values[row])))
+                std::fprintf(stderr, "%s: warning: row %zu: value %.17g has no logarithm; the view shows %d\n",
+                             path.c_str(), row + 1, values[row], static_cast<int>(CubrixEncodeValue(&gEncoding.mapping, values[row])));
+            values[row] = CubrixEncodeValue(&gEncoding.mapping, values[row]);
+        }
+    }
     // Both lists in line order, as one reads the file.
     size_t w = 0;
     const auto warnUpTo = [&](int line) {
@@ -325,6 +355,9 @@ struct Options {
     bool fit = false;
     // The drawing order's registry number, -1 when not given.
     int drawingOrder = -1;
+    // Values in their units, and the colour scale's choices; empty texts are not written.
+    std::string valueScale, valueOffset, valueLog10, valueUnit, colourMap;
+    bool colourLog = false;
 };
 
 // The order after --drawing-order at argv[i]: its registry number, or -1 (said on stderr).
@@ -435,6 +468,41 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
                 exitCode = 1;
                 return false;
             }
+        } else if (arg == "--value-log10") {
+            options.valueLog10 = "1";
+            gEncoding.on = true;
+            gEncoding.mapping.log10 = 1;
+        } else if (arg == "--value-scale" || arg == "--value-offset" || arg == "--value-unit" ||
+                   arg == "--colour-map") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "cubrix_host: %s needs a value\n", arg.c_str());
+                exitCode = 1;
+                return false;
+            }
+            const std::string text = argv[++i];
+            double number = 0;
+            char *end = nullptr;
+            if (arg == "--value-scale" || arg == "--value-offset") {
+                number = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !std::isfinite(number) || (arg == "--value-scale" && number == 0)) {
+                    std::fprintf(stderr, "cubrix_host: %s takes a %snumber, not '%s'\n", arg.c_str(),
+                                 arg == "--value-scale" ? "non-zero " : "", text.c_str());
+                    exitCode = 1;
+                    return false;
+                }
+            }
+            if (arg == "--colour-map" && text != "sequential" && text != "diverging") {
+                std::fprintf(stderr, "cubrix_host: --colour-map takes sequential or diverging, not '%s'\n", text.c_str());
+                exitCode = 1;
+                return false;
+            }
+            if (arg == "--value-scale") gEncoding.mapping.scale = number, options.valueScale = text;
+            if (arg == "--value-offset") gEncoding.mapping.offset = number, options.valueOffset = text;
+            if (arg == "--value-unit") options.valueUnit = text;
+            if (arg == "--colour-map") options.colourMap = text;
+            else gEncoding.on = true;
+        } else if (arg == "--colour-log") {
+            options.colourLog = true;
         } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
             return false;
         }
@@ -476,9 +544,9 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    // The efficient drawing, the fit and the drawing order are set for this program's calls, and the previous state put back at
-    // the end.
-    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder;
+    // The drawing mode, the fit, the drawing order, the colour scale's choices and the values' units are set
+    // for this program's calls, and the previous state put back at the end.
+    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder, colourLog;
     auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged,
                        DWORD number = 1) {
         value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
@@ -491,6 +559,23 @@ int Run(int argc, char **argv) {
     if (options.drawingOrder >= 0)
         switchOn(drawingOrder, CUBRIX_DRAWING_ORDER_VALUE, "the drawing order",
                  static_cast<DWORD>(options.drawingOrder));
+    if (options.colourLog) switchOn(colourLog, CUBRIX_COLOUR_LOG_VALUE, "the colour scale");
+    // The texts given, for the library to read at each call; a mapping leaves no value of an earlier one.
+    std::vector<std::unique_ptr<ScopedRegistryValue>> texts;
+    auto setText = [&](const char *name, const std::string &text, bool write) {
+        texts.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
+        const bool done = write ? texts.back()->SetString(text) : texts.back()->Remove();
+        if (!done)
+            std::fprintf(stderr, "cubrix_host: cannot write HKCU\\%s %s; the view's values stay as they are\n",
+                         CUBRIX_PRODUCT_KEY, name);
+    };
+    if (gEncoding.on) {
+        setText(CUBRIX_VALUE_SCALE_VALUE, options.valueScale, !options.valueScale.empty());
+        setText(CUBRIX_VALUE_OFFSET_VALUE, options.valueOffset, !options.valueOffset.empty());
+        setText(CUBRIX_VALUE_LOG10_VALUE, options.valueLog10, !options.valueLog10.empty());
+        setText(CUBRIX_VALUE_UNIT_VALUE, options.valueUnit, !options.valueUnit.empty());
+    }
+    if (!options.colourMap.empty()) setText(CUBRIX_COLOUR_MAP_VALUE, options.colourMap, true);
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

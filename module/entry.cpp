@@ -92,6 +92,7 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
         // Read at every call, so a host can choose the drawing mode for its own calls.
         MainForm->SetDrawingMode(ReadDrawingMode());
         MainForm->SetDrawingOrder(ReadDrawingOrder());
+        MainForm->ReadValueSettings();
         if (ReadFitToBars()) MainForm->FitToBars();
         result = MainForm->ShowModal();
     });

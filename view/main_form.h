@@ -16,6 +16,7 @@
 #include "bar_painter.h"
 #include "scene/bar_order.h"
 #include "scene/extended_cubrix.h"
+#include "scene/value_units.h"
 #include "view/camera.h"
 #include "view/device_session.h"
 #include "view/drawing_order.h"
@@ -111,6 +112,13 @@ public:
     uint64_t LegendKey() const;
     bool LegendEntries(std::vector<TLegendEntry> &entries);
 
+    // value_settings.cpp.
+    void ReadValueSettings() override;
+    // The colour scale painter, where it is active, fitted to the scene's values (or the value filter's
+    // bounds while it is on); a fit that changes makes the kept lists and the next frame new. Cheap while
+    // the scene stays the same: each frame and the legend ask it.
+    void FitColourScale();
+
     // A painter whose code faulted is dropped from the painter set (painter_faults.cpp); where it was active
     // the scene takes the default painter, and one message says so, shown outside frames and device calls.
     void PainterFailed(IBarPainter *painter);
@@ -169,6 +177,19 @@ private:
     TCamera camera_;
     TDeviceSession device_;
     TPainterSet painters_;
+    TValueUnits units_;
+    // Counts the changes of the units and of the colour scale's fit: the legend follows them.
+    uint32_t valueSettingsChanges_ = 0;
+    // The colour scale's choices (ColourScaleMap, ColourScaleLog), and the scene's value range as last found.
+    struct {
+        bool diverging = false, logarithmic = false;
+    } colourChoice_;
+    // lowestPositive: the smallest value whose physical value lies above 0 (where a logarithm starts), else lowest.
+    struct {
+        bool known = false;
+        uint32_t revision = 0;
+        double lowest = 0, highest = 0, lowestPositive = 0;
+    } sceneValues_;
     // Set at the end of the constructor; size messages are ignored before.
     bool MainFormConstructed = false;
 };

@@ -47,6 +47,8 @@ HRESULT RenderFrame(TMainForm *form) {
     if (form->Render.Resize.Pending) return E_FAIL;
     // The device is still the dropped painter's until it is made again for the one now active.
     if (form->device_.AttachedPainter() != form->ActivePainter()) return E_FAIL;
+    // Before the frame decides whether it draws: a new fit of the colour scale asks for a new picture.
+    form->FitColourScale();
     FrameMark mark(form->Render.FrameInProgress);
     const bool efficient = form->Render.Efficient != 0;
     TBarDrawing how = form->Render.Drawing;

@@ -98,6 +98,9 @@ public:
     virtual void SetDrawingOrder(TDrawingOrder order) = 0;
     virtual TDrawingOrder DrawingOrderInForce() const = 0;
     virtual const TBarOrder &BarOrder() const = 0;
+    // Values in their units and the colour scale's choices, read from the registry (at every call of the
+    // export); the information window, the value range dialog and the legend follow.
+    virtual void ReadValueSettings() = 0;
     // The render thread running now, null when none runs; the same object while the same thread runs.
     virtual const TRenderThread *CurrentRenderThread() const = 0;
     // A new render thread for the form, running at once, in place of one that runs; StopRenderThread: the

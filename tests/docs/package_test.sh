@@ -35,7 +35,7 @@ dir="$work/unpacked/cubrix-$version"
 runnable_files="cubrix.dll cubrix_host.exe d3dx.dll Cursors/rotate.cur Cursors/zoom.cur Cursors/pick.cur
                 Painters/scale_painters.dll Painters/checker_painter.dll sample_bars.csv"
 for f in README.md docs/user-guide.md docs/host-guide.md docs/painter-guide.md include/cubrix.h \
-         include/bar_painter.h examples/painters/scale_painters.cpp examples/painters/checker_painter.cpp \
+         include/bar_painter.h include/cubrix_values.h examples/painters/scale_painters.cpp examples/painters/checker_painter.cpp \
          examples/painters/plugin_painter.h examples/painters/CMakeLists.txt examples/painters/BUILD.md \
          examples/host/host_example.c examples/host/CMakeLists.txt examples/host/BUILD.md \
          $(for f in $runnable_files; do echo "x86/$f x64/$f"; done); do

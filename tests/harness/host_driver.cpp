@@ -278,6 +278,21 @@ RECT ClientPicture::Fraction(double left, double top, double right, double botto
                 static_cast<LONG>(right * width_ + 0.999), static_cast<LONG>(bottom * height_ + 0.999)};
 }
 
+Colour Patch(const ClientPicture &p, int x, int y) {
+    int r = 0, g = 0, b = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const Colour c = p.At(x + dx, y + dy);
+            r += c.r, g += c.g, b += c.b;
+        }
+    return {r / 25, g / 25, b / 25};
+}
+
+Colour FrontFace(const ClientPicture &view, float x) {
+    const int sx = static_cast<int>((2.0f * x / 9.0f + 1.0f) * view.Width() / 2.0f);
+    return Patch(view, sx, view.Height() / 2);
+}
+
 RECT LeftProbe(const ClientPicture &p) { return p.Fraction(0.18, 0.42, 0.28, 0.58); }
 RECT RightProbe(const ClientPicture &p) { return p.Fraction(0.72, 0.42, 0.82, 0.58); }
 RECT CentreProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.42, 0.58, 0.58); }

@@ -71,6 +71,11 @@ private:
 
 // Where the test scenes' bars show in the view (camera 10 in front, field of view 2*atan(1/2)): well inside a
 // bar left of the centre, right of it, at the centre, above and below it.
+// The mean colour of a 5 x 5 patch about (x, y).
+Colour Patch(const ClientPicture &p, int x, int y);
+// The middle of the front face of a bar centred at x across (at y = 0), in the view as it opens: its
+// projection puts x at 2x / 9 across the client area.
+Colour FrontFace(const ClientPicture &view, float x);
 RECT LeftProbe(const ClientPicture &p);
 RECT RightProbe(const ClientPicture &p);
 RECT CentreProbe(const ClientPicture &p);
