@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formlib/number_text.h"
 #include "forms/form_descs.h"
 
 namespace {
@@ -128,14 +129,28 @@ void TBarDisplayer::ShowBar(const EX_PICKINFO *Info) {
         return;
     }
     ShownBar = *Info;
+    WriteLabels();
+    HasBar = 1;
+    Repaint();
+}
+
+void TBarDisplayer::SetUnits(const TValueUnits &Units) {
+    if (Units == units_) return;
+    units_ = Units;
+    if (labelled_) WriteLabels();
+}
+
+void TBarDisplayer::WriteLabels() {
+    const char sep = formlib::DecimalSeparator();
     const struct {
         formlib::TLabel *label;
         float bound;
     } bounds[] = {{minXvalue, ShownBar.minX}, {minYvalue, ShownBar.minY}, {minZvalue, ShownBar.minZ},
                   {maxXvalue, ShownBar.maxX}, {maxYvalue, ShownBar.maxY}, {maxZvalue, ShownBar.maxZ}};
-    for (const auto &b : bounds) b.label->SetCaption(formlib::FloatToStr(static_cast<long double>(b.bound)));
-    condvalue->SetCaption(formlib::IntToStr(ShownBar.value));
+    for (const auto &b : bounds)
+        b.label->SetCaption(units_.on ? formlib::number_text::ShortestFloatText(b.bound, sep)
+                                      : formlib::FloatToStr(static_cast<long double>(b.bound)));
+    condvalue->SetCaption(units_.on ? ValueText(units_, ShownBar.value, sep) : formlib::IntToStr(ShownBar.value));
     indvalue->SetCaption(formlib::IntToStr(ShownBar.index));
-    HasBar = 1;
-    Repaint();
+    labelled_ = true;
 }

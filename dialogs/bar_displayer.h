@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dialogs/value_units.h"
 #include "formlib/formlib.h"
 #include "scene/bar_info.h"
 
@@ -15,6 +16,10 @@ public:
 
     // Takes its own copy of the fields; null when the pick hit nothing (the labels then stay as they are).
     void ShowBar(const EX_PICKINFO *Info);
+    // Values in their units: the value as a physical one with its unit, and the bounds in the fewest digits
+    // that read back as the same float. Off (as at first), the texts are the integer and 15 digits. A bar
+    // shown before is written again in the new form.
+    void SetUnits(const TValueUnits &Units);
 
     // Event handlers, bound by name from the form's description.
     void FormCreate(formlib::TComponent *Sender);
@@ -50,4 +55,7 @@ public:
 private:
     void SetupPixelFormat();
     void DrawBar();
+    void WriteLabels();
+    TValueUnits units_;
+    bool labelled_ = false;
 };

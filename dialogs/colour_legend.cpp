@@ -99,9 +99,18 @@ void TColourLegend::FormPaint(formlib::TComponent *Sender) {
         RECT frame{kMargin - 1, top + kSwatchInset - 1, kMargin + kSwatch + 1, top + kSwatchInset + kSwatch + 1};
         FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         RECT swatch{kMargin, top + kSwatchInset, kMargin + kSwatch, top + kSwatchInset + kSwatch};
-        HBRUSH brush = CreateSolidBrush(shown_[i].colour);
-        FillRect(dc, &swatch, brush);
-        DeleteObject(brush);
+        const std::vector<COLORREF> &ramp = shown_[i].ramp;
+        if (ramp.empty()) {
+            HBRUSH brush = CreateSolidBrush(shown_[i].colour);
+            FillRect(dc, &swatch, brush);
+            DeleteObject(brush);
+        }
+        for (int x = 0; x < kSwatch && !ramp.empty(); ++x) {
+            RECT column{kMargin + x, swatch.top, kMargin + x + 1, swatch.bottom};
+            HBRUSH brush = CreateSolidBrush(ramp[static_cast<size_t>(x) * ramp.size() / kSwatch]);
+            FillRect(dc, &column, brush);
+            DeleteObject(brush);
+        }
         const std::string text = RowText(shown_[i]);
         TextOutA(dc, kMargin + kSwatch + kTextGap, top + (kRowHeight - metrics.tmHeight) / 2, text.c_str(),
                  static_cast<int>(text.size()));

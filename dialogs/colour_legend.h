@@ -14,6 +14,9 @@ struct TLegendEntry {
     std::string text;        // the value, or the range "low to high"
     COLORREF colour = 0;     // the swatch
     bool textured = false;   // the painter gives such bars a texture: the swatch is its material alone
+    // A range's colours from its low end (left) to its high end, one per pixel column of the swatch; empty
+    // for a swatch of the one colour above.
+    std::vector<COLORREF> ramp;
 };
 
 class TColourLegend : public formlib::TForm {

@@ -1,5 +1,6 @@
 // The value range dialog: it hides the bars whose value lies outside a range.
 #pragma once
+#include "dialogs/value_units.h"
 #include "formlib/formlib.h"
 #include "scene/extended_cubrix.h"
 
@@ -26,7 +27,14 @@ public:
     // Shows the dialog; while both edits are empty they are given the smallest and largest value of the
     // scene's bars, so a first look tells what there is.
     void ShowForScene();
+    // Values in their units: the edits hold physical values and the group box names the unit. Bounds typed
+    // are taken to the nearest integer step, so a value typed as a window shows it includes its bars; under
+    // a power of ten a bound at or below 0 raises an Exception naming its field. A change of units writes
+    // the range in force in the new units, or empties the edits when none is.
+    void SetUnits(const TValueUnits &Units);
 
 private:
+    double Bound(const formlib::TEdit &edit, const formlib::TLabel &label) const;
     TExtendedCubrix *FilteredScene = nullptr;
+    TValueUnits units_;
 };

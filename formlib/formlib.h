@@ -337,9 +337,16 @@ public:
     void Click();  // runs OnClick (guarded)
     std::vector<TMenuItem *> Items;  // sub-items, in order
     UINT Command() const { return command_; }
+    // The check mark before the caption; shown at once in a menu already made.
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
 
 private:
+    friend class TMainMenu;
     UINT command_;
+    bool checked_ = false;
+    // The popup the item was last put in, for its check mark.
+    HMENU popup_ = nullptr;
 };
 class TMainMenu : public TComponent {
 public:
@@ -348,6 +355,9 @@ public:
     HMENU CreateHandle();            // a new menu bar; the form's window owns and destroys it
     TMenuItem *FindItem(UINT command) const;
     TMenuItem *FindShortCut(unsigned short shortCut) const;
+
+private:
+    static HMENU BuildPopup(const std::vector<TMenuItem *> &items, HMENU menu);
 };
 
 class TSaveDialog : public TComponent {
@@ -492,6 +502,8 @@ public:
     bool ReadText(const std::string &name, std::wstring &value, bool &expandable);
     // ReadDword takes a REG_DWORD of four bytes; any other size counts as another type.
     bool ReadDword(const std::string &name, DWORD &value) noexcept;
+    // Throws as WriteString does.
+    void WriteDword(const std::string &name, DWORD value);
     TRegistry(const TRegistry &) = delete;
     TRegistry &operator=(const TRegistry &) = delete;
 

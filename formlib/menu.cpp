@@ -32,21 +32,6 @@ std::string KeyName(unsigned vk) {
     }
 }
 
-HMENU BuildPopup(const std::vector<TMenuItem *> &items, HMENU menu) {
-    for (TMenuItem *item : items) {
-        std::string text = item->Caption;
-        if (item->ShortCut) text += "\t" + ShortCutToText(item->ShortCut);
-        if (item->Caption == "-")
-            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        else if (item->Items.empty())
-            AppendMenuA(menu, MF_STRING, item->Command(), text.c_str());
-        else
-            AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopup(item->Items, CreatePopupMenu())),
-                        text.c_str());
-    }
-    return menu;
-}
-
 template <class F> TMenuItem *Find(const std::vector<TMenuItem *> &items, F match) {
     for (TMenuItem *item : items) {
         if (match(item)) return item;
@@ -67,6 +52,29 @@ std::string ShortCutToText(unsigned short shortCut) {
 }
 
 TMenuItem::TMenuItem(TComponent *owner) : TComponent(owner), command_(NextCommand()) {}
+
+void TMenuItem::SetChecked(bool checked) {
+    checked_ = checked;
+    // Unchecked: a menu gone with its window takes the mark at its next making.
+    if (popup_) CheckMenuItem(popup_, command_, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+HMENU TMainMenu::BuildPopup(const std::vector<TMenuItem *> &items, HMENU menu) {
+    for (TMenuItem *item : items) {
+        std::string text = item->Caption;
+        if (item->ShortCut) text += "\t" + ShortCutToText(item->ShortCut);
+        item->popup_ = menu;
+        if (item->Caption == "-")
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        else if (item->Items.empty())
+            AppendMenuA(menu, MF_STRING | (item->checked_ ? MF_CHECKED : MF_UNCHECKED), item->Command(),
+                        text.c_str());
+        else
+            AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopup(item->Items, CreatePopupMenu())),
+                        text.c_str());
+    }
+    return menu;
+}
 
 void TMenuItem::Click() {
     if (OnClick) Guarded([this] { OnClick(this); });

@@ -38,11 +38,11 @@ bool Normalise(const std::string &text, char sep, std::string &out) {
 }
 
 // mingw's own printf, since the Windows C runtime's knows no 80-bit long double.
-int PrintLongDouble(char *buffer, size_t size, long double value) {
+int PrintLongDouble(char *buffer, size_t size, long double value, int digits) {
 #ifdef __MINGW32__
-    return __mingw_snprintf(buffer, size, "%.14Le", value);
+    return __mingw_snprintf(buffer, size, "%.*Le", digits - 1, value);
 #else
-    return std::snprintf(buffer, size, "%.14Le", value);
+    return std::snprintf(buffer, size, "%.*Le", digits - 1, value);
 #endif
 }
 
@@ -59,14 +59,18 @@ bool TextToFloat(const std::string &text, char sep, double &value) {
     return true;
 }
 
-std::string FloatToText(long double value, char sep) {
+std::string FloatToText(long double value, char sep) { return FloatToText(value, sep, 15); }
+
+std::string FloatToText(long double value, char sep, int significant) {
+    if (significant < 1) significant = 1;
+    if (significant > 21) significant = 21;
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";
 
-    // 15 significant digits, rounded by the C library: "d.dddddddddddddde[+-]x".
+    // The significant digits, rounded by the C library: "d.ddde[+-]x".
     char buf[64];
-    PrintLongDouble(buf, sizeof buf, value);
+    PrintLongDouble(buf, sizeof buf, value, significant);
     const char *p = buf;
     std::string sign;
     if (*p == '-') { sign = "-"; ++p; }
@@ -106,6 +110,16 @@ std::string FloatToText(long double value, char sep) {
         out += std::to_string(exp10 < 0 ? -exp10 : exp10);
     }
     return out;
+}
+
+std::string ShortestFloatText(float value, char sep) {
+    if (!std::isfinite(value)) return FloatToText(value, sep);
+    for (int digits = 1; digits < 9; ++digits) {
+        const std::string text = FloatToText(value, sep, digits);
+        double back = 0;
+        if (TextToFloat(text, sep, back) && static_cast<float>(back) == value) return text;
+    }
+    return FloatToText(value, sep, 9);
 }
 
 std::string ShortPrinted(const std::string &text) {

@@ -27,6 +27,10 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("ShowSelInfo", "Settings", "Selected &Info", scCtrl | 'I', "ShowSelInfoClick"),
     MenuItem("ColourLegend", "Settings", "Colour &legend", scCtrl | 'L', "ColourLegendClick"),
     MenuItem("ValueRange", "Settings", "&Value range", scCtrl | 'V', "ValueRangeClick"),
+    MenuItem("DrawingOrder", "Settings", "Drawing &order", 0, nullptr),
+    MenuItem("OrderAsListed", "DrawingOrder", "As &listed", 0, "OrderAsListedClick"),
+    MenuItem("OrderFarToNear", "DrawingOrder", "&Far to near", 0, "OrderFarToNearClick"),
+    MenuItem("OrderOpaque", "DrawingOrder", "&Opaque", 0, "OrderOpaqueClick"),
     SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|PNG image (*.png)|*.png|Any file(*.*)|*.*"),
 };
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "cubrix.h"
+#include "cubrix_values.h"
 #include "host/csv_file.h"
 #include "host/csv_reader.h"
+#include "host/registration.h"
 #include "host/scoped_registry_value.h"
 #include "host/screenshot.h"
 
@@ -40,12 +43,32 @@ const char kUsage[] =
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_EFFICIENT_DRAWING_VALUE "; the previous state is put back)\n"
     "  --fit           fit the view to the bars at every showing of these calls (the registry value\n"
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_FIT_TO_BARS_VALUE "; the previous state is put back)\n"
+    "  --drawing-order O\n"
+    "                  draw these calls' bars in order O (the registry value HKCU\\" CUBRIX_PRODUCT_KEY "\n"
+    "                  " CUBRIX_DRAWING_ORDER_VALUE "; the previous state is put back): listed (the rows' order,\n"
+    "                  blended), far-to-near (blended, the bars sorted by their distance from the eye) or\n"
+    "                  opaque (depth-tested, not blended)\n"
+    "  --value-scale S, --value-offset O, --value-log10, --value-unit U\n"
+    "                  values in their units: the value column of the CSV files after these options holds\n"
+    "                  physical values (conductivities, say), each handed to the library as the integer\n"
+    "                  round((p - O) * S), where p is the value, or its base-10 logarithm with --value-log10\n"
+    "                  (S defaults to 1, O to 0); the view shows them as physical values with the unit U.\n"
+    "                  Written for these calls as " CUBRIX_VALUE_SCALE_VALUE ", " CUBRIX_VALUE_OFFSET_VALUE ", " CUBRIX_VALUE_LOG10_VALUE ",\n"
+    "                  " CUBRIX_VALUE_UNIT_VALUE " under HKCU\\" CUBRIX_PRODUCT_KEY "; the previous state is put back\n"
+    "  --colour-map M  the colour scale painter's map for these calls: sequential or diverging\n"
+    "                  (" CUBRIX_COLOUR_MAP_VALUE "); the previous state is put back\n"
+    "  --colour-log    the colour scale spreads its colours over the logarithm of the value\n"
+    "                  (" CUBRIX_COLOUR_LOG_VALUE " = 1); the previous state is put back\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
-    "                  folder, turn the efficient drawing mode on for this user\n"
-    "                  (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 1 under HKCU\\" CUBRIX_PRODUCT_KEY "), and exit\n"
+    "                  folder and the settings a user starts with under HKCU\\" CUBRIX_PRODUCT_KEY ": the\n"
+    "                  efficient drawing mode (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 1), the bars drawn far to near\n"
+    "                  (" CUBRIX_DRAWING_ORDER_VALUE " = 1) and, where no painter is chosen yet, the\n"
+    "                  \"" CUBRIX_COLOUR_SCALE_NAME "\" painter (" CUBRIX_ACTIVE_PAINTER_VALUE "); then exit\n"
     "  --register --continuous\n"
-    "                  the same, but with the continuous drawing (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 0)\n"
+    "                  the folder, and the library's own settings: the continuous drawing\n"
+    "                  (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 0), the rows' order (" CUBRIX_DRAWING_ORDER_VALUE " = 0);\n"
+    "                  the painter stays as it is\n"
     "  --help          this text\n"
     "\n"
     "CSV: one bar a line, seven numbers separated by commas: minX,minY,minZ,maxX,maxY,maxZ,value\n"
@@ -75,6 +98,12 @@ struct Call {
     int cols = kBarColumns;
     int nullColumn = -1;  // 0..6: that column's pointer is null; kBarColumns: the column array is null
 };
+
+// The mapping the value options give, for the CSV files read after them.
+struct ValueEncoding {
+    bool on = false;
+    CubrixValueMapping mapping{1.0, 0.0, 0};
+} gEncoding;
 
 // What no CSV line can carry: NaN, infinities, values beyond the float range, inverted boxes.
 BarTable OddTable() {
@@ -192,41 +221,6 @@ BarTable SampleTable() {
     return table;
 }
 
-bool Register(bool continuous) {
-    const std::string folder = OwnFolder();
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot create HKCU\\%s\n", CUBRIX_FOLDERS_KEY);
-        return false;
-    }
-    const LONG rc = RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ,
-                                   reinterpret_cast<const BYTE *>(folder.c_str()),
-                                   static_cast<DWORD>(folder.size() + 1));
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot write " CUBRIX_WORKING_DIRECTORY_VALUE "\n");
-        return false;
-    }
-    std::printf(CUBRIX_WORKING_DIRECTORY_VALUE " = %s\n", folder.c_str());
-    // The efficient mode is this installation's choice; the library's own default (no value) is off.
-    const DWORD efficient = continuous ? 0 : 1;
-    LONG written = RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                                   nullptr);
-    if (written == ERROR_SUCCESS) {
-        written = RegSetValueExA(key, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD,
-                                 reinterpret_cast<const BYTE *>(&efficient), sizeof efficient);
-        RegCloseKey(key);
-    }
-    if (written != ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot write %s under HKCU\\%s\n", CUBRIX_EFFICIENT_DRAWING_VALUE,
-                     CUBRIX_PRODUCT_KEY);
-        return false;
-    }
-    std::printf("%s = %lu\n", CUBRIX_EFFICIENT_DRAWING_VALUE, static_cast<unsigned long>(efficient));
-    return true;
-}
-
 unsigned ProgressIntervalMs() {
     const char *text = std::getenv("CUBRIX_HOST_PROGRESS_MS");
     if (!text || !*text) return kProgressIntervalMs;
@@ -268,6 +262,17 @@ int ReadCsvCall(const std::string &path, Call &call) {
     if (said)
         std::fprintf(stderr, "cubrix_host: %s: %d lines read in %.1f s\n", path.c_str(), file.lines,
                      (GetTickCount() - started) / 1000.0);
+    // Physical values: the integers they stand for; the reader's word on whole numbers does not apply.
+    if (gEncoding.on) {
+        file.warnings.clear();
+        std::vector<double> &values = file.table.columns[kBarColumns - 1];
+        for (size_t row = 0; row < values.size(); ++row) {
+            if (std::isnan(CubrixValuePosition(&gEncoding.mapping, values[row])))
+                std::fprintf(stderr, "%s: warning: row %zu: value %.17g has no logarithm; the view shows %d\n",
+                             path.c_str(), row + 1, values[row], static_cast<int>(CubrixEncodeValue(&gEncoding.mapping, values[row])));
+            values[row] = CubrixEncodeValue(&gEncoding.mapping, values[row]);
+        }
+    }
     // Both lists in line order, as one reads the file.
     size_t w = 0;
     const auto warnUpTo = [&](int line) {
@@ -318,7 +323,32 @@ struct Options {
     std::string screenshot;
     bool efficient = false;
     bool fit = false;
+    // The drawing order's registry number, -1 when not given.
+    int drawingOrder = -1;
+    // Values in their units, and the colour scale's choices; empty texts are not written.
+    std::string valueScale, valueOffset, valueLog10, valueUnit, colourMap;
+    bool colourLog = false;
 };
+
+// The order after --drawing-order at argv[i]: its registry number, or -1 (said on stderr).
+int ParseDrawingOrder(int argc, char **argv, int &i) {
+    const struct {
+        const char *name;
+        int number;
+    } orders[] = {{"listed", CUBRIX_ORDER_AS_LISTED},
+                  {"far-to-near", CUBRIX_ORDER_FAR_TO_NEAR},
+                  {"opaque", CUBRIX_ORDER_OPAQUE}};
+    if (i + 1 < argc) {
+        const std::string name = argv[i + 1];
+        for (const auto &o : orders)
+            if (name == o.name) {
+                ++i;
+                return o.number;
+            }
+    }
+    std::fprintf(stderr, "cubrix_host: --drawing-order needs listed, far-to-near or opaque\n");
+    return -1;
+}
 
 // Adds the call that argv[i] names (with the argument after it, for those that take one); false, with the
 // exit code, when the argument ends the program.
@@ -384,7 +414,7 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
                 exitCode = 1;
                 return false;
             }
-            exitCode = Register(continuous) ? 0 : 1;
+            exitCode = Register(OwnFolder(), continuous) ? 0 : 1;
             return false;
         } else if (arg == "--repeat") {
             if (!ParseCount(argc, argv, i, options.repeat)) {
@@ -402,6 +432,47 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             options.efficient = true;
         } else if (arg == "--fit") {
             options.fit = true;
+        } else if (arg == "--drawing-order") {
+            options.drawingOrder = ParseDrawingOrder(argc, argv, i);
+            if (options.drawingOrder < 0) {
+                exitCode = 1;
+                return false;
+            }
+        } else if (arg == "--value-log10") {
+            options.valueLog10 = "1";
+            gEncoding.on = true;
+            gEncoding.mapping.log10 = 1;
+        } else if (arg == "--value-scale" || arg == "--value-offset" || arg == "--value-unit" ||
+                   arg == "--colour-map") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "cubrix_host: %s needs a value\n", arg.c_str());
+                exitCode = 1;
+                return false;
+            }
+            const std::string text = argv[++i];
+            double number = 0;
+            char *end = nullptr;
+            if (arg == "--value-scale" || arg == "--value-offset") {
+                number = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !std::isfinite(number) || (arg == "--value-scale" && number == 0)) {
+                    std::fprintf(stderr, "cubrix_host: %s takes a %snumber, not '%s'\n", arg.c_str(),
+                                 arg == "--value-scale" ? "non-zero " : "", text.c_str());
+                    exitCode = 1;
+                    return false;
+                }
+            }
+            if (arg == "--colour-map" && text != "sequential" && text != "diverging") {
+                std::fprintf(stderr, "cubrix_host: --colour-map takes sequential or diverging, not '%s'\n", text.c_str());
+                exitCode = 1;
+                return false;
+            }
+            if (arg == "--value-scale") gEncoding.mapping.scale = number, options.valueScale = text;
+            if (arg == "--value-offset") gEncoding.mapping.offset = number, options.valueOffset = text;
+            if (arg == "--value-unit") options.valueUnit = text;
+            if (arg == "--colour-map") options.colourMap = text;
+            else gEncoding.on = true;
+        } else if (arg == "--colour-log") {
+            options.colourLog = true;
         } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
             return false;
         }
@@ -443,17 +514,38 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    // The efficient drawing and the fit are on for this program's calls, and the previous state put back at
-    // the end.
-    std::unique_ptr<ScopedRegistryValue> drawingMode, fit;
-    auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged) {
+    // The drawing mode, the fit, the drawing order, the colour scale's choices and the values' units are set
+    // for this program's calls, and the previous state put back at the end.
+    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder, colourLog;
+    auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged,
+                       DWORD number = 1) {
         value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
-        if (!value->SetDword(1))
+        if (!value->SetDword(number))
             std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; %s stays as it is\n", CUBRIX_PRODUCT_KEY,
                          unchanged);
     };
     if (options.efficient) switchOn(drawingMode, CUBRIX_EFFICIENT_DRAWING_VALUE, "drawing");
     if (options.fit) switchOn(fit, CUBRIX_FIT_TO_BARS_VALUE, "the view's framing");
+    if (options.drawingOrder >= 0)
+        switchOn(drawingOrder, CUBRIX_DRAWING_ORDER_VALUE, "the drawing order",
+                 static_cast<DWORD>(options.drawingOrder));
+    if (options.colourLog) switchOn(colourLog, CUBRIX_COLOUR_LOG_VALUE, "the colour scale");
+    // The texts given, for the library to read at each call; a mapping leaves no value of an earlier one.
+    std::vector<std::unique_ptr<ScopedRegistryValue>> texts;
+    auto setText = [&](const char *name, const std::string &text, bool write) {
+        texts.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
+        const bool done = write ? texts.back()->SetString(text) : texts.back()->Remove();
+        if (!done)
+            std::fprintf(stderr, "cubrix_host: cannot write HKCU\\%s %s; the view's values stay as they are\n",
+                         CUBRIX_PRODUCT_KEY, name);
+    };
+    if (gEncoding.on) {
+        setText(CUBRIX_VALUE_SCALE_VALUE, options.valueScale, !options.valueScale.empty());
+        setText(CUBRIX_VALUE_OFFSET_VALUE, options.valueOffset, !options.valueOffset.empty());
+        setText(CUBRIX_VALUE_LOG10_VALUE, options.valueLog10, !options.valueLog10.empty());
+        setText(CUBRIX_VALUE_UNIT_VALUE, options.valueUnit, !options.valueUnit.empty());
+    }
+    if (!options.colourMap.empty()) setText(CUBRIX_COLOUR_MAP_VALUE, options.colourMap, true);
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

@@ -62,8 +62,33 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 /* Fitting the view to the bars: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at
    every call of the export: when on, the view opens centred on the bars it shows and scaled to show them all. */
 #define CUBRIX_FIT_TO_BARS_VALUE "FitToBars"
+/* The order in which the bars are drawn: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>. Read at every
+   call of the export; the Settings menu's choice writes it. 0 or absent (or any other number): as listed, the
+   rows in order, blended without a depth test; 1: far to near, blended, the bars sorted by their distance from
+   the eye whenever the view changes, the selected bar's edges drawn over the scene; 2: opaque, depth-tested
+   without blending, the selected bar's edges drawn over the scene. */
+#define CUBRIX_DRAWING_ORDER_VALUE "DrawingOrder"
+#define CUBRIX_ORDER_AS_LISTED 0
+#define CUBRIX_ORDER_FAR_TO_NEAR 1
+#define CUBRIX_ORDER_OPAQUE 2
 /* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
 #define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
+/* Values in their units: how the integer value stands for a physical one (cubrix_values.h gives the
+   arithmetic). HKEY_CURRENT_USER\<product key>, string values (REG_SZ, numbers with '.' as decimal point), read
+   at every call of the export. With none of them the view shows the bare integers. The integer v stands for
+   p = v / scale + offset; with CUBRIX_VALUE_LOG10_VALUE "1" the physical value is 10^p, else p itself.
+   Scale absent: 1; offset absent: 0; the unit is shown after the number. A scale that is no number or 0, an
+   offset that is no number, or a log10 text other than "0" or "1" leaves the mapping off. */
+#define CUBRIX_VALUE_SCALE_VALUE "ValueScale"
+#define CUBRIX_VALUE_OFFSET_VALUE "ValueOffset"
+#define CUBRIX_VALUE_LOG10_VALUE "ValueLog10"
+#define CUBRIX_VALUE_UNIT_VALUE "ValueUnit"
+/* The built-in painter "Colour scale": HKEY_CURRENT_USER\<product key>, read at every call of the export.
+   String value <map>: "sequential" (absent too) or "diverging"; REG_DWORD <log>: 1 spreads the colours over the
+   logarithm of the (physical) value, 0 or absent over the value itself. */
+#define CUBRIX_COLOUR_SCALE_NAME "Colour scale"
+#define CUBRIX_COLOUR_MAP_VALUE "ColourScaleMap"
+#define CUBRIX_COLOUR_LOG_VALUE "ColourScaleLog"
 /* The wide form of any of these texts, for the wide registry functions: CUBRIX_WIDE(CUBRIX_FOLDERS_KEY). */
 #define CUBRIX_WIDE(text) L"" text
 

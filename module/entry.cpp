@@ -91,6 +91,8 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
             ShowCubrixMessage(NotEnoughMemoryText(matrix->rows).c_str());
         // Read at every call, so a host can choose the drawing mode for its own calls.
         MainForm->SetDrawingMode(ReadDrawingMode());
+        MainForm->SetDrawingOrder(ReadDrawingOrder());
+        MainForm->ReadValueSettings();
         if (ReadFitToBars()) MainForm->FitToBars();
         result = MainForm->ShowModal();
     });

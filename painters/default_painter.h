@@ -38,9 +38,15 @@ static_assert(offsetof(TDefaultBarPainter, refCount) == 4 && offsetof(TDefaultBa
 #endif
 #pragma GCC diagnostic pop
 
+// What the built-in painters set alike: a colour's four channels; the specular and emissive colours of the
+// selected bar (0.7 and 0.4) or of the others (plainSpecular and 0), and the power 20.
+void SetColour(D3DCOLORVALUE &c, float r, float g, float b, float a);
+void SetSelectionLight(D3DMATERIAL7 &material, int selected, float plainSpecular);
+
 // A new default painter holding one reference.
 IBarPainter *CreateDefaultPainter();
 
-// True for a painter of this library's own kind: its Paint sets nothing on the device. Reads only the
-// object's first word (the interface table), so any painter, a plug-in's too, may be passed.
+// True for a painter of this library's own kind (the default painter, the colour scale): its Paint sets
+// nothing on the device. Reads only the object's first word (the interface table) or its address, so any
+// painter, a plug-in's too, may be passed.
 bool IsBuiltInPainter(const IBarPainter *painter);

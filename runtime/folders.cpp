@@ -161,9 +161,11 @@ void ReadFolders() {
     }
 }
 
-bool ReadProductSwitch(const char *value) {
+uint32_t ReadProductNumber(const char *value) {
     DWORD number = 0;
     formlib::TRegistry registry;
     if (registry.OpenKeyReadOnly(RegistryKey)) registry.ReadDword(value, number);
-    return number != 0;
+    return number;
 }
+
+bool ReadProductSwitch(const char *value) { return ReadProductNumber(value) != 0; }

@@ -2,6 +2,7 @@
 // UTF-8, so that a folder in any language is named exactly; files in them are opened through FullPath with
 // the wide file functions.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "cubrix.h"
@@ -31,3 +32,5 @@ std::wstring FullPath(const std::string &path);
 // An on/off value under the product key (a 32-bit number): on when it is a REG_DWORD of four bytes other
 // than 0; absent, 0 or of another type or size is off.
 bool ReadProductSwitch(const char *value);
+// A 32-bit number under the product key: a REG_DWORD of four bytes; absent or of another type or size is 0.
+uint32_t ReadProductNumber(const char *value);

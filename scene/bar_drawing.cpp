@@ -17,10 +17,13 @@ bool TExtendedCubrix::InsideClipBox(const EX_BARINFO &bar) const {
     return bar.maxX > clipBox[ClipMinX] && bar.maxY > clipBox[ClipMinY] && bar.maxZ > clipBox[ClipMinZ];
 }
 
-HRESULT __stdcall TExtendedCubrix::Draw(IDirect3DDevice7 *device) {
+HRESULT __stdcall TExtendedCubrix::Draw(IDirect3DDevice7 *device) { return DrawInOrder(device, nullptr); }
+
+HRESULT TExtendedCubrix::DrawInOrder(IDirect3DDevice7 *device, const uint32_t *order) {
     // Carried from bar to bar: a painter that leaves it alone reuses the previous bar's texture.
     IDirectDrawSurface7 *texture = nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t i = order ? order[k] : k;
         EX_BARINFO &bar = *bars[i];
         if (painter != nullptr)
             painter->Paint(bar.value, static_cast<int32_t>(i) == selected ? 1 : 0, &material, &texture, device);

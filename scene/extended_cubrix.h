@@ -28,7 +28,14 @@ public:
     // What one bar costs the import: its pointer and its record.
     static constexpr uint64_t kBytesPerBar = sizeof(EX_BARINFO *) + sizeof(EX_BARINFO);
     // Draw's picture with one triangle list per bar or per run of equal bars (list_drawing.cpp).
-    HRESULT DrawLists(IDirect3DDevice7 *device, bool mergeEqual);
+    HRESULT DrawLists(IDirect3DDevice7 *device, bool mergeEqual, const uint32_t *order = nullptr);
+    // Draw with the bars taken in another order: order holds every index once (null: as listed). Paint
+    // sees the bars in that order, the texture carried along it.
+    HRESULT DrawInOrder(IDirect3DDevice7 *device, const uint32_t *order);
+    // The selected bar's twelve edges as white lines over whatever is drawn, without light, depth test,
+    // blending or texture (the device's states put back after); nothing while no bar is selected or the
+    // selected one is hidden (selection_edges.cpp).
+    void DrawSelectedEdges(IDirect3DDevice7 *device) const;
 
     TExtendedCubrix(const TExtendedCubrix &) = delete;
     TExtendedCubrix &operator=(const TExtendedCubrix &) = delete;

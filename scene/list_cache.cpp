@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "scene/eye.h"
 #include "scene/list_drawing.h"
 
 namespace {
@@ -44,45 +45,6 @@ bool CullsCounterClockwise(IDirect3DDevice7 *device) {
     return SUCCEEDED(device->GetRenderState(D3DRENDERSTATE_CULLMODE, &mode)) && mode == D3DCULL_CCW;
 }
 
-// The eye in the scene's space, from the device's world and view, and on which side of a face's plane the
-// eye must be for the device to keep it: +1 outside, -1 where the transforms mirror the turn of the
-// corners. False where the device cannot say or the projection is not a perspective from the view's origin.
-bool EyeInScene(IDirect3DDevice7 *device, float eye[3], float &side) {
-    D3DMATRIX w, v, p;
-    if (FAILED(device->GetTransform(D3DTRANSFORMSTATE_WORLD, &w)) ||
-        FAILED(device->GetTransform(D3DTRANSFORMSTATE_VIEW, &v)) ||
-        FAILED(device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &p)))
-        return false;
-    if (!(p._14 == 0 && p._24 == 0 && p._44 == 0 && p._41 == 0 && p._42 == 0 && p._12 == 0 && p._21 == 0 &&
-          p._34 > 0 && p._11 * p._22 != 0))
-        return false;
-    // m = w v, row vectors; only an affine one has an eye to find.
-    float m[4][4] = {};
-    const float *a = &w._11, *b = &v._11;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) m[i][j] += a[4 * i + k] * b[4 * k + j];
-    if (!(m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] != 0)) return false;
-    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    if (!(det != 0 && det == det)) return false;
-    // The inverse's rows, cofactors over the determinant.
-    float inv[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
-            inv[i][j] = (m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0]) / det;
-        }
-    // The eye is the view's origin: -t A^-1, with t the translation row.
-    for (int j = 0; j < 3; ++j)
-        eye[j] = -(m[3][0] * inv[0][j] + m[3][1] * inv[1][j] + m[3][2] * inv[2][j]);
-    side = (det > 0) == (p._11 * p._22 > 0) ? 1.0f : -1.0f;
-    for (int j = 0; j < 3; ++j)
-        if (!(eye[j] == eye[j])) return false;
-    return true;
-}
-
 // The material sources the runs draw with, and the values the device had before, put back after the bars.
 const D3DRENDERSTATETYPE kSourceStates[] = {D3DRENDERSTATE_COLORVERTEX, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE,
                                             D3DRENDERSTATE_AMBIENTMATERIALSOURCE,
@@ -92,13 +54,14 @@ const DWORD kSourceValues[] = {TRUE, D3DMCS_COLOR1, D3DMCS_COLOR2, D3DMCS_MATERI
 constexpr size_t kSourceCount = sizeof kSourceValues / sizeof kSourceValues[0];
 }  // namespace
 
-void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
+void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device, const TBarOrder *blocks) {
     // Marked first: a painter that faults inside leaves nothing that looks made.
     state_ = Stale;
     scene_ = &scene;
     revision_ = scene.Revision();
     painter_ = scene.painter;
     device_ = device;
+    inBlocks_ = blocks != nullptr;
     const uint32_t count = scene.count;
     if (count > kMaxBars) {
         state_ = TooLarge;
@@ -127,7 +90,7 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     }
     endMaterial_ = scene.material;
     endTexture_ = texture;
-    state_ = MakeGeometry(scene) ? Made : TooLarge;
+    state_ = MakeGeometry(scene, blocks) ? Made : TooLarge;
     if (state_ == Made) MakeBuffers(device);
 }
 
@@ -179,25 +142,48 @@ void TBarListCache::ReleaseBuffers() {
     buffers_.clear();
 }
 
-bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
-    uint32_t drawn = 0;
-    for (uint32_t i = 0; i < scene.count; ++i)
-        if (scene.IsVisible(*scene.bars[i])) ++drawn;
+void TBarListCache::Place(const TExtendedCubrix &scene, const TBarOrder *blocks, uint32_t &places) {
+    const uint32_t count = scene.count;
+    drawnAt_.assign(count, kNotDrawn);
+    places = 0;
+    if (!blocks) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (scene.IsVisible(*scene.bars[i])) drawnAt_[i] = places++;
+        return;
+    }
+    const uint32_t *layout = blocks->Layout(), *blockOf = blocks->BlockOf();
+    for (uint32_t k = 0; k < count;) {
+        uint32_t end = k, shown = 0;
+        while (end < count && blockOf[layout[end]] == blockOf[layout[k]])
+            if (scene.IsVisible(*scene.bars[layout[end++]])) ++shown;
+        // A block that does not fit the rest of the buffer starts the next one; the places between stay empty.
+        const uint32_t room = kBarsPerCall - places % kBarsPerCall;
+        if (shown > room && shown <= kBarsPerCall) places += room;
+        for (; k < end; ++k)
+            if (scene.IsVisible(*scene.bars[layout[k]])) drawnAt_[layout[k]] = places++;
+    }
+}
+
+bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene, const TBarOrder *blocks) {
+    uint32_t places = 0;
     try {
+        Place(scene, blocks, places);
         // A much smaller scene than the last gives back what the last one took.
-        if (vertices_.capacity() > 2 * static_cast<size_t>(drawn) * kVerticesPerBar)
+        if (vertices_.capacity() > 2 * static_cast<size_t>(places) * kVerticesPerBar)
             std::vector<Vertex>().swap(vertices_);
-        vertices_.resize(static_cast<size_t>(drawn) * kVerticesPerBar);
+        vertices_.assign(static_cast<size_t>(places) * kVerticesPerBar, Vertex{});
+        runOf_.assign(places, 0);
         runs_.clear();
     } catch (const std::bad_alloc &) {
         std::vector<Vertex>().swap(vertices_);
         return false;
     }
-    uint32_t at = 0;
     D3DVERTEX corners[kVerticesPerBar];
-    for (uint32_t i = 0; i < scene.count; ++i) {
+    for (uint32_t k = 0; k < scene.count; ++k) {
+        const uint32_t i = blocks ? blocks->Layout()[k] : k;
+        const uint32_t at = drawnAt_[i];
+        if (at == kNotDrawn) continue;
         const EX_BARINFO &bar = *scene.bars[i];
-        if (!scene.IsVisible(bar)) continue;
         const Painted &p = painted_[i];
         const bool colours = FitsAVertex(p.material.diffuse) && FitsAVertex(p.material.ambient);
         if (runs_.empty() || runs_.back().texture != p.texture ||
@@ -209,16 +195,17 @@ bool TBarListCache::MakeGeometry(const TExtendedCubrix &scene) {
             }
         }
         Run &run = runs_.back();
+        runOf_[at] = static_cast<uint32_t>(runs_.size() - 1);
         run.sharedDiffuse = run.sharedDiffuse && SameColour(run.material.diffuse, p.material.diffuse);
         run.sharedAmbient = run.sharedAmbient && SameColour(run.material.ambient, p.material.ambient);
-        ++run.bars;
+        // Kept block by block, a run may hold empty places; only the ordered drawing reads it then.
+        run.bars = at + 1 - run.firstBar;
         WriteListVertices(corners, bar);
         const DWORD diffuse = colours ? Packed(p.material.diffuse) : 0;
         const DWORD ambient = colours ? Packed(p.material.ambient) : 0;
         Vertex *out = &vertices_[static_cast<size_t>(at) * kVerticesPerBar];
         for (const D3DVERTEX &c : corners)
             *out++ = Vertex{c.x, c.y, c.z, c.nx, c.ny, c.nz, diffuse, ambient, c.tu, c.tv};
-        ++at;
     }
     return true;
 }
@@ -254,17 +241,29 @@ struct THeldState {
         device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, vertexColours ? TRUE : FALSE);
         colours = vertexColours;
     }
+    // Everything a run draws with.
+    template <class Run> void Use(const Run &run) {
+        Hold(run.material, run.texture);
+        Colours(run.vertexColours);
+        if (run.vertexColours) {
+            Source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
+            Source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
+        }
+    }
 };
 
 }  // namespace
 
-HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
+HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device, const uint32_t *order,
+                            const TBarOrder *blocks) {
+    // Kept block by block only for an order that takes them so.
+    if (!order) blocks = nullptr;
     lastDrawCalls_ = 0;
     lastFaces_ = 0;
     if (state_ == Stale || scene_ != &scene || revision_ != scene.Revision() || painter_ != scene.painter ||
-        device_ != device)
-        Make(scene, device);
-    if (state_ != Made) return scene.DrawLists(device, true);
+        device_ != device || inBlocks_ != (blocks != nullptr))
+        Make(scene, device, blocks);
+    if (state_ != Made) return scene.DrawLists(device, true, order);
     if (scene.count == 0) return 0;
 
     DWORD saved[kSourceCount] = {};
@@ -278,14 +277,13 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device) {
     TEye eye;
     const bool drop = dropCulled_ && CullsCounterClockwise(device) && EyeInScene(device, eye.at, eye.side);
     THeldState held{device};
-    for (const Run &run : runs_) {
-        held.Hold(run.material, run.texture);
-        held.Colours(run.vertexColours);
-        if (run.vertexColours) {
-            held.Source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
-            held.Source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
+    if (order) {
+        DrawInOrder(order, held, drop ? &eye : nullptr);
+    } else {
+        for (const Run &run : runs_) {
+            held.Use(run);
+            DrawRun(device, run, drop ? &eye : nullptr);
         }
-        DrawRun(device, run, drop ? &eye : nullptr);
     }
     if (!runs_.empty())
         for (size_t s = 0; s < kSourceCount; ++s) device->SetRenderState(kSourceStates[s], saved[s]);
@@ -318,16 +316,74 @@ void TBarListCache::DrawRun(IDirect3DDevice7 *device, const Run &run, const TEye
     }
 }
 
+namespace {
+// Whether the face whose first corner is c looks towards the eye; kept when in doubt: a face the device
+// culls anyway changes nothing.
+template <class Vertex> bool Faces(const Vertex &c, const float eye[3], float side) {
+    const float dx = eye[0] - c.x, dy = eye[1] - c.y, dz = eye[2] - c.z;
+    const float margin = 1e-5f * (std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
+    return (dx * c.nx + dy * c.ny + dz * c.nz) * side >= -margin;
+}
+}  // namespace
+
 DWORD TBarListCache::FacingIndices(const Vertex *at, uint32_t bars, const TEye &eye) {
     DWORD count = 0;
     for (uint32_t f = 0; f < bars * kFacesPerBar; ++f) {
-        const Vertex &c = at[f * kVerticesPerFace];
-        const float dx = eye.at[0] - c.x, dy = eye.at[1] - c.y, dz = eye.at[2] - c.z;
-        // Kept when in doubt: a face the device culls anyway changes nothing.
-        const float margin = 1e-5f * (std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
-        if ((dx * c.nx + dy * c.ny + dz * c.nz) * eye.side < -margin) continue;
+        if (!Faces(at[f * kVerticesPerFace], eye.at, eye.side)) continue;
         std::memcpy(&frameIndices_[count], &indices_[f * kIndicesPerFace], kIndicesPerFace * sizeof(WORD));
         count += kIndicesPerFace;
     }
     return count;
+}
+
+DWORD TBarListCache::BarIndices(uint32_t drawn, uint32_t local, const TEye *eye, WORD *out) const {
+    const WORD *in = &indices_[static_cast<size_t>(local) * kIndicesPerBar];
+    if (!eye) {
+        std::memcpy(out, in, kIndicesPerBar * sizeof(WORD));
+        return kIndicesPerBar;
+    }
+    const Vertex *at = &vertices_[static_cast<size_t>(drawn) * kVerticesPerBar];
+    DWORD count = 0;
+    for (uint32_t f = 0; f < kFacesPerBar; ++f) {
+        if (!Faces(at[f * kVerticesPerFace], eye->at, eye->side)) continue;
+        std::memcpy(out + count, in + f * kIndicesPerFace, kIndicesPerFace * sizeof(WORD));
+        count += kIndicesPerFace;
+    }
+    return count;
+}
+
+template <class Held> void TBarListCache::DrawInOrder(const uint32_t *order, Held &held, const TEye *eye) {
+    const uint32_t drawnBars = static_cast<uint32_t>(runOf_.size());
+    // The bars waiting for one call: of one run, in one vertex buffer.
+    uint32_t run = kNotDrawn, buffer = 0;
+    DWORD count = 0;
+    auto flush = [&] {
+        if (count != 0) {
+            held.Use(runs_[run]);
+            const uint32_t first = buffer * kBarsPerCall;
+            const uint32_t bars = drawnBars - first < kBarsPerCall ? drawnBars - first : kBarsPerCall;
+            if (buffers_.empty())
+                held.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf,
+                                                  &vertices_[static_cast<size_t>(first) * kVerticesPerBar],
+                                                  kVerticesPerBar * bars, frameIndices_.data(), count, 0);
+            else
+                held.device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[buffer], 0,
+                                                    kVerticesPerBar * bars, frameIndices_.data(), count, 0);
+            ++lastDrawCalls_;
+            lastFaces_ += count / kIndicesPerFace;
+        }
+        count = 0;
+    };
+    for (uint32_t k = 0; k < drawnAt_.size(); ++k) {
+        const uint32_t at = drawnAt_[order[k]];
+        if (at == kNotDrawn) continue;
+        // A buffer holds kBarsPerCall bars, so the waiting ones never outgrow frameIndices_.
+        if (runOf_[at] != run || at / kBarsPerCall != buffer) {
+            flush();
+            run = runOf_[at];
+            buffer = at / kBarsPerCall;
+        }
+        count += BarIndices(at, at - buffer * kBarsPerCall, eye, &frameIndices_[count]);
+    }
+    flush();
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <vector>
 
+#include "scene/bar_order.h"
 #include "scene/extended_cubrix.h"
 
 class TBarListCache {
@@ -19,7 +20,13 @@ public:
     // scene's revision, its painter or the device differs from the one it was made for, or after Forget: only
     // then is Paint called, for every bar in order, with the device. A scene too large to keep (or no memory)
     // is drawn by DrawLists. Returns 0, as Draw does.
-    HRESULT Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device);
+    // With an order (every bar's index once), the kept bars are drawn in it from the same buffers: only the
+    // indices each call hands the device change, and a call ends where the next bar lies in another buffer or
+    // run. With blocks (the far-to-near order's, for the scene's revision), the bars are kept block by block,
+    // a block never split between two buffers, so that an order that takes the blocks one by one needs one
+    // call per block (per run within it); the kept bars are made again when blocks come or go.
+    HRESULT Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device, const uint32_t *order = nullptr,
+                 const TBarOrder *blocks = nullptr);
     // The device was made anew or is going: what Paint gave (its textures) is made again at the next Draw.
     void Forget() {
         state_ = Stale;
@@ -65,12 +72,19 @@ private:
         float side = 1.0f;
     };
 
-    void Make(TExtendedCubrix &scene, IDirect3DDevice7 *device);
+    void Make(TExtendedCubrix &scene, IDirect3DDevice7 *device, const TBarOrder *blocks);
     // One run's bars, one call per vertex buffer it spans; with an eye, only the faces that look towards it.
     void DrawRun(IDirect3DDevice7 *device, const Run &run, const TEye *eye);
     // The indices of the faces of the bars at `at` that look towards the eye, into frameIndices_; their count.
     DWORD FacingIndices(const Vertex *at, uint32_t bars, const TEye &eye);
-    bool MakeGeometry(const TExtendedCubrix &scene);
+    // One bar's indices (those of its faces towards the eye, where one is given) after out; their count.
+    // local is the bar's place in its vertex buffer.
+    DWORD BarIndices(uint32_t drawn, uint32_t local, const TEye *eye, WORD *out) const;
+    // The bars in order, each run's state set as Draw sets it in bar order.
+    template <class Held> void DrawInOrder(const uint32_t *order, Held &held, const TEye *eye);
+    // Where each drawn bar is kept (drawnAt_), in the rows' order or block by block.
+    void Place(const TExtendedCubrix &scene, const TBarOrder *blocks, uint32_t &places);
+    bool MakeGeometry(const TExtendedCubrix &scene, const TBarOrder *blocks);
     void MakeBuffers(IDirect3DDevice7 *device);
     void ReleaseBuffers();
 
@@ -79,9 +93,15 @@ private:
     uint32_t revision_ = 0;
     const IBarPainter *painter_ = nullptr;
     const IDirect3DDevice7 *device_ = nullptr;
+    bool inBlocks_ = false;
     std::vector<Painted> painted_;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    // Where each bar of the scene is among the drawn ones (kNotDrawn for a hidden one), and each drawn
+    // bar's run.
+    static constexpr uint32_t kNotDrawn = 0xFFFFFFFFu;
+    std::vector<uint32_t> drawnAt_;
+    std::vector<uint32_t> runOf_;
     std::vector<WORD> indices_;
     // The drawn vertices again, in static vertex buffers of kBarsPerBuffer bars each, without texture
     // coordinates where no run has a texture; empty when they could not be made.

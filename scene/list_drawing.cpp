@@ -59,7 +59,7 @@ void DrawList(IDirect3DDevice7 *device, D3DVERTEX *vertices, WORD *indices, uint
 }
 }  // namespace
 
-HRESULT TExtendedCubrix::DrawLists(IDirect3DDevice7 *device, bool mergeEqual) {
+HRESULT TExtendedCubrix::DrawLists(IDirect3DDevice7 *device, bool mergeEqual, const uint32_t *order) {
     RunBuffer *run = mergeEqual ? SharedRunBuffer() : nullptr;
     BarList single;
     // Carried from bar to bar as in Draw: a painter that leaves it alone reuses the previous bar's texture.
@@ -72,7 +72,8 @@ HRESULT TExtendedCubrix::DrawLists(IDirect3DDevice7 *device, bool mergeEqual) {
         if (runBars != 0) DrawList(device, run->vertices, run->indices, runBars);
         runBars = 0;
     };
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t i = order ? order[k] : k;
         const EX_BARINFO &bar = *bars[i];
         if (painter != nullptr)
             painter->Paint(bar.value, static_cast<int32_t>(i) == selected ? 1 : 0, &material,

@@ -3,7 +3,7 @@
 // same triangles in the same order with their corners as the rasteriser takes them from a fan, so the picture
 // is the same pixel for pixel. With mergeEqual, consecutive
 // drawn bars with an equal material and texture share one draw call: only for painters whose Paint leaves the
-// device alone. It returns 0, as Draw does.
+// device alone. With an order, the bars are taken in it (DrawInOrder's). It returns 0, as Draw does.
 #pragma once
 #include "scene/extended_cubrix.h"
 

@@ -53,7 +53,7 @@ D3DMATRIX ProjectionMatrix() {
 }
 
 HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, IDirectDrawSurface7 **primary,
-                          IDirectDrawSurface7 **back, IDirect3DDevice7 **device) {
+                          IDirectDrawSurface7 **back, IDirect3DDevice7 **device, bool depth) {
     if (!Graphics.DirectDrawCreateEx) return E_FAIL;
     HRESULT hr = Graphics.DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(ddraw), IID_IDirectDraw7, nullptr);
     if (FAILED(hr)) return hr;
@@ -62,7 +62,7 @@ HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, I
     if (FAILED(hr)) return hr;
     hr = (*ddraw)->QueryInterface(IID_IDirect3D7, reinterpret_cast<void **>(d3d));
     if (FAILED(hr)) return hr;
-    return CreateSurfacesAndDevice(window, *ddraw, *d3d, primary, back, device);
+    return CreateSurfacesAndDevice(window, *ddraw, *d3d, primary, back, device, depth);
 }
 
 // DirectDraw checks dwSize against the layout it knows for the process's pointer size (lpSurface).
@@ -72,8 +72,47 @@ static_assert(sizeof(DDSURFACEDESC2) == 136, "DDSURFACEDESC2 layout");
 static_assert(sizeof(DDSURFACEDESC2) == 124, "DDSURFACEDESC2 layout");
 #endif
 
+namespace {
+
+// The deepest depth format without stencil that the device offers.
+HRESULT CALLBACK PickDepthFormat(DDPIXELFORMAT *format, void *context) {
+    auto *best = static_cast<DDPIXELFORMAT *>(context);
+    if ((format->dwFlags & DDPF_ZBUFFER) && !(format->dwFlags & DDPF_STENCILBUFFER) &&
+        format->dwZBufferBitDepth > best->dwZBufferBitDepth)
+        *best = *format;
+    return D3DENUMRET_OK;
+}
+
+// A depth buffer of the back surface's size, attached to it (which keeps it).
+HRESULT AttachDepthBuffer(IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 *back, DWORD width,
+                          DWORD height) {
+    DDPIXELFORMAT format;
+    std::memset(&format, 0, sizeof format);
+    HRESULT hr = d3d->EnumZBufferFormats(IID_IDirect3DHALDevice, PickDepthFormat, &format);
+    if (FAILED(hr) || format.dwZBufferBitDepth == 0)
+        hr = d3d->EnumZBufferFormats(IID_IDirect3DRGBDevice, PickDepthFormat, &format);
+    if (FAILED(hr)) return hr;
+    if (format.dwZBufferBitDepth == 0) return E_FAIL;
+    DDSURFACEDESC2 desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER;
+    desc.dwWidth = width;
+    desc.dwHeight = height;
+    desc.ddpfPixelFormat = format;
+    IDirectDrawSurface7 *depth = nullptr;
+    hr = ddraw->CreateSurface(&desc, &depth, nullptr);
+    if (FAILED(hr)) return hr;
+    hr = back->AddAttachedSurface(depth);
+    depth->Release();
+    return hr;
+}
+
+}  // namespace
+
 HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 **primary,
-                                IDirectDrawSurface7 **back, IDirect3DDevice7 **device) {
+                                IDirectDrawSurface7 **back, IDirect3DDevice7 **device, bool depth) {
     DDSURFACEDESC2 desc;
     std::memset(&desc, 0, sizeof desc);
     desc.dwSize = sizeof desc;
@@ -109,6 +148,11 @@ HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3
     ddraw->GetDisplayMode(&desc);
     if (desc.ddpfPixelFormat.dwRGBBitCount <= 8) return DDERR_INVALIDMODE;
 
+    if (depth) {
+        hr = AttachDepthBuffer(ddraw, d3d, *back, static_cast<DWORD>(width), static_cast<DWORD>(height));
+        if (FAILED(hr)) return hr;
+    }
+
     hr = d3d->CreateDevice(IID_IDirect3DHALDevice, *back, device);
     if (FAILED(hr)) hr = d3d->CreateDevice(IID_IDirect3DRGBDevice, *back, device);
     if (FAILED(hr)) return hr;
@@ -123,6 +167,12 @@ HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3
 
     hr = SetUpRenderStates(*device);
     if (FAILED(hr)) return hr;
+    if (depth) {
+        // Opaque: the nearest face wins whatever the order.
+        hr = (*device)->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE);
+        if (SUCCEEDED(hr)) hr = (*device)->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+        if (FAILED(hr)) return hr;
+    }
     hr = SetUpLight(*device);
     if (FAILED(hr)) return hr;
     return SetUpTransforms(*device);

@@ -6,10 +6,12 @@
 #include <ddraw.h>
 #include <d3d.h>
 
+// With depth (the opaque drawing order), the back surface gets a depth buffer before the device is made,
+// and the device tests depth and does not blend.
 HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, IDirectDrawSurface7 **primary,
-                          IDirectDrawSurface7 **back, IDirect3DDevice7 **device);
+                          IDirectDrawSurface7 **back, IDirect3DDevice7 **device, bool depth = false);
 HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 **primary,
-                                IDirectDrawSurface7 **back, IDirect3DDevice7 **device);
+                                IDirectDrawSurface7 **back, IDirect3DDevice7 **device, bool depth = false);
 HRESULT SetUpRenderStates(IDirect3DDevice7 *device);
 HRESULT SetUpLight(IDirect3DDevice7 *device);
 HRESULT SetUpTransforms(IDirect3DDevice7 *device);

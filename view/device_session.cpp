@@ -14,16 +14,17 @@ TDeviceSession::~TDeviceSession() {
     ddraw_ = nullptr;
 }
 
-TMakeOutcome TDeviceSession::Make(HWND window, IBarPainter *painter) {
+TMakeOutcome TDeviceSession::Make(HWND window, IBarPainter *painter, bool depth) {
     HRESULT hr;
+    depth_ = depth;
     if (!firstSetupPending_) {
         if (ddraw_ == nullptr || d3d_ == nullptr)
             hr = E_FAIL;
         else
-            hr = CreateSurfacesAndDevice(window, ddraw_, d3d_, &primary_, &back_, &device_);
+            hr = CreateSurfacesAndDevice(window, ddraw_, d3d_, &primary_, &back_, &device_, depth);
         if (hr < 0) ShowCubrixMessage("Failed to restore device");
     } else {
-        hr = CreateEnvironment(window, &ddraw_, &d3d_, &primary_, &back_, &device_);
+        hr = CreateEnvironment(window, &ddraw_, &d3d_, &primary_, &back_, &device_, depth);
         if (hr < 0) ShowCubrixMessage("TMainaForm::TMainForm:Unable to initialize 3D Environment");
         firstSetupPending_ = false;
     }

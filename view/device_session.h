@@ -40,7 +40,10 @@ public:
     TBarListCache &Lists() { return lists_; }
 
     // The first set-up, or a restoration with the objects kept, for window; then painter's AttachDevice.
-    TMakeOutcome Make(HWND window, IBarPainter *painter);
+    // With depth, the device has a depth buffer and tests depth without blending (the opaque order).
+    TMakeOutcome Make(HWND window, IBarPainter *painter, bool depth = false);
+    // Whether the device (or the last one made) has a depth buffer.
+    bool HasDepth() const { return depth_; }
     // After PainterFaulted: the device is used as the painter left it.
     void Keep();
     // Detaches the painter, releases the surfaces and the device and keeps the objects. Returns the painter
@@ -71,4 +74,5 @@ private:
     TBarListCache lists_;
     // Whether the device was last told to rescale normals.
     bool normalizing_ = false;
+    bool depth_ = false;
 };

@@ -7,7 +7,7 @@
 void TMainForm::SetUpDevice() {
     for (;;) {
         IBarPainter *painter = ActivePainter();
-        const TMakeOutcome made = device_.Make(Handle(), painter);
+        const TMakeOutcome made = device_.Make(Handle(), painter, Render.Order == TDrawingOrder::Opaque);
         if (made == TMakeOutcome::Failed) return;
         // A new device may sit where the old one was: its first frame is drawn whatever else stayed the same.
         Render.Idle.WantNext();

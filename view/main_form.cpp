@@ -41,6 +41,9 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTViewEastClick", f, &TMainForm::MenuTViewEastClick),
         Publish("MenuTViewSouthClick", f, &TMainForm::MenuTViewSouthClick),
         Publish("MenuTViewWestClick", f, &TMainForm::MenuTViewWestClick),
+        Publish("OrderAsListedClick", f, &TMainForm::OrderAsListedClick),
+        Publish("OrderFarToNearClick", f, &TMainForm::OrderFarToNearClick),
+        Publish("OrderOpaqueClick", f, &TMainForm::OrderOpaqueClick),
     };
 }
 
@@ -84,6 +87,11 @@ void TMainForm::FindComponents() {
     MenuTViewEast = &Get<formlib::TMenuItem>("MenuTViewEast");
     MenuTViewSouth = &Get<formlib::TMenuItem>("MenuTViewSouth");
     MenuTViewWest = &Get<formlib::TMenuItem>("MenuTViewWest");
+    DrawingOrder = &Get<formlib::TMenuItem>("DrawingOrder");
+    OrderAsListed = &Get<formlib::TMenuItem>("OrderAsListed");
+    OrderFarToNear = &Get<formlib::TMenuItem>("OrderFarToNear");
+    OrderOpaque = &Get<formlib::TMenuItem>("OrderOpaque");
+    OrderAsListed->SetChecked(true);
 }
 
 void TMainForm::ChooseStartPainter() {

@@ -14,9 +14,12 @@
 #include "d3dx/d3dx_types.h"
 #include "formlib/formlib.h"
 #include "bar_painter.h"
+#include "scene/bar_order.h"
 #include "scene/extended_cubrix.h"
+#include "scene/value_units.h"
 #include "view/camera.h"
 #include "view/device_session.h"
+#include "view/drawing_order.h"
 #include "view/idle_frames.h"
 #include "view/menu_key_guard.h"
 #include "view/painter_set.h"
@@ -65,6 +68,10 @@ public:
     void MenuTViewEastClick(formlib::TComponent *Sender);
     void MenuTViewSouthClick(formlib::TComponent *Sender);
     void MenuTViewWestClick(formlib::TComponent *Sender);
+    // The drawing order's three items (drawing_order.cpp).
+    void OrderAsListedClick(formlib::TComponent *Sender);
+    void OrderFarToNearClick(formlib::TComponent *Sender);
+    void OrderOpaqueClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -86,6 +93,10 @@ public:
     // The registry's value is read by ReadDrawingMode.
     void SetDrawingMode(bool efficient) override;
     bool EfficientMode() const override { return Render.Efficient != 0; }
+    // The registry's value is read by ReadDrawingOrder (drawing_order.cpp).
+    void SetDrawingOrder(TDrawingOrder order) override;
+    TDrawingOrder DrawingOrderInForce() const override { return Render.Order; }
+    const TBarOrder &BarOrder() const override { return Render.Sorter; }
     const TRenderThread *CurrentRenderThread() const override { return Render.RenderThread; }
     // Set-up, tear-down and the destruction stop the render thread the same way.
     void StartRenderThread() override;
@@ -109,6 +120,13 @@ public:
     // the device; the rows for the shown bars' values, false while the painter cannot be asked (in a frame).
     uint64_t LegendKey() const;
     bool LegendEntries(std::vector<TLegendEntry> &entries);
+
+    // value_settings.cpp.
+    void ReadValueSettings() override;
+    // The colour scale painter, where it is active, fitted to the scene's values (or the value filter's
+    // bounds while it is on); a fit that changes makes the kept lists and the next frame new. Cheap while
+    // the scene stays the same: each frame and the legend ask it.
+    void FitColourScale();
 
     // A painter whose code faulted is dropped from the painter set (painter_faults.cpp); where it was active
     // the scene takes the default painter, and one message says so, shown outside frames and device calls.
@@ -139,6 +157,9 @@ public:
         TIdleFrames Idle;
         // How the scene painter's bars are drawn (merged, guarded), decided when it is set.
         TBarDrawing Drawing;
+        // The drawing order, and the far-to-near order of the bars for the view in force.
+        TDrawingOrder Order = TDrawingOrder::AsListed;
+        TBarOrder Sorter;
         // The size change the device is made again for (form_device.cpp): the last WM_SIZE's kind, whether
         // one waits, and whether a rebuild runs (it waits for the render thread, serving messages).
         struct {
@@ -163,6 +184,8 @@ private:
     bool TurnKey(WPARAM key);
     static constexpr float kTurnStep = 15.0f * 3.14159265f / 180.0f;
     void ViewFrom(TCamera::TPreset preset);
+    // The menu's drawing order: set, and written to the registry value (drawing_order.cpp).
+    void ChooseDrawingOrder(TDrawingOrder order);
 
     TCamera camera_;
     TMenuKeyGuard menuKeys_;
@@ -170,6 +193,19 @@ private:
     TZoomLimits zoomLimits_;
     TDeviceSession device_;
     TPainterSet painters_;
+    TValueUnits units_;
+    // Counts the changes of the units and of the colour scale's fit: the legend follows them.
+    uint32_t valueSettingsChanges_ = 0;
+    // The colour scale's choices (ColourScaleMap, ColourScaleLog), and the scene's value range as last found.
+    struct {
+        bool diverging = false, logarithmic = false;
+    } colourChoice_;
+    // lowestPositive: the smallest value whose physical value lies above 0 (where a logarithm starts), else lowest.
+    struct {
+        bool known = false;
+        uint32_t revision = 0;
+        double lowest = 0, highest = 0, lowestPositive = 0;
+    } sceneValues_;
     // Set at the end of the constructor; size messages are ignored before.
     bool MainFormConstructed = false;
 };

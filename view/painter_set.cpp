@@ -4,6 +4,7 @@
 
 #include "cubrix.h"
 #include "formlib/formlib.h"
+#include "painters/colour_scale_painter.h"
 #include "painters/painter_calls.h"
 #include "painters/painter_registry.h"
 #include "runtime/folders.h"
@@ -29,7 +30,16 @@ std::string StoredPainterName() {
 }  // namespace
 
 void TPainterSet::Load() {
-    GetPainters(array_, count_);
+    IBarPainter **registered = nullptr;
+    uint32_t registeredCount = 0;
+    GetPainters(registered, registeredCount);
+    // The colour scale comes after the registry's painters, so theirs keep their places in the list.
+    IBarPainter *scale = ColourScalePainter();
+    count_ = registeredCount + (scale ? 1 : 0);
+    array_ = new IBarPainter *[count_];
+    for (uint32_t i = 0; i < registeredCount; ++i) array_[i] = registered[i];
+    if (scale) array_[registeredCount] = scale;
+    delete[] registered;
     std::vector<IBarPainter *> nameless;
     for (uint32_t i = 0; i < count_; ++i) {
         std::string name;

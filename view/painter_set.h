@@ -14,7 +14,7 @@ enum class TDropOutcome { AlreadyDropped, Dropped, Replaced };
 
 class TPainterSet {
 public:
-    // The registry's painters, each name read once; a painter whose GetName faults is dropped before it is
+    // The registry's painters, then the built-in colour scale, each name read once; a painter whose GetName faults is dropped before it is
     // offered (a message waits).
     void Load();
     uint32_t PainterCount() const { return count_; }

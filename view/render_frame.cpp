@@ -47,6 +47,8 @@ HRESULT RenderFrame(TMainForm *form) {
     if (form->Render.Resize.Pending) return E_FAIL;
     // The device is still the dropped painter's until it is made again for the one now active.
     if (form->device_.AttachedPainter() != form->ActivePainter()) return E_FAIL;
+    // Before the frame decides whether it draws: a new fit of the colour scale asks for a new picture.
+    form->FitColourScale();
     FrameMark mark(form->Render.FrameInProgress);
     const bool efficient = form->Render.Efficient != 0;
     TBarDrawing how = form->Render.Drawing;
@@ -59,6 +61,13 @@ HRESULT RenderFrame(TMainForm *form) {
     const DWORD started = GetTickCount();
     // The frame's own device state first, from the camera as it is now.
     SetUpFrameState(form->device_, form->Camera());
+    // The sort follows the world just set: the eye of this frame.
+    const TDrawingOrder order = form->Render.Order;
+    if (order == TDrawingOrder::FarToNear && form->SceneBuilder)
+        how.order = form->Render.Sorter.FarToNear(*form->SceneBuilder, form->device_.Device());
+    if (how.order) how.blocks = &form->Render.Sorter;
+    how.depth = order == TDrawingOrder::Opaque && form->device_.HasDepth();
+    how.edges = order != TDrawingOrder::AsListed;
     bool painterFailed = false;
     const HRESULT hr =
         DrawSceneFrame(form->Handle(), clientRect, form->device_.Device(), form->device_.PrimarySurface(),

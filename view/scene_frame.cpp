@@ -25,14 +25,15 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.right));
 
     D3DRECT clearRect = {clientRect.left, clientRect.top, clientRect.right, clientRect.bottom};
-    HRESULT hr = device->Clear(1, &clearRect, D3DCLEAR_TARGET, 0, 0.0f, 0);
+    HRESULT hr = how.depth ? device->Clear(1, &clearRect, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0)
+                           : device->Clear(1, &clearRect, D3DCLEAR_TARGET, 0, 0.0f, 0);
     if (FAILED(hr)) return hr;
     hr = device->BeginScene();
     if (FAILED(hr)) return hr;
     auto drawBars = [&] {
-        if (!how.lists) hr = scene->Draw(device);
-        else if (how.pure && cache) hr = cache->Draw(*scene, device);
-        else hr = scene->DrawLists(device, how.mergeEqual);
+        if (!how.lists) hr = how.order ? scene->DrawInOrder(device, how.order) : scene->Draw(device);
+        else if (how.pure && cache) hr = cache->Draw(*scene, device, how.order, how.blocks);
+        else hr = scene->DrawLists(device, how.mergeEqual, how.order);
     };
     if (!how.guarded) {
         drawBars();
@@ -46,6 +47,7 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
             if (painterFailed) *painterFailed = true;
         }
     }
+    if (SUCCEEDED(hr) && how.edges) scene->DrawSelectedEdges(device);
     if (SUCCEEDED(hr)) hr = DrawAxisCross(device, coordSystem);
     // A scene that has begun is ended whatever failed inside it, or every later frame fails to begin one.
     const HRESULT ended = device->EndScene();

@@ -18,6 +18,14 @@ struct TBarDrawing {
     // Paint is pure (built in, or the painter answers IID_IPureBarPainter): the lists are drawn from what a
     // TBarListCache keeps, and a frame like the last one needs no redraw of its own.
     bool pure = false;
+    // The bars' indices in the order they are drawn (the far-to-near order); null: as listed.
+    const uint32_t *order = nullptr;
+    // Its blocks, by which the kept lists keep the bars while the order is drawn.
+    const TBarOrder *blocks = nullptr;
+    // The depth buffer is cleared with the target (the opaque order).
+    bool depth = false;
+    // The selected bar's edges are drawn over the bars.
+    bool edges = false;
 };
 
 // How bars are drawn with painter: the built-in painters and those that answer IID_IPureBarPainter are known

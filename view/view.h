@@ -9,9 +9,11 @@
 
 #include "formlib/formlib.h"
 #include "bar_painter.h"
+#include "scene/bar_order.h"
 #include "scene/extended_cubrix.h"
 #include "view/camera.h"
 #include "view/device_session.h"
+#include "view/drawing_order.h"
 #include "view/painter_set.h"
 
 class TRenderThread;
@@ -48,6 +50,10 @@ public:
     formlib::TMenuItem *MenuTViewEast = nullptr;
     formlib::TMenuItem *MenuTViewSouth = nullptr;
     formlib::TMenuItem *MenuTViewWest = nullptr;
+    formlib::TMenuItem *DrawingOrder = nullptr;
+    formlib::TMenuItem *OrderAsListed = nullptr;
+    formlib::TMenuItem *OrderFarToNear = nullptr;
+    formlib::TMenuItem *OrderOpaque = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;
@@ -92,6 +98,15 @@ public:
     virtual void SetDrawingMode(bool efficient) = 0;
     // Whether the efficient mode is in use; read by the render thread at every pass, without a lock.
     virtual bool EfficientMode() const = 0;
+    // The drawing order for the coming frames, checked in the menu; the device is made again where the opaque
+    // order comes or goes. DrawingOrderInForce says which; BarOrder is the far-to-near order of the bars for
+    // the view in force.
+    virtual void SetDrawingOrder(TDrawingOrder order) = 0;
+    virtual TDrawingOrder DrawingOrderInForce() const = 0;
+    virtual const TBarOrder &BarOrder() const = 0;
+    // Values in their units and the colour scale's choices, read from the registry (at every call of the
+    // export); the information window, the value range dialog and the legend follow.
+    virtual void ReadValueSettings() = 0;
     // The render thread running now, null when none runs; the same object while the same thread runs.
     virtual const TRenderThread *CurrentRenderThread() const = 0;
     // A new render thread for the form, running at once, in place of one that runs; StopRenderThread: the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cubrix.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
@@ -148,11 +149,14 @@ protected:
     }
 
     // program: the host's file name in the copied folder.
-    HWND Start(const std::string &csv, const std::string &program = "cubrix_host.exe") {
+    // options: the host's options before the scene's file.
+    HWND Start(const std::string &csv, const std::string &program = "cubrix_host.exe",
+               std::vector<std::string> options = {}) {
         const std::string scene = folder_ + "scene.csv";
         EXPECT_TRUE(WriteTextFile(scene, csv));
         host_.reset(new HostProcess);
-        EXPECT_TRUE(host_->Start({scene}, {{"TWIN_PAINTER_LOG", log_}}, folder_ + program));
+        options.push_back(scene);
+        EXPECT_TRUE(host_->Start(options, {{"TWIN_PAINTER_LOG", log_}}, folder_ + program));
         HWND view = host_->WaitForView();
         EXPECT_NE(view, nullptr) << host_->Errors();
         if (view) BringToFront(view);
@@ -234,7 +238,7 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
     ASSERT_EQ(lists.size(), 1u);
     HWND list = lists[0];
     const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    EXPECT_EQ(count, 6);
+    EXPECT_EQ(count, 7) << "the registry's six painters, then the built-in colour scale";
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
     const int scale = ClickPainter(list, "Blue-white-red scale");
     ASSERT_GT(scale, 0);
@@ -264,30 +268,9 @@ TEST_F(DialogsE2E, CtrlPChoosesAPluginPainterThatTheNextHostStartsWith) {
 const char kFourValues[] = "2.4,-0.6,-1,3.6,0.6,0.2,1000\n-3.6,-0.6,-1,-2.4,0.6,0.2,0\n"
                            "-1.6,-0.6,-1,-0.4,0.6,0.2,300\n0.4,-0.6,-1,1.6,0.6,0.2,700\n";
 
-// The mean colour of a 5 x 5 patch about (x, y).
-Colour Patch(const ClientPicture &p, int x, int y) {
-    int r = 0, g = 0, b = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const Colour c = p.At(x + dx, y + dy);
-            r += c.r, g += c.g, b += c.b;
-        }
-    return {r / 25, g / 25, b / 25};
-}
-
-// Where the front face of the bar centred at x shows: the view's projection puts x at 2x / 9 across.
-Colour FrontFace(const ClientPicture &view, float x) {
-    const int sx = static_cast<int>((2.0f * x / 9.0f + 1.0f) * view.Width() / 2.0f);
-    return Patch(view, sx, view.Height() / 2);
-}
-
 Colour Swatch(const ClientPicture &legend, size_t row) {
     return Patch(legend, TColourLegend::kMargin + TColourLegend::kSwatch / 2,
                  TColourLegend::RowTop(row) + TColourLegend::kSwatchInset + TColourLegend::kSwatch / 2);
-}
-
-std::string Text(const Colour &c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
 // Text pixels (dark on the window's face) of each row, and where the rows' text ends.
@@ -394,7 +377,8 @@ TEST_F(DialogsE2E, CopyOfTheLibraryAmongThePluginsLeavesEveryPainterToTheHostsLi
     EXPECT_EQ(offered[0], "Default bar painter");
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, (std::vector<std::string>{"Banded palette", "Blue-white-red scale", "Checkered texture",
-                                                 "Default bar painter", "Twin painter", "Twin painter"}));
+                                                 CUBRIX_COLOUR_SCALE_NAME, "Default bar painter", "Twin painter",
+                                                 "Twin painter"}));
     ClickOn(ChildWith(dialog, "Button", "Cancel"));
     EXPECT_TRUE(Gone(dialog));
     Finish(view);
@@ -631,6 +615,76 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
     EXPECT_TRUE(Gone(dialog));
     Finish(view);
     EXPECT_EQ(boxes_.Texts(), reported);
+}
+
+// Conductivities read from the CSV as the guides encode them: the host's options write the mapping for its
+// calls, the information window and the value range dialog speak S/m, and bounds in S/m filter the bars.
+TEST_F(DialogsE2E, ValuesInTheirUnitsFromTheHostsOptionsInTheInformationWindowAndTheValueRange) {
+    // All four put back as they were also when the host does not end by itself (a failing check kills it).
+    ScopedRegistryValue scale(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_SCALE_VALUE),
+        offset(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_OFFSET_VALUE),
+        log10(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_LOG10_VALUE),
+        unit(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VALUE_UNIT_VALUE);
+    ASSERT_TRUE(scale.Remove() && offset.Remove() && log10.Remove() && unit.Remove());
+    // 0.25 S/m at the left, 10 S/m at the right.
+    HWND view = Start("-3.5,-1.1,-1,-1.5,1,1,0.25\n1.5,-1,-1,3.5,1,1,10\n", "cubrix_host.exe",
+                      {"--value-log10", "--value-scale", "250", "--value-offset", "-4", "--value-unit", "S/m"});
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(scale.String(), "250") << "written for the host's calls";
+    EXPECT_EQ(unit.String(), "S/m");
+    EXPECT_EQ(log10.String(), "1");
+    EXPECT_EQ(offset.String(), "-4");
+    const ClientPicture first = ExpectPicture(
+        view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && MostlyLit(p, RightProbe(p)); },
+        "both bars");
+    const RECT left = LeftProbe(first);
+
+    const DWORD pid = host_->Pid();
+    HWND info = nullptr;
+    SendUntilShown("Ctrl+I", [&] { PressKey(view, 'I', {VK_CONTROL}); },
+                   [&] { return (info = FindTopWindow("Selected bar information", pid)) != nullptr; });
+    ASSERT_NE(info, nullptr);
+    SetWindowPos(info, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    BringToFront(view);
+    EXPECT_TRUE(SendUntilShown(
+        "p and a click on the left bar",
+        [&] {
+            TypeChar(view, 'p');
+            Click(view, Button::Left, (left.left + left.right) / 2, (left.top + left.bottom) / 2);
+        },
+        [&] { return LabelRightOf(info, "index = ") == "0"; }));
+    EXPECT_EQ(LabelRightOf(info, "conductivity = "), "0.25 S/m");
+    EXPECT_EQ(LabelRightOf(info, "minY = "), "-1.1") << "the shortest text of the float";
+    EXPECT_EQ(LabelRightOf(info, "minX = "), "-3.5");
+    // Out of the way of the dialog, which opens at the screen's top left.
+    PostClose(info);
+    EXPECT_TRUE(Gone(info));
+
+    HWND dialog = Dialog(view, 'V', {VK_CONTROL}, "Value range");
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<HWND> edits = ChildrenOf(dialog, "Edit");
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(TextOf(edits[0]), "0.25");
+    EXPECT_EQ(TextOf(edits[1]), "10");
+    EXPECT_NE(ChildWith(dialog, "Button", "Values to show (S/m)"), nullptr) << "the group box names the unit";
+    ClickOn(ChildWith(dialog, "Button", "Show only values in a range"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(edits[0]) != FALSE; }, 5000));
+    HWND apply = ChildWith(dialog, "Button", "Apply Range");
+    TypeOver(dialog, edits[0], "0");
+    ClickOn(apply);
+    ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs));
+    EXPECT_TRUE(WaitUntil([&] { return !FindWindowA(kDialogClass, kCubrixMessageCaption); }));
+    TypeOver(dialog, edits[0], "0.1");
+    TypeOver(dialog, edits[1], "1");
+    ClickOn(apply);
+    ExpectPicture(view, [](const ClientPicture &p) { return MostlyLit(p, LeftProbe(p)) && Dark(p, RightProbe(p)); },
+                  "only 0.25 S/m lies from 0.1 to 1 S/m");
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"smallest value: '0' is not above 0"});
+    PostClose(dialog);
+    EXPECT_TRUE(Gone(dialog));
+    Finish(view);
+    EXPECT_FALSE(scale.Exists()) << "put back as it was when the host ends";
+    EXPECT_FALSE(offset.Exists() || log10.Exists() || unit.Exists());
 }
 
 TEST_F(DialogsE2E, CtrlAltSMapsTheAxesByThreeClicksAndEnterAndResetAllKeepsIt) {

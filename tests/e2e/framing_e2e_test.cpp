@@ -90,19 +90,9 @@ POINT MiddleOfTileAt(const ClientPicture &p, int x, int y) {
 }
 // The text the information window shows right of "index = ".
 std::string ShownIndex(HWND info) {
-    std::vector<harness::ChildWindow> labels;
-    for (const harness::ChildWindow &w : harness::ChildWindows(info))
-        if (lstrcmpiA(w.cls.c_str(), "Static") == 0) labels.push_back(w);
-    for (const harness::ChildWindow &name : labels) {
-        if (name.text != "index = ") continue;
-        const harness::ChildWindow *best = nullptr;
-        for (const harness::ChildWindow &l : labels)
-            if (std::abs(l.screenRect.top - name.screenRect.top) <= 2 && l.screenRect.left > name.screenRect.left &&
-                (!best || l.screenRect.left < best->screenRect.left))
-                best = &l;
-        return best ? best->text : "";
-    }
-    return "(no index label)";
+    bool found = false;
+    const std::string text = harness::LabelRightOf(info, "index = ", &found);
+    return found ? text : "(no index label)";
 }
 
 // HKCU\<product key> FitToBars as the test leaves and finds it: absent, a DWORD or a text.

@@ -262,7 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "a grid of 2147483647 bars is too large for memory"},
         BadOptionCase{"NullColumnWithoutColumn", {"--empty", "--null-column"}, "--null-column needs a column"},
         BadOptionCase{"NullColumnTrailingText", {"--null-column", "1x", "--empty"}, "--null-column needs a column"},
-        BadOptionCase{"ScreenshotWithoutFile", {"--empty", "--screenshot"}, "--screenshot needs a file"}),
+        BadOptionCase{"ScreenshotWithoutFile", {"--empty", "--screenshot"}, "--screenshot needs a file"},
+        BadOptionCase{"ValueScaleWithoutNumber", {"--empty", "--value-scale"}, "--value-scale needs a value"},
+        BadOptionCase{"ValueScaleZero", {"--value-scale", "0", "--empty"},
+                      "--value-scale takes a non-zero number, not '0'"},
+        BadOptionCase{"ValueOffsetNotANumber", {"--value-offset", "-4x", "--empty"},
+                      "--value-offset takes a number, not '-4x'"},
+        BadOptionCase{"ColourMapUnknown", {"--colour-map", "rainbow", "--empty"},
+                      "--colour-map takes sequential or diverging, not 'rainbow'"}),
     [](const ::testing::TestParamInfo<BadOptionCase> &info) { return std::string(info.param.name); });
 
 #if !defined(_WIN64)

@@ -278,6 +278,21 @@ RECT ClientPicture::Fraction(double left, double top, double right, double botto
                 static_cast<LONG>(right * width_ + 0.999), static_cast<LONG>(bottom * height_ + 0.999)};
 }
 
+Colour Patch(const ClientPicture &p, int x, int y) {
+    int r = 0, g = 0, b = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const Colour c = p.At(x + dx, y + dy);
+            r += c.r, g += c.g, b += c.b;
+        }
+    return {r / 25, g / 25, b / 25};
+}
+
+Colour FrontFace(const ClientPicture &view, float x) {
+    const int sx = static_cast<int>((2.0f * x / 9.0f + 1.0f) * view.Width() / 2.0f);
+    return Patch(view, sx, view.Height() / 2);
+}
+
 RECT LeftProbe(const ClientPicture &p) { return p.Fraction(0.18, 0.42, 0.28, 0.58); }
 RECT RightProbe(const ClientPicture &p) { return p.Fraction(0.72, 0.42, 0.82, 0.58); }
 RECT CentreProbe(const ClientPicture &p) { return p.Fraction(0.42, 0.42, 0.58, 0.58); }
@@ -752,6 +767,28 @@ HWND StartWithView(HostProcess &host, const std::vector<std::string> &args) {
     }
     BringToFront(view);
     return view;
+}
+
+std::string TwoBarScene(bool farFirst) {
+    const std::string nearRow = "-1,-1,-1,1,1,0,0\n", farRow = "-1,-1,2,1,1,3,1000\n";
+    return farFirst ? farRow + nearRow : nearRow + farRow;
+}
+
+Colour MiddleThenClose(HostProcess &host, HWND view) {
+    if (!view) return {-1, -1, -1};
+    const ClientPicture p = ExpectPicture(
+        view,
+        [](const ClientPicture &p) {
+            const Colour c = p.At(p.Width() / 2, p.Height() / 2);
+            return !IsBlack(c) && (c.r != c.g || c.g != c.b);
+        },
+        "the bars in the middle");
+    const Colour middle = p.At(p.Width() / 2, p.Height() / 2);
+    PostClose(view);
+    DWORD code = 99;
+    EXPECT_TRUE(host.WaitForExit(kDefaultTimeoutMs, &code)) << host.Output();
+    EXPECT_EQ(code, 0u) << host.Errors();
+    return middle;
 }
 
 std::string WriteScene(const std::string &folder, const std::string &csv) {

@@ -71,6 +71,11 @@ private:
 
 // Where the test scenes' bars show in the view (camera 10 in front, field of view 2*atan(1/2)): well inside a
 // bar left of the centre, right of it, at the centre, above and below it.
+// The mean colour of a 5 x 5 patch about (x, y).
+Colour Patch(const ClientPicture &p, int x, int y);
+// The middle of the front face of a bar centred at x across (at y = 0), in the view as it opens: its
+// projection puts x at 2x / 9 across the client area.
+Colour FrontFace(const ClientPicture &view, float x);
 RECT LeftProbe(const ClientPicture &p);
 RECT RightProbe(const ClientPicture &p);
 RECT CentreProbe(const ClientPicture &p);
@@ -216,6 +221,12 @@ bool WriteTextFile(const std::string &path, const std::string &text);
 HWND StartWithView(HostProcess &host, const std::vector<std::string> &args);
 // csv written as bars.csv in folder (a failed write fails the test); its path.
 std::string WriteScene(const std::string &folder, const std::string &csv);
+// The two-bar fixture of the drawing orders as CSV: a near bar (z -1..0) of value 0 and a far one (z 2..3) of
+// value 1000, the near one listed first or the far one.
+std::string TwoBarScene(bool farFirst);
+// The middle of view once the bars show a colour with a hue there (before the first frame it is grey), then
+// the view closed and the host's end waited for; {-1,-1,-1} (the test failed) without a picture.
+Colour MiddleThenClose(HostProcess &host, HWND view);
 // Copies folder from into to (made anew), skipping the top-level entries named in skip.
 bool CopyFolder(const std::string &from, const std::string &to, const std::vector<std::string> &skip = {});
 // Removes a folder and everything in it.

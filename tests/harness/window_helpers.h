@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,26 @@ inline std::vector<ChildWindow> ChildWindows(HWND parent) {
     std::vector<ChildWindow> children;
     EnumChildWindows(parent, AddChildWindow, reinterpret_cast<LPARAM>(&children));
     return children;
+}
+
+// The text of the label nearest right of the label captioned caption in window (another process's too), as
+// the information window shows a value beside its name; found: whether there is such a caption.
+inline std::string LabelRightOf(HWND window, const std::string &caption, bool *found = nullptr) {
+    std::vector<ChildWindow> labels;
+    for (const ChildWindow &w : ChildWindows(window))
+        if (lstrcmpiA(w.cls.c_str(), "Static") == 0) labels.push_back(w);
+    if (found) *found = false;
+    for (const ChildWindow &name : labels) {
+        if (name.text != caption) continue;
+        if (found) *found = true;
+        const ChildWindow *best = nullptr;
+        for (const ChildWindow &l : labels)
+            if (std::abs(l.screenRect.top - name.screenRect.top) <= 2 && l.screenRect.left > name.screenRect.left &&
+                (!best || l.screenRect.left < best->screenRect.left))
+                best = &l;
+        return best ? best->text : "";
+    }
+    return "";
 }
 
 }  // namespace harness

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cubrix.h"
 #include "tests/harness/form_helpers.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
@@ -115,8 +116,9 @@ TEST(PainterSelectAlone, ShowsTheGivenNamesListedOnceAndTheActiveIndexAtEverySho
 TEST_F(PainterSelect, RegisteredPaintersAreTheDefaultThenEachPluginsInTheirOrder) {
     MakeForm();
     const std::vector<std::string> names = PainterNames();
-    ASSERT_EQ(names.size(), 6u) << "default, two of scale_painters, checker_painter, two twins";
+    ASSERT_EQ(names.size(), 7u) << "default, two of scale_painters, checker_painter, two twins, colour scale";
     EXPECT_EQ(names[0], kDefaultName);
+    EXPECT_EQ(names[6], CUBRIX_COLOUR_SCALE_NAME) << "the built-in colour scale after the registry's painters";
     const int twin = PainterIndex(form_, kTwinName);
     ASSERT_GT(twin, 0);
     ASSERT_LT(twin + 1, 6);

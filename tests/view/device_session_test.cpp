@@ -122,7 +122,8 @@ TEST_F(DeviceSessionTest, PainterSetDropsAndSaysWhatFollows) {
     TPainterSet set;
     set.Load();
     ASSERT_GE(set.PainterCount(), 3u);
-    const int32_t firstIndex = static_cast<int32_t>(set.PainterCount()) - 2;
+    // Registered last, before the built-in colour scale that the set puts after the registry's painters.
+    const int32_t firstIndex = static_cast<int32_t>(set.PainterCount()) - 3;
     ASSERT_EQ(set.Painter(firstIndex), &first);
     EXPECT_EQ(set.Painter(static_cast<int32_t>(set.PainterCount())), nullptr);
     set.SetActive(firstIndex);

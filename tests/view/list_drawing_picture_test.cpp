@@ -18,6 +18,7 @@
 #include "host/csv_reader.h"
 #include "runtime/folders.h"
 #include "runtime/graphics_binding.h"
+#include "painters/colour_scale_painter.h"
 #include "painters/default_painter.h"
 #include "painters/painter_registry.h"
 #include "scene/extended_cubrix.h"
@@ -154,6 +155,11 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
     StepPainter steps;
     std::vector<IBarPainter *> painters(painters_, painters_ + count_);
     painters.push_back(&steps);
+    // The colour scale, fitted as the view fits it to these scenes' values (0 to 1000), on the diverging map.
+    TColourFit fit;
+    fit.map = TColourMap::Diverging;
+    ColourScalePainter()->SetFit(fit);
+    painters.push_back(ColourScalePainter());
     auto *cubrix = CreateCubrix();
     ASSERT_NE(cubrix, nullptr);
     for (IBarPainter *painter : painters) {

@@ -118,7 +118,7 @@ TEST_F(MainFormTest, ConstructionLeavesTheIdentityViewAndNoDevice) {
     EXPECT_EQ(form.DeviceSession().DirectDrawObject(), nullptr);
     EXPECT_EQ(form.DeviceSession().Device(), nullptr);
     ASSERT_NE(form.Scene(), nullptr);
-    EXPECT_EQ(form.PainterSet().PainterCount(), 5u);
+    EXPECT_EQ(form.PainterSet().PainterCount(), 6u) << "the registry's five, then the colour scale";
     // The four secondary windows belong to the form.
     const formlib::TComponent *windows[] = {form.ClipForm, form.CoordSystemDialog, form.PainterSelectForm,
                                             form.BarDisplayer};
