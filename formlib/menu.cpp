@@ -39,7 +39,7 @@ HMENU BuildPopup(const std::vector<TMenuItem *> &items, HMENU menu) {
         if (item->Caption == "-")
             AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
         else if (item->Items.empty())
-            AppendMenuA(menu, MF_STRING, item->Command(), text.c_str());
+            AppendMenuA(menu, MF_STRING | (item->Checked ? MF_CHECKED : MF_UNCHECKED), item->Command(), text.c_str());
         else
             AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopup(item->Items, CreatePopupMenu())),
                         text.c_str());

@@ -88,4 +88,10 @@ void TRegistry::WriteString(const std::string &name, const std::string &value) {
         throw ERegistryException("Failed to set data for '" + name + "'");
 }
 
+void TRegistry::WriteDword(const std::string &name, DWORD value) {
+    if (!current_ || RegSetValueExA(current_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value),
+                                    sizeof value) != ERROR_SUCCESS)
+        throw ERegistryException("Failed to set data for '" + name + "'");
+}
+
 }  // namespace formlib

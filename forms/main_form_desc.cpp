@@ -16,12 +16,14 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("MenuTResetRotate", "MenuTransform", "Reset &Rotation", scCtrl | 'R', "MenuTResetRotateClick"),
     MenuItem("CoordSystem", "MenuTransform", "Coordinate &system", scCtrl | scAlt | 'S', "CoordSystemClick"),
     MenuItem("MenuTFitToBars", "MenuTransform", "&Fit to bars", scCtrl | 'F', "MenuTFitToBarsClick"),
+    MenuItem("MenuTExaggeration", "MenuTransform", "Vertical &exaggeration", scCtrl | 'E', "ExaggerationClick"),
     MenuItem("Settings", "MainMenu", "&Settings", 0, nullptr),
     MenuItem("ClipBar", "Settings", "Bar &clipping", scCtrl | 'C', "ClipBarClick"),
     MenuItem("PaintBar", "Settings", "Bar &painting", scCtrl | 'P', "PaintBarClick"),
     MenuItem("ShowSelInfo", "Settings", "Selected &Info", scCtrl | 'I', "ShowSelInfoClick"),
     MenuItem("ColourLegend", "Settings", "Colour &legend", scCtrl | 'L', "ColourLegendClick"),
     MenuItem("ValueRange", "Settings", "&Value range", scCtrl | 'V', "ValueRangeClick"),
+    MenuItem("TrueProportions", "Settings", "&True proportions", scCtrl | 'T', "TrueProportionsClick"),
     SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|PNG image (*.png)|*.png|Any file(*.*)|*.*"),
 };
 

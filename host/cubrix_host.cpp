@@ -40,6 +40,12 @@ const char kUsage[] =
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_EFFICIENT_DRAWING_VALUE "; the previous state is put back)\n"
     "  --fit           fit the view to the bars at every showing of these calls (the registry value\n"
     "                  HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_FIT_TO_BARS_VALUE "; the previous state is put back)\n"
+    "  --true-aspect   show the bars in their true proportions in any window shape for these calls (the\n"
+    "                  registry value HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_TRUE_ASPECT_VALUE "; the previous state is put back)\n"
+    "  --exaggeration F\n"
+    "                  stretch the axis shown upwards by the factor F (0.001 to 1000) for these calls (the\n"
+    "                  registry value HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_VERTICAL_EXAGGERATION_VALUE
+    "; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
     "                  folder, turn the efficient drawing mode on for this user\n"
@@ -318,7 +324,29 @@ struct Options {
     std::string screenshot;
     bool efficient = false;
     bool fit = false;
+    bool trueAspect = false;
+    std::string exaggeration;  // empty: the registry's as it is
 };
+
+// The factor after --exaggeration at argv[i], as the library takes it: a number from the least to the greatest
+// factor, '.' as decimal point.
+bool ParseExaggeration(int argc, char **argv, int &i, std::string &factor) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "cubrix_host: --exaggeration needs a factor (a number from %g to %g)\n",
+                     CUBRIX_LEAST_EXAGGERATION, CUBRIX_GREATEST_EXAGGERATION);
+        return false;
+    }
+    const char *text = argv[++i];
+    char *end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value >= CUBRIX_LEAST_EXAGGERATION && value <= CUBRIX_GREATEST_EXAGGERATION)) {
+        std::fprintf(stderr, "cubrix_host: --exaggeration needs a factor from %g to %g, not \"%s\"\n",
+                     CUBRIX_LEAST_EXAGGERATION, CUBRIX_GREATEST_EXAGGERATION, text);
+        return false;
+    }
+    factor = text;
+    return true;
+}
 
 // Adds the call that argv[i] names (with the argument after it, for those that take one); false, with the
 // exit code, when the argument ends the program.
@@ -402,6 +430,13 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             options.efficient = true;
         } else if (arg == "--fit") {
             options.fit = true;
+        } else if (arg == "--true-aspect") {
+            options.trueAspect = true;
+        } else if (arg == "--exaggeration") {
+            if (!ParseExaggeration(argc, argv, i, options.exaggeration)) {
+                exitCode = 1;
+                return false;
+            }
         } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
             return false;
         }
@@ -443,9 +478,9 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    // The efficient drawing and the fit are on for this program's calls, and the previous state put back at
+    // The efficient drawing, the fit and the proportions are on for this program's calls, and the previous state put back at
     // the end.
-    std::unique_ptr<ScopedRegistryValue> drawingMode, fit;
+    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, trueAspect, exaggeration;
     auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged) {
         value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
         if (!value->SetDword(1))
@@ -454,6 +489,13 @@ int Run(int argc, char **argv) {
     };
     if (options.efficient) switchOn(drawingMode, CUBRIX_EFFICIENT_DRAWING_VALUE, "drawing");
     if (options.fit) switchOn(fit, CUBRIX_FIT_TO_BARS_VALUE, "the view's framing");
+    if (options.trueAspect) switchOn(trueAspect, CUBRIX_TRUE_ASPECT_VALUE, "the view's proportions");
+    if (!options.exaggeration.empty()) {
+        exaggeration.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VERTICAL_EXAGGERATION_VALUE));
+        if (!exaggeration->SetString(options.exaggeration))
+            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; the exaggeration stays as it is\n",
+                         CUBRIX_PRODUCT_KEY);
+    }
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

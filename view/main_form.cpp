@@ -7,6 +7,7 @@
 #include "dialogs/clipping.h"
 #include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
+#include "dialogs/exaggeration.h"
 #include "dialogs/value_range.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
@@ -36,6 +37,8 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
+        Publish("TrueProportionsClick", f, &TMainForm::TrueProportionsClick),
+        Publish("ExaggerationClick", f, &TMainForm::ExaggerationClick),
     };
 }
 
@@ -74,6 +77,8 @@ void TMainForm::FindComponents() {
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+    MenuTExaggeration = &Get<formlib::TMenuItem>("MenuTExaggeration");
+    TrueProportions = &Get<formlib::TMenuItem>("TrueProportions");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -97,6 +102,7 @@ void TMainForm::MakeDialogs() {
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
+    ExaggerationDialog = new TExaggerationForm(this);
 }
 
 TMainForm::~TMainForm() {

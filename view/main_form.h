@@ -57,6 +57,9 @@ public:
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
+    // proportions.cpp: the switch and the dialog, each stored in the registry.
+    void TrueProportionsClick(formlib::TComponent *Sender);
+    void ExaggerationClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -68,6 +71,7 @@ public:
     void StopNavigation() override;
     // framing.cpp; nothing changes while no bar is drawn.
     void FitToBars() override;
+    void SetProportions(bool trueAspect, double exaggeration) override;
     void SetUpDevice() override;
     void TearDownDevice() override;
     void ActivatePainter(int32_t Index) override;
