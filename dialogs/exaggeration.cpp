@@ -28,7 +28,7 @@ TExaggerationForm::TExaggerationForm(formlib::TComponent *Owner)
 }
 
 bool TExaggerationForm::Choose(const std::string &axis, double factor) {
-    AxisLabel->SetCaption("Stretches " + axis + ", the axis shown upwards, by");
+    AxisLabel->SetCaption("Axis shown upwards: " + axis);
     FactorEdit->SetText(ExaggerationText(factor));
     return ShowModal() == formlib::mrOk;
 }

@@ -478,8 +478,8 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    // The efficient drawing, the fit and the proportions are on for this program's calls, and the previous state put back at
-    // the end.
+    // The efficient drawing, the fit and the proportions are set for this program's calls, and the previous state
+    // put back at the end.
     std::unique_ptr<ScopedRegistryValue> drawingMode, fit, trueAspect, exaggeration;
     auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged) {
         value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
