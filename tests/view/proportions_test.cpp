@@ -15,6 +15,7 @@
 #include "dialogs/coord_system.h"
 #include "dialogs/exaggeration.h"
 #include "tests/harness/form_helpers.h"
+#include "tests/harness/lit_extent.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/msgbox_watcher.h"
 #include "tests/harness/view_support.h"
@@ -24,35 +25,9 @@ using namespace harness;
 
 namespace {
 
-// The lit pixels of a picture outside the axis cross's corner: their bounding box.
-struct Extent {
-    int count = 0, left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    double Ratio() const { return Height() > 0 ? static_cast<double>(Width()) / Height() : 0; }
-};
-RECT CrossCorner(const ClientPicture &p) { return p.Fraction(0.8, 0, 1, 0.25); }
-template <class Pred>
-Extent ExtentOf(const ClientPicture &p, const RECT &within, Pred pred) {
-    Extent e;
-    for (int y = within.top; y < within.bottom; ++y)
-        for (int x = within.left; x < within.right; ++x) {
-            if (!pred(x, y)) continue;
-            if (e.count++ == 0) e = {1, x, y, x + 1, y + 1};
-            e.left = std::min(e.left, x), e.right = std::max(e.right, x + 1);
-            e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y + 1);
-        }
-    return e;
-}
-Extent Bars(const ClientPicture &p) {
-    const RECT cross = CrossCorner(p);
-    return ExtentOf(p, RECT{0, 0, p.Width(), p.Height()}, [&](int x, int y) {
-        return !IsBlack(p.At(x, y)) && !(x >= cross.left && y < cross.bottom);
-    });
-}
 // The cross's X arm (green) and Y arm (blue).
 Extent Arm(const ClientPicture &p, char channel) {
-    return ExtentOf(p, CrossCorner(p), [&](int x, int y) { return Dominant(p.At(x, y), channel, 96, 48); });
+    return ExtentOf(CrossCorner(p), [&](int x, int y) { return Dominant(p.At(x, y), channel, 96, 48); });
 }
 // Pixels where a channel differs by more than steps.
 int DifferingPixels(const ClientPicture &a, const ClientPicture &b, int steps = 0) {
@@ -100,7 +75,7 @@ protected:
             const DWORD start = GetTickCount();
             PumpUntil([&] { return GetTickCount() - start >= 150; }, 1000);
             now = Grab(hwnd_);
-            const bool same = DifferingPixels(now, last) == 0 && Bars(now).count > 0;
+            const bool same = DifferingPixels(now, last) == 0 && BarsExtent(now).count > 0;
             last = now;
             return same;
         });
@@ -137,7 +112,7 @@ TEST_F(Proportions, ATwoToOneBoxIsTwoToOneAtEveryWindowShapeAndStretchedWithoutT
             form_->SetProportions(trueAspect, 1);
             SetClientSize(shape.width, shape.height);
             const ClientPicture p = Settled();
-            const Extent box = Bars(p);
+            const Extent box = BarsExtent(p);
             // Stretched, a unit is as wide as a unit is high times the window's width over its height.
             const double expected = trueAspect ? 2.0 : 2.0 * shape.width / shape.height;
             EXPECT_NEAR(box.Ratio(), expected, expected * 0.03) << box.Width() << " x " << box.Height();
@@ -172,11 +147,11 @@ TEST_F(Proportions, ExaggerationFiveStretchesAFlatModelAlongTheAxisShownUpwardsA
         MapAxes(c.codes[0], c.codes[1], c.codes[2]);
         form_->SetProportions(true, 1);
         form_->MenuTFitToBars->Click();
-        const Extent flat = Bars(Settled());
+        const Extent flat = BarsExtent(Settled());
         EXPECT_NEAR(flat.Ratio(), 10, 1.0) << flat.Width() << " x " << flat.Height();
         // A fitted view is fitted again for the new factor.
         form_->SetProportions(true, 5);
-        const Extent stretched = Bars(Settled());
+        const Extent stretched = BarsExtent(Settled());
         EXPECT_NEAR(stretched.Ratio(), 2, 0.06) << stretched.Width() << " x " << stretched.Height();
         EXPECT_NEAR(stretched.Width(), flat.Width(), 2) << "the axis across keeps its scale";
         EXPECT_NEAR(stretched.Width(), 600 * 0.9, 6) << "fitted across the view with its margin";
@@ -191,7 +166,7 @@ TEST_F(Proportions, APickOnTheStretchedPictureFindsTheLayerThereAndShowsItsOwnCo
     SetClientSize(600, 400);
     form_->SetProportions(true, 5);
     form_->MenuTFitToBars->Click();
-    const Extent stack = Bars(Settled());
+    const Extent stack = BarsExtent(Settled());
     ASSERT_GT(stack.Height(), 60) << "the three layers, stretched";
     const int x = (stack.left + stack.right) / 2;
     int topLayerY = 0;
@@ -229,7 +204,7 @@ TEST_F(Proportions, TheEfficientModeDrawsTheSamePictureForEachChoice) {
         for (bool efficient : {false, true}) {
             // An empty scene between, so that the efficient mode's picture is one it drew itself.
             Import(form_, {});
-            ASSERT_TRUE(WaitForPicture([](const ClientPicture &p) { return Bars(p).count == 0; }));
+            ASSERT_TRUE(WaitForPicture([](const ClientPicture &p) { return BarsExtent(p).count == 0; }));
             form_->SetDrawingMode(efficient);
             Import(form_, scene);
             form_->Camera().ResetAll();
@@ -240,7 +215,7 @@ TEST_F(Proportions, TheEfficientModeDrawsTheSamePictureForEachChoice) {
         }
         // The efficient mode's colours may differ by up to 3 steps a channel with the built-in painter.
         EXPECT_EQ(DifferingPixels(pictures[0], pictures[1], 3), 0);
-        EXPECT_GT(Bars(pictures[1]).count, 1000);
+        EXPECT_GT(BarsExtent(pictures[1]).count, 1000);
         if (!c.trueAspect && c.exaggeration == 1)
             specified = pictures[0];
         else
