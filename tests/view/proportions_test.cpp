@@ -159,6 +159,36 @@ TEST_F(Proportions, ExaggerationFiveStretchesAFlatModelAlongTheAxisShownUpwardsA
     }
 }
 
+TEST_F(Proportions, APanMovesTheStretchedBoxWithThePointerAndANewUpwardAxisIsFittedAgain) {
+    Import(form_, {{-2, -1, -0.05, 2, 1, 0.05, 500}});
+    ShowForm();
+    SetClientSize(600, 300);
+    form_->SetProportions(true, 2);
+    const Extent before = BarsExtent(Settled());
+    EXPECT_NEAR(before.Ratio(), 1, 0.04) << "4 across, 2 stretched twice up";
+    Move(0, 300, 150);
+    SendMessageA(hwnd_, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(300, 150));
+    Move(formlib::ssMiddle, 340, 130);
+    Move(formlib::ssMiddle, 370, 115);
+    SendMessageA(hwnd_, WM_MBUTTONUP, 0, MAKELPARAM(370, 115));
+    const Extent after = BarsExtent(Settled());
+    EXPECT_NEAR((after.left + after.right - before.left - before.right) / 2.0, 70, 1.5) << "with the pointer across";
+    EXPECT_NEAR((after.top + after.bottom - before.top - before.bottom) / 2.0, -35, 1.5) << "and up";
+
+    // Far from the origin and fitted, the stretch moves to Z when Z is put upwards: fitted again, still in view.
+    Import(form_, {{500000, 6100000, -400, 504000, 6100040, 0, 500}});
+    form_->MenuTFitToBars->Click();
+    WhenModal([this] {
+        TCoordSystemDialog *d = form_->CoordSystemDialog;
+        for (formlib::TButton *b : {d->RightDirection, d->RUDirection, d->UpDirection}) Press(b);
+        Press(d->Apply);
+    });
+    form_->CoordSystem->Click();
+    const Extent upright = BarsExtent(Settled());
+    EXPECT_NEAR(upright.Ratio(), 4000.0 / 800, 0.2) << upright.Width() << " x " << upright.Height();
+    EXPECT_NEAR((upright.top + upright.bottom) / 2.0, 150, 1.5) << "centred";
+}
+
 TEST_F(Proportions, APickOnTheStretchedPictureFindsTheLayerThereAndShowsItsOwnCoordinates) {
     // Three layers of 10 one above the other, 1000 wide; row k lies from 10k to 10k + 10.
     Import(form_, {{0, 0, 0, 1000, 10, 10, 0}, {0, 10, 0, 1000, 20, 10, 500}, {0, 20, 0, 1000, 30, 10, 1000}});
