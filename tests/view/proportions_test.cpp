@@ -256,14 +256,23 @@ TEST_F(Proportions, TheEfficientModeDrawsTheSamePictureForEachChoice) {
 
 TEST_F(Proportions, TheSwitchStoresItsChoiceShowsItInTheMenuAndRedrawsTheEfficientModesPicture) {
     Import(form_, {{-2, -1, -0.05, 2, 1, 0.05, 500}});
-    // Nothing but the projection changes: the efficient mode must not take the frame for the last one.
-    form_->SetDrawingMode(true);
     ShowForm();
     SetClientSize(600, 300);
+    const auto ratioNear = [](double ratio) {
+        // The box alone, not a client area that no frame covers.
+        return [ratio](const ClientPicture &p) {
+            const Extent e = BarsExtent(p);
+            return e.Width() < p.Width() / 2 && std::fabs(e.Ratio() - ratio) < 0.12;
+        };
+    };
+    ClientPicture last;
+    ASSERT_TRUE(WaitForPicture(ratioNear(4), &last)) << "stretched: " << BarsExtent(last).Width() << " x "
+                                                     << BarsExtent(last).Height();
+    // Nothing but the projection changes from here on: the efficient mode must not take the frame for the last.
+    form_->SetDrawingMode(true);
     const UINT command = form_->TrueProportions->Command();
     const auto checked = [&] { return (GetMenuState(GetMenu(hwnd_), command, MF_BYCOMMAND) & MF_CHECKED) != 0; };
     EXPECT_FALSE(checked());
-    EXPECT_NEAR(BarsExtent(Settled()).Ratio(), 4, 0.12) << "stretched";
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         form_->TrueProportions->Click();
@@ -271,9 +280,7 @@ TEST_F(Proportions, TheSwitchStoresItsChoiceShowsItInTheMenuAndRedrawsTheEfficie
         EXPECT_EQ(checked(), on);
         EXPECT_EQ(trueAspect_.Type(), static_cast<DWORD>(REG_DWORD));
         EXPECT_EQ(ReadTrueAspect(), on) << "what the next call reads";
-        ClientPicture last;
-        EXPECT_TRUE(WaitForPicture(
-            [&](const ClientPicture &p) { return std::fabs(BarsExtent(p).Ratio() - (on ? 2 : 4)) < 0.12; }, &last))
+        EXPECT_TRUE(WaitForPicture(ratioNear(on ? 2 : 4), &last))
             << BarsExtent(last).Width() << " x " << BarsExtent(last).Height();
     }
     form_->SetDrawingMode(false);
