@@ -145,8 +145,9 @@ TEST_F(ProportionsE2E, CtrlTSwitchesTrueProportionsAndCtrlEStretchesByATypedFact
     ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs));
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"factor: 'x5' is not a valid floating point value"});
     EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays for a better factor";
-    // The answered box is gone before the dialog is typed into again.
+    // The answered box is gone, and the dialog has the keyboard back, before it is typed into again.
     EXPECT_TRUE(WaitUntil([&] { return !FindWindowA(kDialogClass, kCubrixMessageCaption); }));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000)) << WindowCaption(GetForegroundWindow());
     typeFactor("5");
     EXPECT_TRUE(SendUntilShown("Enter", [&] { PressKey(dialog, VK_RETURN); }, [&] { return !IsWindowVisible(dialog); }))
         << "OK takes the factor";
