@@ -15,3 +15,4 @@ extern const formlib::FormDesc CoordSystemDialogDesc;
 extern const formlib::FormDesc PainterSelectFormDesc;
 extern const formlib::FormDesc BarDisplayerDesc;
 extern const formlib::FormDesc ColourLegendDesc;
+extern const formlib::FormDesc ExaggerationDialogDesc;

@@ -21,6 +21,7 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("MenuTViewEast", "MenuTransform", "View from the &east", '3', "MenuTViewEastClick"),
     MenuItem("MenuTViewSouth", "MenuTransform", "View from the s&outh", '4', "MenuTViewSouthClick"),
     MenuItem("MenuTViewWest", "MenuTransform", "View from the &west", '5', "MenuTViewWestClick"),
+    MenuItem("MenuTExaggeration", "MenuTransform", "Vertical &exaggeration", scCtrl | 'E', "ExaggerationClick"),
     MenuItem("Settings", "MainMenu", "&Settings", 0, nullptr),
     MenuItem("ClipBar", "Settings", "Bar &clipping", scCtrl | 'C', "ClipBarClick"),
     MenuItem("PaintBar", "Settings", "Bar &painting", scCtrl | 'P', "PaintBarClick"),
@@ -31,6 +32,7 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("OrderAsListed", "DrawingOrder", "As &listed", 0, "OrderAsListedClick"),
     MenuItem("OrderFarToNear", "DrawingOrder", "&Far to near", 0, "OrderFarToNearClick"),
     MenuItem("OrderOpaque", "DrawingOrder", "&Opaque", 0, "OrderOpaqueClick"),
+    MenuItem("TrueProportions", "Settings", "&True proportions", scCtrl | 'T', "TrueProportionsClick"),
     SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|PNG image (*.png)|*.png|Any file(*.*)|*.*"),
 };
 

@@ -59,6 +59,12 @@ const char kUsage[] =
     "                  (" CUBRIX_COLOUR_MAP_VALUE "); the previous state is put back\n"
     "  --colour-log    the colour scale spreads its colours over the logarithm of the value\n"
     "                  (" CUBRIX_COLOUR_LOG_VALUE " = 1); the previous state is put back\n"
+    "  --true-aspect   show the bars in their true proportions in any window shape for these calls (the\n"
+    "                  registry value HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_TRUE_ASPECT_VALUE "; the previous state is put back)\n"
+    "  --exaggeration F\n"
+    "                  stretch the axis shown upwards by the factor F (0.001 to 1000) for these calls (the\n"
+    "                  registry value HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_VERTICAL_EXAGGERATION_VALUE
+    "; the previous state is put back)\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
     "                  folder and the settings a user starts with under HKCU\\" CUBRIX_PRODUCT_KEY ": the\n"
@@ -328,6 +334,8 @@ struct Options {
     // Values in their units, and the colour scale's choices; empty texts are not written.
     std::string valueScale, valueOffset, valueLog10, valueUnit, colourMap;
     bool colourLog = false;
+    bool trueAspect = false;
+    std::string exaggeration;  // empty: the registry's as it is
 };
 
 // The order after --drawing-order at argv[i]: its registry number, or -1 (said on stderr).
@@ -348,6 +356,26 @@ int ParseDrawingOrder(int argc, char **argv, int &i) {
     }
     std::fprintf(stderr, "cubrix_host: --drawing-order needs listed, far-to-near or opaque\n");
     return -1;
+}
+
+// The factor after --exaggeration at argv[i], as the library takes it: a number from the least to the greatest
+// factor, '.' as decimal point.
+bool ParseExaggeration(int argc, char **argv, int &i, std::string &factor) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "cubrix_host: --exaggeration needs a factor (a number from %g to %g)\n",
+                     CUBRIX_LEAST_EXAGGERATION, CUBRIX_GREATEST_EXAGGERATION);
+        return false;
+    }
+    const char *text = argv[++i];
+    char *end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value >= CUBRIX_LEAST_EXAGGERATION && value <= CUBRIX_GREATEST_EXAGGERATION)) {
+        std::fprintf(stderr, "cubrix_host: --exaggeration needs a factor from %g to %g, not \"%s\"\n",
+                     CUBRIX_LEAST_EXAGGERATION, CUBRIX_GREATEST_EXAGGERATION, text);
+        return false;
+    }
+    factor = text;
+    return true;
 }
 
 // Adds the call that argv[i] names (with the argument after it, for those that take one); false, with the
@@ -473,6 +501,13 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             else gEncoding.on = true;
         } else if (arg == "--colour-log") {
             options.colourLog = true;
+        } else if (arg == "--true-aspect") {
+            options.trueAspect = true;
+        } else if (arg == "--exaggeration") {
+            if (!ParseExaggeration(argc, argv, i, options.exaggeration)) {
+                exitCode = 1;
+                return false;
+            }
         } else if (!AddCall(argc, argv, i, options.calls, exitCode)) {
             return false;
         }
@@ -514,9 +549,9 @@ int Run(int argc, char **argv) {
     const zorShowBarFormProc show = LoadExport();
     if (!show) return 3;
 
-    // The drawing mode, the fit, the drawing order, the colour scale's choices and the values' units are set
-    // for this program's calls, and the previous state put back at the end.
-    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder, colourLog;
+    // The drawing mode, the fit, the drawing order, the proportions, the colour scale's choices and the values'
+    // units are set for this program's calls, and the previous state put back at the end.
+    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder, colourLog, trueAspect, exaggeration;
     auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged,
                        DWORD number = 1) {
         value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
@@ -546,6 +581,13 @@ int Run(int argc, char **argv) {
         setText(CUBRIX_VALUE_UNIT_VALUE, options.valueUnit, !options.valueUnit.empty());
     }
     if (!options.colourMap.empty()) setText(CUBRIX_COLOUR_MAP_VALUE, options.colourMap, true);
+    if (options.trueAspect) switchOn(trueAspect, CUBRIX_TRUE_ASPECT_VALUE, "the view's proportions");
+    if (!options.exaggeration.empty()) {
+        exaggeration.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_VERTICAL_EXAGGERATION_VALUE));
+        if (!exaggeration->SetString(options.exaggeration))
+            std::fprintf(stderr, "cubrix_host: cannot open HKCU\\%s; the exaggeration stays as it is\n",
+                         CUBRIX_PRODUCT_KEY);
+    }
     if (!options.screenshot.empty()) StartScreenshot(options.screenshot, CUBRIX_VIEW_CAPTION, kScreenshotDelayMs);
     ShowCalls(show, options.calls, options.repeat);
     // The library stays loaded: its view and render thread live until the process ends.

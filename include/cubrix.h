@@ -71,6 +71,17 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 #define CUBRIX_ORDER_AS_LISTED 0
 #define CUBRIX_ORDER_FAR_TO_NEAR 1
 #define CUBRIX_ORDER_OPAQUE 2
+/* True proportions: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off (the picture is
+   stretched to the window's shape). Read at every call of the export and written by Settings -> True
+   proportions: when on, the projection follows the view's shape, so a 2:1 box shows 2:1 in any window. */
+#define CUBRIX_TRUE_ASPECT_VALUE "TrueAspect"
+/* Vertical exaggeration: HKEY_CURRENT_USER\<product key>, REG_SZ <value>, a number from 0.001 to 1000 with '.'
+   as decimal point ("3", "2.5"); absent or any other text = 1. Read at every call of the export and written by
+   Transform -> Vertical exaggeration: the data axis the coordinate system shows upwards is drawn stretched by
+   this factor; picks report the bars' own coordinates. */
+#define CUBRIX_VERTICAL_EXAGGERATION_VALUE "VerticalExaggeration"
+#define CUBRIX_LEAST_EXAGGERATION 0.001
+#define CUBRIX_GREATEST_EXAGGERATION 1000.0
 /* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
 #define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
 /* Values in their units: how the integer value stands for a physical one (cubrix_values.h gives the

@@ -12,6 +12,7 @@
 #include "module/system_start.h"
 #include "view/drawing_mode.h"
 #include "view/framing.h"
+#include "view/proportions.h"
 #include "view/main_form.h"
 
 // The one main form, from the end of the attach on; the library never destroys it.
@@ -93,6 +94,7 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
         MainForm->SetDrawingMode(ReadDrawingMode());
         MainForm->SetDrawingOrder(ReadDrawingOrder());
         MainForm->ReadValueSettings();
+        MainForm->SetProportions(ReadTrueAspect(), ReadExaggeration());
         if (ReadFitToBars()) MainForm->FitToBars();
         result = MainForm->ShowModal();
     });

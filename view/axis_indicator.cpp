@@ -1,5 +1,7 @@
 #include "view/axis_indicator.h"
 
+#include "view/d3d_init.h"
+
 D3DTLVERTEX AxisVertices[6];
 
 namespace {
@@ -17,7 +19,8 @@ const AxisPoint kAxisPoints[6] = {
 
 }  // namespace
 
-void ComputeAxisVertices(D3DTLVERTEX out[6], const D3DMATRIX &c, DWORD viewportWidth, DWORD viewportHeight) {
+void ComputeAxisVertices(D3DTLVERTEX out[6], const D3DMATRIX &c, DWORD viewportWidth, DWORD viewportHeight,
+                         double acrossScale, double upScale) {
     const unsigned hw = viewportWidth / 2;
     const unsigned hh = viewportHeight / 2;
     for (int i = 0; i < 6; ++i) {
@@ -29,8 +32,8 @@ void ComputeAxisVertices(D3DTLVERTEX out[6], const D3DMATRIX &c, DWORD viewportW
         const float obliqueX = tx + tz;
         const float obliqueY = ty + tz;
         D3DTLVERTEX v{};
-        v.sx = static_cast<float>((0.1 * obliqueX + 1.9f) * hw);
-        v.sy = static_cast<float>((0.2f - 0.1 * obliqueY) * hh);
+        v.sx = static_cast<float>((0.1 * obliqueX * acrossScale + 1.9f) * hw);
+        v.sy = static_cast<float>((0.2f - 0.1 * obliqueY * upScale) * hh);
         v.sz = 0.0f;
         v.rhw = 1.0f;
         v.color = p.colour;
@@ -43,7 +46,14 @@ HRESULT DrawAxisCross(IDirect3DDevice7 *device, const D3DMATRIX &coordSystem) {
     // Unchecked: a frame with the cross misplaced or missing is still a frame; the next one draws it again.
     D3DVIEWPORT7 viewport{};
     device->GetViewport(&viewport);
-    ComputeAxisVertices(AxisVertices, coordSystem, viewport.dwWidth, viewport.dwHeight);
+    // The cross keeps the scene's proportions: a projection narrowed across or up (true proportions)
+    // shortens the cross's lines the same way.
+    const D3DMATRIX fixed = ProjectionMatrix();
+    D3DMATRIX projection = fixed;
+    device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+    const double across = projection._11 > 0 ? static_cast<double>(projection._11) / fixed._11 : 1.0;
+    const double up = projection._22 > 0 ? static_cast<double>(projection._22) / fixed._22 : 1.0;
+    ComputeAxisVertices(AxisVertices, coordSystem, viewport.dwWidth, viewport.dwHeight, across, up);
     // The last bar's texture would tint the lines (their texture coordinates are all 0): none for the cross.
     device->SetTexture(0, nullptr);
     device->DrawPrimitive(D3DPT_LINELIST, D3DFVF_TLVERTEX, AxisVertices, 6, 0);

@@ -27,11 +27,11 @@ void Transform(const double p[4], const D3DMATRIX &m, double out[4]) {
     for (int j = 0; j < 4; ++j) out[j] = p[0] * At(m, 0, j) + p[1] * At(m, 1, j) + p[2] * At(m, 2, j) + p[3] * At(m, 3, j);
 }
 
-// The point (p, w) through the device's view and projection: clip coordinates.
-void ToClip(const double p[4], double clip[4]) {
+// The point (p, w) through the device's view and the projection: clip coordinates.
+void ToClip(const double p[4], const D3DMATRIX &projection, double clip[4]) {
     double view[4];
     Transform(p, ViewMatrix(), view);
-    Transform(view, ProjectionMatrix(), clip);
+    Transform(view, projection, clip);
 }
 
 // The data axis a screen direction of the dialog takes, and its sign; no axis for an unknown code.
@@ -97,6 +97,10 @@ bool IsIdentityMatrix(const D3DMATRIX &m) {
 }
 
 D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &turn) {
+    return FitMatrixFor(lo, hi, turn, ProjectionMatrix());
+}
+
+D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &turn, const D3DMATRIX &projection) {
     double centre[3], half[3];
     for (int k = 0; k < 3; ++k) {
         centre[k] = (static_cast<double>(lo[k]) + hi[k]) / 2;
@@ -105,7 +109,7 @@ D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &tu
     // Clip coordinates are linear in the scale s: a corner at s is s·moved + still, where still is the centre's.
     const double origin[4] = {0, 0, 0, 1};
     double still[4];
-    ToClip(origin, still);
+    ToClip(origin, projection, still);
     const double m = 1.0 - kFitMargin;
     double scale = HUGE_VAL;
     for (int corner = 0; corner < 8; ++corner) {
@@ -114,7 +118,7 @@ D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &tu
         double turned[4], moved[4];
         Transform(d, turn, turned);
         turned[3] = 0;  // the turn's translation is not the corner's
-        ToClip(turned, moved);
+        ToClip(turned, projection, moved);
         // Each bound as a + b·s >= 0: inside the margin across and up, between the near depth and the far plane.
         const double bounds[][2] = {
             {m * still[3] - still[0], m * moved[3] - moved[0]}, {m * still[3] + still[0], m * moved[3] + moved[0]},
@@ -135,7 +139,10 @@ D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &tu
 }
 
 void PanOffset(int dx, int dy, float depth, int width, int height, float *x, float *y) {
-    const D3DMATRIX p = ProjectionMatrix();
+    PanOffset(dx, dy, depth, width, height, ProjectionMatrix(), x, y);
+}
+
+void PanOffset(int dx, int dy, float depth, int width, int height, const D3DMATRIX &p, float *x, float *y) {
     // A screen pixel is 2 / (size · scale) of the projection plane, which lies at depth 1.
     *x = width > 0 ? static_cast<float>(2.0 * dx * depth / (static_cast<double>(width) * p._11)) : 0.0f;
     *y = height > 0 ? static_cast<float>(-2.0 * dy * depth / (static_cast<double>(height) * p._22)) : 0.0f;
@@ -284,7 +291,7 @@ void TCamera::PanTo(int X, int Y) {
 
 void TCamera::Pan(int dx, int dy) {
     float x = 0.0f, y = 0.0f;
-    PanOffset(dx, dy, panDepth_, window_.clientWidth, window_.clientHeight, &x, &y);
+    PanOffset(dx, dy, panDepth_, window_.clientWidth, window_.clientHeight, Projection(), &x, &y);
     pan_._41 += x;
     pan_._42 += y;
 }
@@ -308,7 +315,15 @@ void TCamera::Fit(const float lo[3], const float hi[3]) {
     const D3DMATRIX identity = IdentityMatrix();
     D3DMATRIX turn;
     ComposeWorld(&turn, &coordSystem_, &rotation_, &identity);
-    fit_ = FitMatrixFor(lo, hi, turn);
+    // The box as the exaggeration draws it, seen through the projection in force.
+    const D3DMATRIX e = ExaggerationMatrix();
+    float elo[3], ehi[3];
+    for (int k = 0; k < 3; ++k) {
+        const float scale = static_cast<float>(At(e, k, k));
+        elo[k] = lo[k] * scale;
+        ehi[k] = hi[k] * scale;
+    }
+    fit_ = FitMatrixFor(elo, ehi, turn, Projection());
     // Centred and scaled from the view's own distance: what zooming and panning did before is undone.
     SetIdentity(&zoom_);
     SetIdentity(&zoomStep_);
@@ -326,6 +341,10 @@ const D3DMATRIX &TCamera::World() {
     if (!ComposeWorld(&world_, &coordSystem_, &rotation_, &zoom_)) return world_;
     // Each stays out of the product while it is the identity, so that C · R · T is kept bit for bit.
     if (!IsIdentityMatrix(fit_)) Graphics.D3DXMatrixMultiply(&world_, &fit_, &world_);
+    if (exaggeration_ != 1.0) {
+        const D3DMATRIX e = ExaggerationMatrix();
+        Graphics.D3DXMatrixMultiply(&world_, &e, &world_);
+    }
     if (!IsIdentityMatrix(pan_)) Graphics.D3DXMatrixMultiply(&world_, &world_, &pan_);
     return world_;
 }

@@ -27,10 +27,20 @@ bool IsIdentityMatrix(const D3DMATRIX &m);
 // projection, all eight corners lie in front of the viewer and inside the viewport with kFitMargin to spare.
 // The largest such scale is taken; a box of no size keeps scale 1.
 D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &turn);
+// The same for another projection than the device's fixed one.
+D3DMATRIX FitMatrixFor(const float lo[3], const float hi[3], const D3DMATRIX &turn, const D3DMATRIX &projection);
 
 // The move in the screen plane that takes a point at view depth `depth` by (dx, dy) pixels in a viewport of
 // width by height pixels, for the device's projection.
 void PanOffset(int dx, int dy, float depth, int width, int height, float *x, float *y);
+void PanOffset(int dx, int dy, float depth, int width, int height, const D3DMATRIX &projection, float *x, float *y);
+
+// The device's fixed projection, or with trueAspect the same narrowed across the longer side of a viewport of
+// width by height, so that a unit is as many pixels across as up; the shorter side keeps the fixed field of view.
+D3DMATRIX ProjectionFor(bool trueAspect, int width, int height);
+// The data axis (0 X, 1 Y, 2 Z) that the axis mapping c shows upwards or downwards (the nearest to it); -1 when
+// none has a part upwards.
+int UpAxisOf(const D3DMATRIX &c);
 
 // How far a zoom may come nearer. nearest: the least depth of a drawn bar's nearest corner, among the bars at
 // least a given depth deep (ahead: there is one). lastInSight: the least move dz along the line of sight at
@@ -105,11 +115,23 @@ public:
     // A wheel notch's step as a part of the drawn bars' size.
     static constexpr float kWheelStep = 0.1f;
 
-    // F · C · R · T · P, each of F and P left out while it is the identity (C · R · T stays bit for bit).
-    // Without D3DX the last composed one.
+    // E · F · C · R · T · P, each of E, F and P left out while it is the identity (C · R · T stays bit for
+    // bit). Without D3DX the last composed one.
     const D3DMATRIX &World();
-    // A fit scales the normals with the bars: the device rescales them while one is in use.
-    bool RescalesNormals() const { return !IsIdentityMatrix(fit_); }
+    // A fit or an exaggeration scales the normals with the bars: the device rescales them while one is in use.
+    bool RescalesNormals() const { return !IsIdentityMatrix(fit_) || exaggeration_ != 1.0; }
+
+    // True proportions (camera_proportions.cpp): the projection follows the client area's shape; off, the
+    // device's fixed projection. A fit made before keeps its scale.
+    void SetTrueAspect(bool on) { trueAspect_ = on; }
+    bool TrueAspect() const { return trueAspect_; }
+    // The projection for the client size last given by SetWindow.
+    D3DMATRIX Projection() const;
+    // The factor for the data axis the axis mapping shows upwards; 1 (none) unless greater than 0 and finite.
+    void SetExaggeration(double factor);
+    double Exaggeration() const { return exaggeration_; }
+    // E: the identity, or the up axis scaled by the factor about the data's origin.
+    D3DMATRIX ExaggerationMatrix() const;
 
     // The arcball point of a client position.
     D3DXVECTOR3 MapToSphere(int x, int y) const;
@@ -154,6 +176,8 @@ private:
     D3DMATRIX fit_{};
     // Behind the rest: the move in the screen plane gathered by panning.
     D3DMATRIX pan_{};
+    bool trueAspect_ = false;
+    double exaggeration_ = 1.0;
     TMode mode_ = Idle;
     float navScale_ = 1.0f;
     D3DXQUATERNION dragRotation_{}, dragStartRotation_{};

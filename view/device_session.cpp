@@ -1,5 +1,7 @@
 #include "view/device_session.h"
 
+#include <cstring>
+
 #include "painters/painter_calls.h"
 #include "runtime/message.h"
 #include "view/d3d_init.h"
@@ -35,6 +37,7 @@ TMakeOutcome TDeviceSession::Make(HWND window, IBarPainter *painter, bool depth)
         return TMakeOutcome::Failed;
     }
     attached_ = painter;
+    projection_ = ProjectionMatrix();
     // What the painter gives may belong to the device: the lists take it again from this device on.
     lists_.Forget();
     if (!CallAttachDevice(painter, device_)) return TMakeOutcome::PainterFaulted;
@@ -89,6 +92,14 @@ void TDeviceSession::SetWorld(D3DMATRIX *world, bool scaled) {
         device_->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, scaled ? TRUE : FALSE);
         normalizing_ = scaled;
     }
+}
+
+void TDeviceSession::SetProjection(const D3DMATRIX &projection) {
+    if (state_ != TDeviceState::Ready || std::memcmp(&projection, &projection_, sizeof projection) == 0) return;
+    // Unchecked, as the world: a device that refuses keeps the projection it has.
+    D3DMATRIX p = projection;
+    device_->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &p);
+    projection_ = projection;
 }
 
 IDirectDrawSurface7 *TDeviceSession::ReplacePrimarySurface(IDirectDrawSurface7 *surface) {

@@ -54,6 +54,9 @@ public:
 
     // The world transform, and the normals rescaled while it scales them (a fit); only while ready.
     void SetWorld(D3DMATRIX *world, bool scaled);
+    // The projection, handed to the device only when it differs from the one it has (the set-up's fixed one
+    // after each Make); only while ready.
+    void SetProjection(const D3DMATRIX &projection);
     // Returns once the copy of the last frame to the screen is done.
     void WaitForScreenCopy() { fence_.Wait(); }
     // Puts a surface in the place of the primary one, which the caller keeps; returns the one replaced.
@@ -75,4 +78,6 @@ private:
     // Whether the device was last told to rescale normals.
     bool normalizing_ = false;
     bool depth_ = false;
+    // The projection the device was last given.
+    D3DMATRIX projection_{};
 };

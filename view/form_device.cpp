@@ -5,6 +5,8 @@
 #include "view/render_thread.h"
 
 void TMainForm::SetUpDevice() {
+    // The projection follows the client area the device is made for.
+    camera_.SetWindow({Width(), Height(), ClientWidth(), ClientHeight()});
     for (;;) {
         IBarPainter *painter = ActivePainter();
         const TMakeOutcome made = device_.Make(Handle(), painter, Render.Order == TDrawingOrder::Opaque);

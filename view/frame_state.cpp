@@ -5,4 +5,6 @@ void SetUpFrameState(TDeviceSession &session, TCamera &camera) {
     // A fit scales the normals with the bars, which would change their light: the device rescales them while
     // one is in use.
     session.SetWorld(&world, camera.RescalesNormals());
+    // Only true proportions change the projection; the fixed one is the device's from its set-up.
+    session.SetProjection(camera.Projection());
 }

@@ -5,5 +5,5 @@
 #include "view/device_session.h"
 
 // The world transform, and the normal rescaling a fit needs (written only while a fit is in use or when that
-// changes).
+// changes); the projection where it is not the device's already.
 void SetUpFrameState(TDeviceSession &session, TCamera &camera);

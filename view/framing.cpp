@@ -9,6 +9,8 @@ bool ReadFitToBars() { return ReadProductSwitch(CUBRIX_FIT_TO_BARS_VALUE); }
 void TMainForm::FitToBars() {
     float lo[3], hi[3];
     if (!SceneBuilder || !SceneBuilder->DrawnBounds(lo, hi)) return;
+    // Fitted for the view's shape of now (true proportions).
+    camera_.SetWindow({Width(), Height(), ClientWidth(), ClientHeight()});
     camera_.Fit(lo, hi);
 }
 

@@ -16,7 +16,7 @@ constexpr DWORD kIdleRedrawMs = 250;
 struct TFrameInputs {
     POINT origin;
     int width, height;
-    D3DMATRIX world, coordSystem;
+    D3DMATRIX world, coordSystem, projection;
     IDirect3DDevice7 *device;
     IDirectDrawSurface7 *back;
     uint32_t sceneRevision;

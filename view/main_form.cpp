@@ -7,6 +7,7 @@
 #include "dialogs/clipping.h"
 #include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
+#include "dialogs/exaggeration.h"
 #include "dialogs/value_range.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
@@ -44,6 +45,8 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("OrderAsListedClick", f, &TMainForm::OrderAsListedClick),
         Publish("OrderFarToNearClick", f, &TMainForm::OrderFarToNearClick),
         Publish("OrderOpaqueClick", f, &TMainForm::OrderOpaqueClick),
+        Publish("TrueProportionsClick", f, &TMainForm::TrueProportionsClick),
+        Publish("ExaggerationClick", f, &TMainForm::ExaggerationClick),
     };
 }
 
@@ -92,6 +95,8 @@ void TMainForm::FindComponents() {
     OrderFarToNear = &Get<formlib::TMenuItem>("OrderFarToNear");
     OrderOpaque = &Get<formlib::TMenuItem>("OrderOpaque");
     OrderAsListed->SetChecked(true);
+    MenuTExaggeration = &Get<formlib::TMenuItem>("MenuTExaggeration");
+    TrueProportions = &Get<formlib::TMenuItem>("TrueProportions");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -119,6 +124,7 @@ void TMainForm::MakeDialogs() {
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
+    ExaggerationDialog = new TExaggerationForm(this);
 }
 
 TMainForm::~TMainForm() {

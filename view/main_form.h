@@ -72,6 +72,9 @@ public:
     void OrderAsListedClick(formlib::TComponent *Sender);
     void OrderFarToNearClick(formlib::TComponent *Sender);
     void OrderOpaqueClick(formlib::TComponent *Sender);
+    // proportions.cpp: the switch and the dialog, each stored in the registry.
+    void TrueProportionsClick(formlib::TComponent *Sender);
+    void ExaggerationClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -83,6 +86,7 @@ public:
     void StopNavigation() override;
     // framing.cpp; nothing changes while no bar is drawn.
     void FitToBars() override;
+    void SetProportions(bool trueAspect, double exaggeration) override;
     void SetUpDevice() override;
     void TearDownDevice() override;
     void ActivatePainter(int32_t Index) override;

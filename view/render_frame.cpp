@@ -26,6 +26,7 @@ TFrameInputs FrameInputsOf(TMainForm &form) {
     in.height = form.ClientHeight();
     in.world = form.Camera().World();
     in.coordSystem = form.Camera().CoordSystem();
+    in.projection = form.Camera().Projection();
     in.device = form.DeviceSession().Device();
     in.back = form.DeviceSession().BackSurface();
     if (form.SceneBuilder) in.sceneRevision = form.SceneBuilder->Revision();

@@ -23,6 +23,7 @@ class TCoordSystemDialog;
 class TPainterSelectForm;
 class TBarDisplayer;
 class TColourLegend;
+class TExaggerationForm;
 
 class TView : public formlib::TForm {
 public:
@@ -54,6 +55,8 @@ public:
     formlib::TMenuItem *OrderAsListed = nullptr;
     formlib::TMenuItem *OrderFarToNear = nullptr;
     formlib::TMenuItem *OrderOpaque = nullptr;
+    formlib::TMenuItem *MenuTExaggeration = nullptr;
+    formlib::TMenuItem *TrueProportions = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;
@@ -62,6 +65,7 @@ public:
     TBarDisplayer *BarDisplayer = nullptr;
     TValueRangeForm *ValueRangeForm = nullptr;
     TColourLegend *ColourLegendWindow = nullptr;
+    TExaggerationForm *ExaggerationDialog = nullptr;
 
     // The scene the view draws (the form's scene builder).
     virtual TExtendedCubrix *Scene() const = 0;
@@ -81,6 +85,9 @@ public:
     virtual void StopNavigation() = 0;
     // The fit that centres the drawn bars and shows them all at the present rotation; zoom and pan are undone.
     virtual void FitToBars() = 0;
+    // True proportions and the vertical exaggeration for the coming frames (the registry's values at each
+    // call); a fit in use is made again for them.
+    virtual void SetProportions(bool trueAspect, double exaggeration) = 0;
 
     // The device made (again) for the active painter; a painter that faults on its way in is dropped and the
     // device is made for the default painter.
