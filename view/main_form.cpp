@@ -7,6 +7,7 @@
 #include "dialogs/clipping.h"
 #include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
+#include "dialogs/slice.h"
 #include "dialogs/value_range.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
@@ -36,6 +37,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
+        Publish("SliceBarsClick", f, &TMainForm::SliceBarsClick),
     };
 }
 
@@ -74,6 +76,7 @@ void TMainForm::FindComponents() {
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+    SliceBars = &Get<formlib::TMenuItem>("SliceBars");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -97,6 +100,7 @@ void TMainForm::MakeDialogs() {
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
+    SliceForm = new TSliceForm(this, SceneBuilder);
 }
 
 TMainForm::~TMainForm() {
@@ -121,6 +125,10 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_RBUTTONUP: FormRButtonUp(Message); return;
     case WM_MBUTTONDOWN: FormMButtonDown(Message); return;
     case WM_MBUTTONUP: FormMButtonUp(Message); return;
+    case WM_KEYDOWN:
+        if (SliceKey(Message.WParam)) return;
+        formlib::TForm::Dispatch(Message);
+        return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {
             ServePainterFailures();

@@ -57,6 +57,10 @@ public:
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
+    // The slice dialog, and PgUp / PgDn stepping its plane a cell up or down (slice_commands.cpp); false for
+    // another key.
+    void SliceBarsClick(formlib::TComponent *Sender);
+    bool SliceKey(WPARAM key);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
