@@ -140,6 +140,8 @@ TExtendedCubrix::ImportOutcome TExtendedCubrix::Import(const BarMatrix *matrix) 
     FreeBars();
     bars = made;
     count = rows;
+    // A slice in force steps among the new bars' faces: made now, so that no step waits for them.
+    if (SliceOn()) SliceFaces(slice.axis);
     return ImportOutcome::Imported;
 }
 
