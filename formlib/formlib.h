@@ -496,8 +496,6 @@ public:
     std::string ReadString(const std::string &name);
     // Throws ERegistryException "Failed to set data for '<name>'" when no key is open or the write fails.
     void WriteString(const std::string &name, const std::string &value);
-    // A REG_DWORD of four bytes; raises as WriteString does.
-    void WriteDword(const std::string &name, DWORD value);
     // For readers that must not raise: false, with the outputs untouched, when no key is open or the value is
     // missing or of another type. ReadText takes REG_SZ and REG_EXPAND_SZ (expandable tells which) in UTF-16, so
     // a text in any language comes through exactly; only running out of memory raises (std::bad_alloc).

@@ -11,6 +11,7 @@ extern const formlib::FormDesc MainFormDesc;
 constexpr int kPngFilterIndex = 2;
 extern const formlib::FormDesc ClipFormDesc;
 extern const formlib::FormDesc ValueRangeFormDesc;
+extern const formlib::FormDesc SliceFormDesc;
 extern const formlib::FormDesc CoordSystemDialogDesc;
 extern const formlib::FormDesc PainterSelectFormDesc;
 extern const formlib::FormDesc BarDisplayerDesc;

@@ -33,6 +33,7 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("OrderFarToNear", "DrawingOrder", "&Far to near", 0, "OrderFarToNearClick"),
     MenuItem("OrderOpaque", "DrawingOrder", "&Opaque", 0, "OrderOpaqueClick"),
     MenuItem("TrueProportions", "Settings", "&True proportions", scCtrl | 'T', "TrueProportionsClick"),
+    MenuItem("SliceBars", "Settings", "&Slice", scCtrl | 'K', "SliceBarsClick"),
     SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|PNG image (*.png)|*.png|Any file(*.*)|*.*"),
 };
 

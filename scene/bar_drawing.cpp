@@ -2,7 +2,7 @@
 #include "scene/box_faces.h"
 
 bool TExtendedCubrix::IsVisible(const EX_BARINFO &bar) const {
-    return (clipping != 1 || InsideClipBox(bar)) && InValueRange(bar);
+    return (clipping != 1 || InsideClipBox(bar)) && InValueRange(bar) && InSlice(bar);
 }
 
 bool TExtendedCubrix::InValueRange(const EX_BARINFO &bar) const {

@@ -54,8 +54,9 @@ HRESULT __stdcall TExtendedCubrix::Pick(IDirect3DDevice7 *device, EX_PICKINFO **
     if (SUCCEEDED(hr)) {
         const auto *screen = static_cast<const D3DTLVERTEX *>(data);
         for (uint32_t i = 0; i < count; ++i) {
-            // The value filter takes a bar out of the pick; the clipping does not (its clipped corners count).
-            if (!InValueRange(*bars[i])) continue;
+            // The value filter and the slice take a bar out of the pick; the clipping alone does not (its
+            // clipped corners count).
+            if (!Pickable(*bars[i])) continue;
             const D3DTLVERTEX *t = screen + 8 * i;
             for (const int *quad : kQuads) {
                 const D3DTLVERTEX *const corners[4] = {t + quad[0], t + quad[1], t + quad[2], t + quad[3]};

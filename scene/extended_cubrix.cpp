@@ -16,6 +16,11 @@ TExtendedCubrix::TExtendedCubrix()
 TExtendedCubrix::~TExtendedCubrix() { FreeBars(); }
 
 void TExtendedCubrix::FreeBars() {
+    // The slice's faces were the old bars'; the slice itself stays, as the clipping and the filter do.
+    for (int axis = 0; axis < 3; ++axis) {
+        slice.facesMade[axis] = false;
+        std::vector<float>().swap(slice.faces[axis]);
+    }
     for (uint32_t i = 0; i < count; ++i) delete bars[i];
     delete[] bars;
     bars = nullptr;
@@ -135,6 +140,8 @@ TExtendedCubrix::ImportOutcome TExtendedCubrix::Import(const BarMatrix *matrix) 
     FreeBars();
     bars = made;
     count = rows;
+    // A slice in force steps among the new bars' faces: made now, so that no step waits for them.
+    if (SliceOn()) SliceFaces(slice.axis);
     return ImportOutcome::Imported;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "scene/scene_builder.h"
 
@@ -64,10 +65,35 @@ public:
     double ValueRangeLowest() const { return valueLowest; }
     double ValueRangeHighest() const { return valueHighest; }
 
-    // Whether a bar is drawn: inside the clipping box (while clipping is on) and in the value range (while
-    // the filter is on). Picking asks the value range alone: a bar the clipping hides keeps its pick.
+    // The slice (slice.cpp), beside the clipping box and the value filter: while it is on, only the bars a
+    // plane across one data axis (0 X, 1 Y, 2 Z) cuts are drawn and can be picked. A bar is cut where
+    // min <= at < max along the axis: a plane on a face between two cells shows the cell above it. Off at
+    // first; a coordinate that is not finite, or an axis other than 0 to 2, is refused with false.
+    bool SetSlice(int axis, float at);
+    // The slice's state; the faces are dropped by every import and made again when a slice needs them.
+    struct TSliceState {
+        int32_t axis = -1;
+        float at = 0;
+        bool facesMade[3] = {false, false, false};
+        std::vector<float> faces[3];
+    };
+    void ResetSlice();
+    bool SliceOn() const { return slice.axis >= 0; }
+    int SliceAxis() const { return slice.axis; }
+    float SliceAt() const { return slice.at; }
+    // The bars' distinct faces along axis, lowest first, made once per import at the first need.
+    const std::vector<float> &SliceFaces(int axis);
+    // Moves the plane to the middle of the next cell up (steps > 0) or down (steps < 0) along its axis, the
+    // cells lying between neighbouring faces; false, with nothing changed, while off or at the last cell.
+    bool StepSlice(int steps);
+    bool InSlice(const EX_BARINFO &bar) const;
+
+    // Whether a bar is drawn: inside the clipping box (while clipping is on), in the value range (while
+    // the filter is on) and cut by the slice (while it is on). Picking asks the value range alone while the
+    // slice is off, so a bar the clipping hides keeps its pick; while it is on, only what is drawn is picked.
     bool IsVisible(const EX_BARINFO &bar) const;
     bool InValueRange(const EX_BARINFO &bar) const;
+    bool Pickable(const EX_BARINFO &bar) const { return SliceOn() ? IsVisible(bar) : InValueRange(bar); }
     // Whether a frame shows bar index (below count), as the drawings decide it.
     bool Shows(uint32_t index) const { return IsVisible(*bars[index]); }
 
@@ -80,6 +106,7 @@ private:
     int32_t valueFilter;
     double valueLowest;
     double valueHighest;
+    TSliceState slice;
     void Changed() { ++revision; }
     void FreeBars();
     bool InsideClipBox(const EX_BARINFO &bar) const;
@@ -99,8 +126,8 @@ static_assert(offsetof(TExtendedCubrix, painter) == 32, "painter");
 static_assert(offsetof(TExtendedCubrix, clipping) == 40, "clipping");
 static_assert(offsetof(TExtendedCubrix, clipBox) == 44, "clipBox");
 static_assert(offsetof(TExtendedCubrix, material) == 68, "material");
-static_assert(sizeof(TExtendedCubrix) == 68 + 68 + 4 + 4 + 2 * 8,
-              "only the revision and the value filter after material");
+static_assert(sizeof(TExtendedCubrix) == 68 + 68 + 4 + 4 + 2 * 8 + sizeof(TExtendedCubrix::TSliceState),
+              "only the revision, the value filter and the slice after material");
 #else
 static_assert(offsetof(TExtendedCubrix, refCount) == 4, "refCount after the vtable pointer");
 static_assert(offsetof(TExtendedCubrix, count) == 8, "count");
@@ -110,8 +137,8 @@ static_assert(offsetof(TExtendedCubrix, painter) == 20, "painter");
 static_assert(offsetof(TExtendedCubrix, clipping) == 24, "clipping");
 static_assert(offsetof(TExtendedCubrix, clipBox) == 28, "clipBox");
 static_assert(offsetof(TExtendedCubrix, material) == 52, "material");
-static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4 + 4 + 2 * 8,
-              "only the revision and the value filter after material");
+static_assert(sizeof(TExtendedCubrix) == 52 + 68 + 4 + 4 + 2 * 8 + sizeof(TExtendedCubrix::TSliceState),
+              "only the revision, the value filter and the slice after material");
 #endif
 #pragma GCC diagnostic pop
 

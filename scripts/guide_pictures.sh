@@ -173,9 +173,32 @@ grab "$VIEW" view-from-above
 xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
+# The slice: a layered model of 12 x 12 x 8 cells with a body in it, sliced across Z at a typed coordinate
+# in its dialog, then a cell up with PgUp, through the body.
+awk 'BEGIN { for (k = 0; k < 8; k++) for (j = 0; j < 12; j++) for (i = 0; i < 12; i++) {
+  d = (i - 6) ^ 2 + (j - 5) ^ 2 + 2 * (k - 3) ^ 2; v = d < 12 ? 950 : 100 + 60 * k
+  printf "%d,%d,%d,%d,%d,%d,%d\n", 100 * i, 100 * j, 100 * k - 800, 100 * i + 100, 100 * j + 100, 100 * k - 700, v } }' \
+  >"$RAW/layers.csv"
+(cd "$RUNNABLE" && exec wine cubrix_host.exe --fit "$(winepath -w "$RAW/layers.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
+VIEW=$(win "Cubrix 2000")
+sleep 2
+drag "$VIEW" 1 207 150 60 45
+focus_view
+xdotool key ctrl+k
+SLICE=$(win "Slice")
+click "$SLICE" 20 42
+type_into "$SLICE" 180 140 -550
+grab "$SLICE" slice
+click "$SLICE" 131 180
+focus_view
+xdotool key Prior; sleep 1
+grab "$VIEW" view-sliced
+focus_view; xdotool key alt+F4
+for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
+
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
-for p in view view-picked view-clipped view-filtered view-fitted view-from-above; do small "$p" 128; done
-for p in menus clipping clipping-error value-range painters selected-bar-info colour-legend save-png; do
+for p in view view-picked view-clipped view-filtered view-fitted view-from-above view-sliced; do small "$p" 128; done
+for p in menus clipping clipping-error value-range slice painters selected-bar-info colour-legend save-png; do
   small "$p" 32
 done
 small coordinate-system 16

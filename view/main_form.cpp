@@ -8,6 +8,7 @@
 #include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
 #include "dialogs/exaggeration.h"
+#include "dialogs/slice.h"
 #include "dialogs/value_range.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
@@ -47,6 +48,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("OrderOpaqueClick", f, &TMainForm::OrderOpaqueClick),
         Publish("TrueProportionsClick", f, &TMainForm::TrueProportionsClick),
         Publish("ExaggerationClick", f, &TMainForm::ExaggerationClick),
+        Publish("SliceBarsClick", f, &TMainForm::SliceBarsClick),
     };
 }
 
@@ -97,6 +99,7 @@ void TMainForm::FindComponents() {
     OrderAsListed->SetChecked(true);
     MenuTExaggeration = &Get<formlib::TMenuItem>("MenuTExaggeration");
     TrueProportions = &Get<formlib::TMenuItem>("TrueProportions");
+    SliceBars = &Get<formlib::TMenuItem>("SliceBars");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -124,7 +127,14 @@ void TMainForm::MakeDialogs() {
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
-    ExaggerationDialog = new TExaggerationForm(this);
+    // The slice's PgUp and PgDn first; the wheel, the arrow keys and Alt's menu opening go through the input;
+    // what it leaves, to the default.
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCOMMAND:
+        if (Message.Msg == WM_KEYDOWN && SliceKey(Message.WParam)) return;
+        if (!Input(Message)) formlib::TForm::Dispatch(Message);
 }
 
 TMainForm::~TMainForm() {
@@ -155,6 +165,9 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_SYSKEYDOWN:
     case WM_SYSCOMMAND:
         if (!Input(Message)) formlib::TForm::Dispatch(Message);
+    case WM_KEYDOWN:
+        if (SliceKey(Message.WParam)) return;
+        formlib::TForm::Dispatch(Message);
         return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {

@@ -75,6 +75,10 @@ public:
     // proportions.cpp: the switch and the dialog, each stored in the registry.
     void TrueProportionsClick(formlib::TComponent *Sender);
     void ExaggerationClick(formlib::TComponent *Sender);
+    // The slice dialog, and PgUp / PgDn stepping its plane a cell up or down (slice_commands.cpp); false for
+    // another key.
+    void SliceBarsClick(formlib::TComponent *Sender);
+    bool SliceKey(WPARAM key);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }

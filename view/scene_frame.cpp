@@ -4,6 +4,7 @@
 #include "painters/painter_calls.h"
 #include "runtime/fault_guard.h"
 #include "view/axis_indicator.h"
+#include "view/slice_label.h"
 
 TBarDrawing BarDrawingFor(IBarPainter *painter, bool lists, bool *faulted) {
     TBarDrawing how;
@@ -53,6 +54,7 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     const HRESULT ended = device->EndScene();
     if (FAILED(hr)) return hr;
     if (FAILED(ended)) return ended;
+    if (scene) DrawSliceLabel(back, clientRect, *scene);
     RECT source = clientRect;
     hr = primary->Blt(&screenRect, back, &source, DDBLT_WAIT, nullptr);
     if (FAILED(hr)) return hr;

@@ -24,6 +24,7 @@ class TPainterSelectForm;
 class TBarDisplayer;
 class TColourLegend;
 class TExaggerationForm;
+class TSliceForm;
 
 class TView : public formlib::TForm {
 public:
@@ -57,6 +58,7 @@ public:
     formlib::TMenuItem *OrderOpaque = nullptr;
     formlib::TMenuItem *MenuTExaggeration = nullptr;
     formlib::TMenuItem *TrueProportions = nullptr;
+    formlib::TMenuItem *SliceBars = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;
@@ -66,6 +68,7 @@ public:
     TValueRangeForm *ValueRangeForm = nullptr;
     TColourLegend *ColourLegendWindow = nullptr;
     TExaggerationForm *ExaggerationDialog = nullptr;
+    TSliceForm *SliceForm = nullptr;
 
     // The scene the view draws (the form's scene builder).
     virtual TExtendedCubrix *Scene() const = 0;

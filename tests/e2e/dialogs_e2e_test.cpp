@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cubrix.h"
+#include "tests/harness/dialog_controls.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
@@ -36,36 +37,6 @@ std::vector<Child> Children(HWND dialog) {
         children.push_back({w.hwnd, w.cls, w.text, r});
     }
     return children;
-}
-
-HWND ChildWith(HWND dialog, const char *cls, const std::string &text) {
-    for (const Child &c : Children(dialog))
-        if (lstrcmpiA(c.cls.c_str(), cls) == 0 && c.text == text) return c.hwnd;
-    return nullptr;
-}
-
-// Children of one class, top to bottom, then left to right.
-std::vector<HWND> ChildrenOf(HWND dialog, const char *cls) {
-    std::vector<Child> found;
-    for (const Child &c : Children(dialog))
-        if (lstrcmpiA(c.cls.c_str(), cls) == 0) found.push_back(c);
-    std::sort(found.begin(), found.end(), [](const Child &a, const Child &b) {
-        return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
-    });
-    std::vector<HWND> windows;
-    for (const Child &c : found) windows.push_back(c.hwnd);
-    return windows;
-}
-
-void ClickOn(HWND control) {
-    RECT r{};
-    GetClientRect(control, &r);
-    Click(control, Button::Left, r.right / 2, r.bottom / 2);
-}
-
-// Keys go to the focused control of window, a top-level window.
-void TypeText(HWND window, const std::string &text) {
-    for (char c : text) TypeChar(window, c);
 }
 
 // Clicks the painter's name in the dialog's list; its place in the list, -1 when it is not there.
@@ -104,29 +75,6 @@ HWND FindSaveDialog(DWORD pid) {
     SaveDialogQuery q{pid, nullptr};
     EnumWindows(MatchSaveDialog, reinterpret_cast<LPARAM>(&q));
     return q.found;
-}
-
-// A shortcut pressed on the view as a person does: a click on its caption bar first, so it has the keyboard.
-void Shortcut(HWND view, WORD vk, const std::vector<WORD> &modifiers) {
-    RECT frame{}, client{};
-    GetWindowRect(view, &frame);
-    GetClientRect(view, &client);
-    POINT origin{0, 0};
-    ClientToScreen(view, &origin);
-    // The caption lies above the menu bar: half a caption's height below the frame's top edge.
-    const int captionY = frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-    Click(view, Button::Left, client.right / 2, captionY - origin.y);
-    PressKey(view, vk, modifiers);
-}
-
-// A shortcut that opens a window is pressed again while that window does not show (a second press reaches
-// the opened window, which has no use for it).
-HWND OpenWith(HWND view, WORD vk, const std::vector<WORD> &modifiers, const std::function<HWND()> &find) {
-    HWND found = nullptr;
-    const std::string what = "shortcut for key " + std::to_string(vk);
-    SendUntilShown(what.c_str(), [&] { Shortcut(view, vk, modifiers); },
-                   [&] { return (found = find()) != nullptr; });
-    return found;
 }
 
 // ---- the fixture --------------------------------------------------------------------------------------
@@ -510,15 +458,6 @@ double Brightness(const ClientPicture &p, const RECT &r) {
     return sum / Area(r);
 }
 
-// Replaces an edit's text by typing, as a person selects it all and types over it.
-void TypeOver(HWND dialog, HWND edit, const std::string &text) {
-    ClickOn(edit);
-    PressKey(dialog, VK_END);
-    PressKey(dialog, VK_HOME, {VK_SHIFT});
-    TypeText(dialog, text);
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(edit) == text; }, 5000)) << TextOf(edit) << " instead of " << text;
-}
-
 TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
     HWND view = Start(kThreeValues);
     ASSERT_NE(view, nullptr);
@@ -539,8 +478,8 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
     HWND apply = ChildWith(dialog, "Button", "Apply Range");
     ClickOn(box);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(edits[0]) != FALSE; }, 5000)) << "the range switched on";
-    TypeOver(dialog, edits[0], "500");
-    TypeOver(dialog, edits[1], "1500");
+    EXPECT_TRUE(TypeOver(dialog, edits[0], "500")) << TextOf(edits[0]);
+    EXPECT_TRUE(TypeOver(dialog, edits[1], "1500")) << TextOf(edits[1]);
     // The plain picture of all bars, with the dialog open beside the view.
     const ClientPicture unfiltered = ClientPicture::Grab(view);
     ClickOn(apply);
@@ -577,7 +516,7 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
 
     // From 500 to 2500 the far bar shows behind the hidden near one, and a pick there finds it.
     ClickOn(box);
-    TypeOver(dialog, edits[1], "2500");
+    EXPECT_TRUE(TypeOver(dialog, edits[1], "2500")) << TextOf(edits[1]);
     ClickOn(apply);
     ClientPicture behind = ExpectPicture(
         view,
@@ -597,12 +536,12 @@ TEST_F(DialogsE2E, CtrlVHidesTheBarsOutsideATypedRangeFromPictureAndPick) {
         << "the far bar behind is picked and drawn brighter";
 
     // A largest value that is no number is reported by its field, and the range in force stays.
-    TypeOver(dialog, edits[1], "lots");
+    EXPECT_TRUE(TypeOver(dialog, edits[1], "lots")) << TextOf(edits[1]);
     ClickOn(apply);
     // In the library's box, answered by the watcher; typed on once it is gone.
     ASSERT_TRUE(boxes_.WaitForCount(1, kDefaultTimeoutMs));
     EXPECT_TRUE(WaitUntil([&] { return !FindWindowA(kDialogClass, kCubrixMessageCaption); }));
-    TypeOver(dialog, edits[1], "100");
+    EXPECT_TRUE(TypeOver(dialog, edits[1], "100")) << TextOf(edits[1]);
     ClickOn(apply);
     ASSERT_TRUE(boxes_.WaitForCount(2, kDefaultTimeoutMs));
     const std::vector<std::string> reported = {
