@@ -22,6 +22,7 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("ShowSelInfo", "Settings", "Selected &Info", scCtrl | 'I', "ShowSelInfoClick"),
     MenuItem("ColourLegend", "Settings", "Colour &legend", scCtrl | 'L', "ColourLegendClick"),
     MenuItem("ValueRange", "Settings", "&Value range", scCtrl | 'V', "ValueRangeClick"),
+    MenuItem("AxesBox", "Settings", "Axes &box", scCtrl | 'B', "AxesBoxClick"),
     SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|PNG image (*.png)|*.png|Any file(*.*)|*.*"),
 };
 

@@ -62,6 +62,9 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 /* Fitting the view to the bars: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at
    every call of the export: when on, the view opens centred on the bars it shows and scaled to show them all. */
 #define CUBRIX_FIT_TO_BARS_VALUE "FitToBars"
+/* The axes box: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at every call of
+   the export: when on, the view draws a box around the drawn bars with their coordinates on three edges. */
+#define CUBRIX_AXES_BOX_VALUE "AxesBox"
 /* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
 #define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
 /* The wide form of any of these texts, for the wide registry functions: CUBRIX_WIDE(CUBRIX_FOLDERS_KEY). */

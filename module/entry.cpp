@@ -10,6 +10,7 @@
 #include "painters/painter_registry.h"
 #include "runtime/message.h"
 #include "module/system_start.h"
+#include "view/axes_box.h"
 #include "view/drawing_mode.h"
 #include "view/framing.h"
 #include "view/main_form.h"
@@ -91,6 +92,7 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
             ShowCubrixMessage(NotEnoughMemoryText(matrix->rows).c_str());
         // Read at every call, so a host can choose the drawing mode for its own calls.
         MainForm->SetDrawingMode(ReadDrawingMode());
+        MainForm->SetAxesBox(ReadAxesBox());
         if (ReadFitToBars()) MainForm->FitToBars();
         result = MainForm->ShowModal();
     });

@@ -36,6 +36,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
+        Publish("AxesBoxClick", f, &TMainForm::AxesBoxClick),
     };
 }
 
@@ -74,6 +75,7 @@ void TMainForm::FindComponents() {
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+    AxesBox = &Get<formlib::TMenuItem>("AxesBox");
 }
 
 void TMainForm::ChooseStartPainter() {

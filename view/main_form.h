@@ -57,6 +57,7 @@ public:
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
+    void AxesBoxClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -88,6 +89,9 @@ public:
     HRESULT DrawFrame() override;
     bool InFrame() const override { return Render.FrameInProgress; }
     DWORD LastFrameMs() const override { return Render.Idle.LastFrameMs(); }
+    void SetAxesBox(bool shown) override;
+    bool AxesBoxShown() const override { return Render.Axes.Shown(); }
+    const TAxesBoxLayout &LastAxesBox() const override { return Render.Axes.Last(); }
     void ForgetLastFrameTime() override { Render.Idle.FrameTook(kNoFrameTime); }
 
     // A mouse or key message as camera calls, with the cursor, the capture and the pick that follow; false
@@ -130,6 +134,8 @@ public:
         TIdleFrames Idle;
         // How the scene painter's bars are drawn (merged, guarded), decided when it is set.
         TBarDrawing Drawing;
+        // The axes box over the bars (axes_box_command.cpp).
+        TAxesBox Axes;
         // The size change the device is made again for (form_device.cpp): the last WM_SIZE's kind, whether
         // one waits, and whether a rebuild runs (it waits for the render thread, serving messages).
         struct {
