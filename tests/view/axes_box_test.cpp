@@ -214,7 +214,12 @@ TEST_F(AxesBox, OffGivesThePictureWithoutItPixelForPixelAndTheLabelsAreDrawnOnly
     form_->MenuTFitToBars->Click();
     const ClientPicture before = Frame();
     EXPECT_FALSE(form_->LastAxesBox().shown) << "off at first";
+    auto checked = [this] {
+        return (GetMenuState(GetMenu(hwnd_), form_->AxesBox->Command(), MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(checked());
     form_->AxesBox->Click();
+    EXPECT_TRUE(checked()) << "the menu item says it is on";
     const ClientPicture on = Frame();
     const TAxesBoxLayout layout = form_->LastAxesBox();
     ASSERT_TRUE(layout.shown);
@@ -225,6 +230,7 @@ TEST_F(AxesBox, OffGivesThePictureWithoutItPixelForPixelAndTheLabelsAreDrawnOnly
     }
     form_->AxesBox->Click();
     EXPECT_FALSE(form_->AxesBoxShown());
+    EXPECT_FALSE(checked());
     const ClientPicture after = Frame();
     ASSERT_EQ(after.Width(), before.Width());
     ASSERT_EQ(after.Height(), before.Height());
