@@ -37,8 +37,8 @@ struct TAxesBoxLayout {
     // Screen lines (client pixels), each a pair of points: the box's edges on its faces away from the eye,
     // then the tick marks.
     std::vector<POINT> edges, ticks;
-    // The labelled edge of each axis (its corners at the axis's low and high end); -1 where the axis is seen
-    // end on and has no labels.
+    // The labelled edge of each axis, as the corner at its low end (bit k set: the box's high side on axis k);
+    // -1 where the axis is seen end on and has no labels.
     int edgeOf[3] = {-1, -1, -1};
     // The labels kept: none overlaps another, each lies inside the client area.
     std::vector<TAxesBoxLabel> labels;
