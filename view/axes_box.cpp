@@ -107,8 +107,9 @@ bool NearestIsOwn(const RECT &r, Pt own, const Ticks &ticks, PointOf pointOf) {
 std::vector<double> TickValues(double lo, double hi, double *step, int most) {
     most = std::max(most, 1);
     if (step) *step = 0;
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return {lo};
     const double range = hi - lo;
+    // A range past the largest double (-3e38 .. 3e38 in floats is not) has no step to count in.
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !std::isfinite(range)) return {lo};
     // From a step that gives far too many ticks up, through 1, 2, 5 x 10^k, to the first that gives few enough.
     double unit = std::pow(10.0, std::floor(std::log10(range / most)) - 1);
     for (;;) {
@@ -130,12 +131,13 @@ std::vector<double> TickValues(double lo, double hi, double *step, int most) {
 
 std::string TickText(double value, double step) {
     char text[64];
-    if (!(step > 0) || std::fabs(value) >= 1e15) {
+    if (!(step > 0) || !std::isfinite(step) || std::fabs(value) >= 1e15) {
         std::snprintf(text, sizeof text, "%.6g", value);
         return text;
     }
     // Steps are 1, 2 or 5 x 10^k: 10^k's decimals, none for k >= 0.
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    const double power = std::floor(std::log10(step) + 1e-9);
+    const int decimals = power >= 0 ? 0 : static_cast<int>(std::min(-power, 20.0));
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     // No "-0" for a value that rounds to zero.
     if (std::strspn(text, "-0.") == std::strlen(text) && text[0] == '-') return text + 1;

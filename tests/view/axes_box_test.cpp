@@ -54,8 +54,9 @@ TEST(AxesBoxTicks, RoundStepsOfOneTwoOrFiveGiveFourToEightTicksInsideTheRange) {
         EXPECT_EQ(TickText(values.front(), step), c.first);
         EXPECT_EQ(TickText(values.back(), step), c.last);
     }
-    // A side of no size has its one coordinate.
+    // A side of no size has its one coordinate; so has one too long to count in.
     EXPECT_EQ(TickValues(5, 5), std::vector<double>{5});
+    EXPECT_EQ(TickValues(-1.7e308, 1.7e308), std::vector<double>{-1.7e308});
     EXPECT_EQ(TickText(-0.0001, 0.1), "0.0") << "no minus for a zero";
 }
 
@@ -210,36 +211,41 @@ TEST_F(AxesBox, LabelsGiveTheBarsCoordinatesWhereTheyLieAtEveryTurnPanAndCoordin
 }
 
 TEST_F(AxesBox, OffGivesThePictureWithoutItPixelForPixelAndTheLabelsAreDrawnOnlyWhileOn) {
-    form_->Camera().SetRotation(Turn(1, 1, 0, 0.6));
-    form_->MenuTFitToBars->Click();
-    const ClientPicture before = Frame();
-    EXPECT_FALSE(form_->LastAxesBox().shown) << "off at first";
     auto checked = [this] {
         return (GetMenuState(GetMenu(hwnd_), form_->AxesBox->Command(), MF_BYCOMMAND) & MF_CHECKED) != 0;
     };
-    EXPECT_FALSE(checked());
-    form_->AxesBox->Click();
-    EXPECT_TRUE(checked()) << "the menu item says it is on";
-    const ClientPicture on = Frame();
-    const TAxesBoxLayout layout = form_->LastAxesBox();
-    ASSERT_TRUE(layout.shown);
-    ASSERT_FALSE(layout.labels.empty());
-    for (const TAxesBoxLabel &l : layout.labels) {
-        EXPECT_GT(TextPixels(on, l.rect), 3) << l.text;
-        EXPECT_EQ(TextPixels(before, l.rect), 0) << l.text << ": lit without the box";
+    // In the efficient mode a frame like the last is not drawn again: the switch itself asks for the next one.
+    for (const bool efficient : {false, true}) {
+        SCOPED_TRACE(efficient ? "efficient mode" : "a frame at every request");
+        form_->SetDrawingMode(efficient);
+        form_->Camera().SetRotation(Turn(1, 1, 0, efficient ? 0.9 : 0.6));
+        form_->MenuTFitToBars->Click();
+        const ClientPicture before = Frame();
+        EXPECT_FALSE(form_->LastAxesBox().shown) << "off";
+        EXPECT_FALSE(checked());
+        form_->AxesBox->Click();
+        EXPECT_TRUE(checked()) << "the menu item says it is on";
+        const ClientPicture on = Frame();
+        const TAxesBoxLayout layout = form_->LastAxesBox();
+        ASSERT_TRUE(layout.shown);
+        ASSERT_FALSE(layout.labels.empty());
+        for (const TAxesBoxLabel &l : layout.labels) {
+            EXPECT_GT(TextPixels(on, l.rect), 3) << l.text;
+            EXPECT_EQ(TextPixels(before, l.rect), 0) << l.text << ": lit without the box";
+        }
+        form_->AxesBox->Click();
+        EXPECT_FALSE(form_->AxesBoxShown());
+        EXPECT_FALSE(checked());
+        const ClientPicture after = Frame();
+        ASSERT_EQ(after.Width(), before.Width());
+        ASSERT_EQ(after.Height(), before.Height());
+        int differing = 0;
+        for (int y = 0; y < before.Height(); ++y)
+            for (int x = 0; x < before.Width(); ++x)
+                if (!ColourNear(before.At(x, y), after.At(x, y), 0)) ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(form_->LastAxesBox().shown);
     }
-    form_->AxesBox->Click();
-    EXPECT_FALSE(form_->AxesBoxShown());
-    EXPECT_FALSE(checked());
-    const ClientPicture after = Frame();
-    ASSERT_EQ(after.Width(), before.Width());
-    ASSERT_EQ(after.Height(), before.Height());
-    int differing = 0;
-    for (int y = 0; y < before.Height(); ++y)
-        for (int x = 0; x < before.Width(); ++x)
-            if (!ColourNear(before.At(x, y), after.At(x, y), 0)) ++differing;
-    EXPECT_EQ(differing, 0);
-    EXPECT_FALSE(form_->LastAxesBox().shown);
 }
 
 BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM p) {
