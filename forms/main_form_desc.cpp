@@ -34,6 +34,7 @@ constexpr ComponentDesc kComponents[] = {
     MenuItem("OrderOpaque", "DrawingOrder", "&Opaque", 0, "OrderOpaqueClick"),
     MenuItem("TrueProportions", "Settings", "&True proportions", scCtrl | 'T', "TrueProportionsClick"),
     MenuItem("SliceBars", "Settings", "&Slice", scCtrl | 'K', "SliceBarsClick"),
+    MenuItem("AxesBox", "Settings", "Axes &box", scCtrl | 'B', "AxesBoxClick"),
     SaveDialog("ScreenShotSaveDialog", "bmp", "Bitmap(*.bmp)|*.bmp|PNG image (*.png)|*.png|Any file(*.*)|*.*"),
 };
 

@@ -82,6 +82,9 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 #define CUBRIX_VERTICAL_EXAGGERATION_VALUE "VerticalExaggeration"
 #define CUBRIX_LEAST_EXAGGERATION 0.001
 #define CUBRIX_GREATEST_EXAGGERATION 1000.0
+/* The axes box: HKEY_CURRENT_USER\<product key>, REG_DWORD <value>; 0 or absent = off. Read at every call of
+   the export: when on, the view draws a box around the drawn bars with their coordinates on three edges. */
+#define CUBRIX_AXES_BOX_VALUE "AxesBox"
 /* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
 #define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
 /* Values in their units: how the integer value stands for a physical one (cubrix_values.h gives the

@@ -10,6 +10,7 @@
 #include "painters/painter_registry.h"
 #include "runtime/message.h"
 #include "module/system_start.h"
+#include "view/axes_box.h"
 #include "view/drawing_mode.h"
 #include "view/framing.h"
 #include "view/proportions.h"
@@ -95,6 +96,7 @@ extern "C" int32_t __stdcall zorShowBarForm(BarMatrix *matrix) {
         MainForm->SetDrawingOrder(ReadDrawingOrder());
         MainForm->ReadValueSettings();
         MainForm->SetProportions(ReadTrueAspect(), ReadExaggeration());
+        MainForm->SetAxesBox(ReadAxesBox());
         if (ReadFitToBars()) MainForm->FitToBars();
         result = MainForm->ShowModal();
     });

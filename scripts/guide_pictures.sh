@@ -196,8 +196,23 @@ grab "$VIEW" view-sliced
 focus_view; xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
+# A UTM-placed model of 8 x 6 x 4 cells with the axes box (Ctrl+B), turned and fitted.
+for i in $(seq 0 7); do for j in $(seq 0 5); do for k in 0 1 2 3; do
+  echo "$((500000 + 500 * i)),$((6100000 + 500 * j)),$((-2000 + 500 * k)),$((500500 + 500 * i)),$((6100500 + 500 * j)),$((-1500 + 500 * k)),$((60 * (i + j) + 100 * k))"
+done; done; done >"$RAW/utm-model.csv"
+(cd "$RUNNABLE" && exec wine cubrix_host.exe --fit "$(winepath -w "$RAW/utm-model.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
+VIEW=$(win "Cubrix 2000")
+sleep 2
+focus_view
+xdotool key ctrl+b
+drag "$VIEW" 1 207 150 50 -70
+xdotool key ctrl+f; sleep 1
+grab "$VIEW" axes-box
+xdotool key alt+F4
+for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
+
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
-for p in view view-picked view-clipped view-filtered view-fitted view-from-above view-sliced; do small "$p" 128; done
+for p in view view-picked view-clipped view-filtered view-fitted view-from-above view-sliced axes-box; do small "$p" 128; done
 for p in menus clipping clipping-error value-range slice painters selected-bar-info colour-legend save-png; do
   small "$p" 32
 done

@@ -49,6 +49,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("TrueProportionsClick", f, &TMainForm::TrueProportionsClick),
         Publish("ExaggerationClick", f, &TMainForm::ExaggerationClick),
         Publish("SliceBarsClick", f, &TMainForm::SliceBarsClick),
+        Publish("AxesBoxClick", f, &TMainForm::AxesBoxClick),
     };
 }
 
@@ -100,6 +101,7 @@ void TMainForm::FindComponents() {
     MenuTExaggeration = &Get<formlib::TMenuItem>("MenuTExaggeration");
     TrueProportions = &Get<formlib::TMenuItem>("TrueProportions");
     SliceBars = &Get<formlib::TMenuItem>("SliceBars");
+    AxesBox = &Get<formlib::TMenuItem>("AxesBox");
 }
 
 void TMainForm::ChooseStartPainter() {

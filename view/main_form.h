@@ -79,6 +79,7 @@ public:
     // another key.
     void SliceBarsClick(formlib::TComponent *Sender);
     bool SliceKey(WPARAM key);
+    void AxesBoxClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -115,6 +116,9 @@ public:
     HRESULT DrawFrame() override;
     bool InFrame() const override { return Render.FrameInProgress; }
     DWORD LastFrameMs() const override { return Render.Idle.LastFrameMs(); }
+    void SetAxesBox(bool shown) override;
+    bool AxesBoxShown() const override { return Render.Axes.Shown(); }
+    const TAxesBoxLayout &LastAxesBox() const override { return Render.Axes.Last(); }
     void ForgetLastFrameTime() override { Render.Idle.FrameTook(kNoFrameTime); }
 
     // A mouse, wheel or key message as camera calls, with the cursor, the capture and the pick that follow;
@@ -168,6 +172,8 @@ public:
         // The drawing order, and the far-to-near order of the bars for the view in force.
         TDrawingOrder Order = TDrawingOrder::AsListed;
         TBarOrder Sorter;
+        // The axes box over the bars (axes_box_command.cpp).
+        TAxesBox Axes;
         // The size change the device is made again for (form_device.cpp): the last WM_SIZE's kind, whether
         // one waits, and whether a rebuild runs (it waits for the render thread, serving messages).
         struct {

@@ -70,10 +70,11 @@ HRESULT RenderFrame(TMainForm *form) {
     how.depth = order == TDrawingOrder::Opaque && form->device_.HasDepth();
     how.edges = order != TDrawingOrder::AsListed;
     bool painterFailed = false;
+    TAxesBoxFrame axes{&form->Render.Axes, form->Camera().World()};
     const HRESULT hr =
         DrawSceneFrame(form->Handle(), clientRect, form->device_.Device(), form->device_.PrimarySurface(),
                        form->device_.BackSurface(), form->SceneBuilder, form->Camera().CoordSystem(), how,
-                       &painterFailed, &form->device_.Lists());
+                       &painterFailed, &form->device_.Lists(), form->Render.Axes.Shown() ? &axes : nullptr);
     if (painterFailed) form->PainterFailed(form->ActivePainter());
     // A frame that did not reach the screen is not the last one drawn: the next one tries again.
     if (FAILED(hr)) form->Render.Idle.WantNext();

@@ -19,7 +19,8 @@ TBarDrawing BarDrawingFor(IBarPainter *painter, bool lists, bool *faulted) {
 
 HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
                        IDirectDrawSurface7 *back, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
-                       const TBarDrawing &how, bool *painterFailed, TBarListCache *cache) {
+                       const TBarDrawing &how, bool *painterFailed, TBarListCache *cache,
+                       const TAxesBoxFrame *axes) {
     // Computed every frame so the picture follows the window when it moves.
     RECT screenRect = clientRect;
     ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.left));
@@ -54,6 +55,10 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     const HRESULT ended = device->EndScene();
     if (FAILED(hr)) return hr;
     if (FAILED(ended)) return ended;
+    // Onto the surface, not the screen: a saved picture, taken from the surface, holds it too.
+    if (axes && axes->box)
+        axes->box->Draw(back, *scene, axes->world, clientRect.right - clientRect.left,
+                        clientRect.bottom - clientRect.top);
     if (scene) DrawSliceLabel(back, clientRect, *scene);
     RECT source = clientRect;
     hr = primary->Blt(&screenRect, back, &source, DDBLT_WAIT, nullptr);

@@ -6,6 +6,7 @@
 
 #include "scene/extended_cubrix.h"
 #include "scene/list_cache.h"
+#include "view/axes_box.h"
 
 // How a frame draws the bars; the form decides it when a painter is activated.
 struct TBarDrawing {
@@ -39,7 +40,8 @@ TBarDrawing BarDrawingFor(IBarPainter *painter, bool lists, bool *faulted = null
 // 0 when the frame reached the screen, else the code of the first failing step.
 // A fault in a guarded painter's code fails the frame (its scene ended, nothing copied) and sets *painterFailed.
 // cache: where a pure painter's lists are kept; without one they are drawn as DrawLists draws them.
+// axes: the axes box drawn over the scene before the copy (none without it).
 HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
                        IDirectDrawSurface7 *back, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
                        const TBarDrawing &how = TBarDrawing(), bool *painterFailed = nullptr,
-                       TBarListCache *cache = nullptr);
+                       TBarListCache *cache = nullptr, const TAxesBoxFrame *axes = nullptr);

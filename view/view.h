@@ -11,6 +11,7 @@
 #include "bar_painter.h"
 #include "scene/bar_order.h"
 #include "scene/extended_cubrix.h"
+#include "view/axes_box.h"
 #include "view/camera.h"
 #include "view/device_session.h"
 #include "view/drawing_order.h"
@@ -59,6 +60,7 @@ public:
     formlib::TMenuItem *MenuTExaggeration = nullptr;
     formlib::TMenuItem *TrueProportions = nullptr;
     formlib::TMenuItem *SliceBars = nullptr;
+    formlib::TMenuItem *AxesBox = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;
@@ -136,6 +138,12 @@ public:
     virtual DWORD LastFrameMs() const = 0;
     virtual void ForgetLastFrameTime() = 0;
     static constexpr DWORD kNoFrameTime = MAXDWORD;
+
+    // The axes box over the bars for the coming frames (its menu item checked to match), and the layout the last
+    // frame drew (not shown while it is off).
+    virtual void SetAxesBox(bool shown) = 0;
+    virtual bool AxesBoxShown() const = 0;
+    virtual const TAxesBoxLayout &LastAxesBox() const = 0;
 };
 
 // A new main form, hidden and without an owner, as the library's attach makes it; the caller frees it.
