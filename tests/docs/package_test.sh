@@ -137,7 +137,8 @@ register() {
   (cd "$1" && run cubrix_host.exe --register) >"$work/register.txt" ||
     fail "--register in $1: $(cat "$work/register.txt")"
   grep -q "^$2 = .*\\\\$(basename "$1")\\\\\$" "$work/register.txt" || fail "--register in $1 wrote: $(cat "$work/register.txt")"
-  grep -q '^EfficientDrawing = 1$' "$work/register.txt" && grep -q '^DrawingOrder = 1$' "$work/register.txt" ||
+  grep -q '^EfficientDrawing = 1$' "$work/register.txt" && grep -q '^DrawingOrder = 1$' "$work/register.txt" &&
+    grep -q '^TrueAspect = 1$' "$work/register.txt" ||
     fail "--register wrote: $(cat "$work/register.txt")"
 }
 # Shows the sample scene with folder $1's host; the saved picture must show the sample's bars as the colour scale

@@ -49,6 +49,7 @@ protected:
     ScopedRegistryValue painter_{HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_ACTIVE_PAINTER_VALUE};
     ScopedRegistryValue order_{HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_DRAWING_ORDER_VALUE};
     ScopedRegistryValue efficient_{HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE};
+    ScopedRegistryValue aspect_{HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_TRUE_ASPECT_VALUE};
     MsgBoxWatcher boxes_;
 };
 
@@ -85,6 +86,9 @@ TEST_F(RegisterE2E, TheUsersSettingsOrTheLibrarysOwnAndThePainterOnlyWhereNoneIs
             const long long order = continuous ? CUBRIX_ORDER_AS_LISTED : CUBRIX_ORDER_FAR_TO_NEAR;
             EXPECT_EQ(Number(efficient_), efficient);
             EXPECT_EQ(Number(order_), order);
+            EXPECT_EQ(Number(aspect_), efficient);
+            EXPECT_NE(out.find(CUBRIX_TRUE_ASPECT_VALUE " = " + std::to_string(efficient) + "\n"), std::string::npos)
+                << out;
             EXPECT_NE(out.find(CUBRIX_EFFICIENT_DRAWING_VALUE " = " + std::to_string(efficient) + "\n"),
                       std::string::npos)
                 << out;
@@ -134,7 +138,8 @@ TEST_F(RegisterE2E, HelpSaysWhatTheRegistrationWrites) {
     const std::string out = Run({"--help"});
     for (const char *text : {"--register", "--register --continuous", CUBRIX_DRAWING_ORDER_VALUE " = 1",
                              CUBRIX_DRAWING_ORDER_VALUE " = 0", CUBRIX_EFFICIENT_DRAWING_VALUE " = 1",
-                             CUBRIX_EFFICIENT_DRAWING_VALUE " = 0", "\"" CUBRIX_COLOUR_SCALE_NAME "\"",
+                             CUBRIX_EFFICIENT_DRAWING_VALUE " = 0", CUBRIX_TRUE_ASPECT_VALUE " = 1",
+                             CUBRIX_TRUE_ASPECT_VALUE " = 0", "\"" CUBRIX_COLOUR_SCALE_NAME "\"",
                              "no painter is chosen yet"})
         EXPECT_NE(out.find(text), std::string::npos) << text;
 }
