@@ -142,7 +142,7 @@ register() {
     fail "--register wrote: $(cat "$work/register.txt")"
 }
 # Shows the sample scene with folder $1's host; the saved picture must show the sample's bars as the colour scale
-# the registration chose paints them: a good part of it lit, dark violet bars (value 0) and yellow ones (value
+# the registration chose paints them, in true proportions: a good part of it lit (a tenth), dark violet bars (value 0) and yellow ones (value
 # 1000) among it.
 show_sample() {
   rm -f "$1/shot.bmp"
@@ -156,7 +156,7 @@ show_sample() {
   violet=$(share "$1" 'b > 0.2 && g < 0.1 && r > 0.12 ? 1 : 0')
   yellow=$(share "$1" 'r > 0.6 && g > 0.55 && b < 0.3 ? 1 : 0')
   echo "$1: lit $lit, violet $violet, yellow $yellow"
-  awk -v l="$lit" -v v="$violet" -v y="$yellow" 'BEGIN { exit !(l > 0.15 && v > 0.01 && y > 0.01) }' ||
+  awk -v l="$lit" -v v="$violet" -v y="$yellow" 'BEGIN { exit !(l > 0.1 && v > 0.01 && y > 0.01) }' ||
     fail "$1: the picture does not show the sample's bars"
 }
 
@@ -191,6 +191,8 @@ show_sample x64
 # built painters runs in a copy of its build's folder that holds no other painter, the scale painter chosen:
 # value 0 blue, 500 white, 1000 red (the built-in painter would show red, lit and green).
 run reg add 'HKCU\Software\Kellmark\Cubrix' /v ActivePainter /d 'Blue-white-red scale' /f >/dev/null
+# The probes look where the sample's bars lie in the stretched picture.
+run reg add 'HKCU\Software\Kellmark\Cubrix' /v TrueAspect /t REG_DWORD /d 0 /f >/dev/null
 for toolchain in i686 x86_64; do
   arch=x86 && [ "$toolchain" = x86_64 ] && arch=x64
   format="format_$arch" value="value_$arch"
