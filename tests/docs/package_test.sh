@@ -142,8 +142,8 @@ register() {
     fail "--register wrote: $(cat "$work/register.txt")"
 }
 # Shows the sample scene with folder $1's host; the saved picture must show the sample's bars as the colour scale
-# the registration chose paints them, in true proportions: a good part of it lit (a tenth), dark violet bars (value 0) and yellow ones (value
-# 1000) among it.
+# the registration chose paints them, in the true proportions it chose: a good part of it lit (a tenth), dark
+# violet bars (value 0) and yellow ones (value 1000) among it.
 show_sample() {
   rm -f "$1/shot.bmp"
   (cd "$1" && timeout 120 wine cubrix_host.exe --screenshot shot.bmp sample_bars.csv </dev/null 2>&1 | tr -d '\r') \
@@ -191,8 +191,6 @@ show_sample x64
 # built painters runs in a copy of its build's folder that holds no other painter, the scale painter chosen:
 # value 0 blue, 500 white, 1000 red (the built-in painter would show red, lit and green).
 run reg add 'HKCU\Software\Kellmark\Cubrix' /v ActivePainter /d 'Blue-white-red scale' /f >/dev/null
-# The probes look where the sample's bars lie in the stretched picture.
-run reg add 'HKCU\Software\Kellmark\Cubrix' /v TrueAspect /t REG_DWORD /d 0 /f >/dev/null
 for toolchain in i686 x86_64; do
   arch=x86 && [ "$toolchain" = x86_64 ] && arch=x64
   format="format_$arch" value="value_$arch"
@@ -222,6 +220,8 @@ for toolchain in i686 x86_64; do
       case "$f" in painters/*) cp "$from" "$folder/Painters/" ;; *) cp "$from" "$folder/" ;; esac
     done
     register "$folder" "${!value}"
+    # The probes look where the sample's bars lie in the stretched picture.
+    run reg add 'HKCU\Software\Kellmark\Cubrix' /v TrueAspect /t REG_DWORD /d 0 /f >/dev/null
     run "$host_probe" "$(winepath -w "$folder/host_example.exe")" b w r >"$work/kit.txt" ||
       fail "$arch, built with $way: $(cat "$work/kit.txt")"
     echo "$arch, built with $way: $(head -1 "$work/kit.txt")"
