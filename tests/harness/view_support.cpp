@@ -24,5 +24,7 @@ void Turn(TView &form, float angle) {
     form.Camera().SetRotation(harness::AboutVertical(angle));
 }
 
-HRESULT Environment::Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }
+HRESULT Environment::Create(HWND window, bool depth) {
+    return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device, depth);
+}
 HRESULT Environment::Release() { return ReleaseEnvironment(&ddraw, &d3d, &primary, &device, &back); }

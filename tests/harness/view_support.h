@@ -29,7 +29,8 @@ struct Environment {
     IDirectDrawSurface7 *back = nullptr;
     IDirect3DDevice7 *device = nullptr;
 
-    HRESULT Create(HWND window);
+    // With depth, as the opaque drawing order makes it.
+    HRESULT Create(HWND window, bool depth = false);
     HRESULT Release();
     bool Empty() const { return !ddraw && !d3d && !primary && !back && !device; }
     ~Environment() {
