@@ -17,6 +17,7 @@
 #include "cubrix_values.h"
 #include "host/csv_file.h"
 #include "host/csv_reader.h"
+#include "host/registration.h"
 #include "host/scoped_registry_value.h"
 #include "host/screenshot.h"
 
@@ -60,10 +61,14 @@ const char kUsage[] =
     "                  (" CUBRIX_COLOUR_LOG_VALUE " = 1); the previous state is put back\n"
     "  --screenshot F  save the first showing's picture to the bitmap file F after about 3 s, then close it\n"
     "  --register      write HKCU\\" CUBRIX_FOLDERS_KEY " " CUBRIX_WORKING_DIRECTORY_VALUE " = this program's\n"
-    "                  folder, turn the efficient drawing mode on for this user\n"
-    "                  (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 1 under HKCU\\" CUBRIX_PRODUCT_KEY "), and exit\n"
+    "                  folder and the settings a user starts with under HKCU\\" CUBRIX_PRODUCT_KEY ": the\n"
+    "                  efficient drawing mode (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 1), the bars drawn far to near\n"
+    "                  (" CUBRIX_DRAWING_ORDER_VALUE " = 1) and, where no painter is chosen yet, the \"" CUBRIX_COLOUR_SCALE_NAME "\"\n"
+    "                  painter (" CUBRIX_ACTIVE_PAINTER_VALUE "); then exit\n"
     "  --register --continuous\n"
-    "                  the same, but with the continuous drawing (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 0)\n"
+    "                  the folder, and the library's own settings: the continuous drawing\n"
+    "                  (" CUBRIX_EFFICIENT_DRAWING_VALUE " = 0), the rows' order (" CUBRIX_DRAWING_ORDER_VALUE " = 0); the painter\n"
+    "                  stays as it is\n"
     "  --help          this text\n"
     "\n"
     "CSV: one bar a line, seven numbers separated by commas: minX,minY,minZ,maxX,maxY,maxZ,value\n"
@@ -214,41 +219,6 @@ BarTable SampleTable() {
     BarTable table;
     for (const auto &row : kSample) table.Add(row);
     return table;
-}
-
-bool Register(bool continuous) {
-    const std::string folder = OwnFolder();
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_FOLDERS_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot create HKCU\\%s\n", CUBRIX_FOLDERS_KEY);
-        return false;
-    }
-    const LONG rc = RegSetValueExA(key, CUBRIX_WORKING_DIRECTORY_VALUE, 0, REG_SZ,
-                                   reinterpret_cast<const BYTE *>(folder.c_str()),
-                                   static_cast<DWORD>(folder.size() + 1));
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot write " CUBRIX_WORKING_DIRECTORY_VALUE "\n");
-        return false;
-    }
-    std::printf(CUBRIX_WORKING_DIRECTORY_VALUE " = %s\n", folder.c_str());
-    // The efficient mode is this installation's choice; the library's own default (no value) is off.
-    const DWORD efficient = continuous ? 0 : 1;
-    LONG written = RegCreateKeyExA(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                                   nullptr);
-    if (written == ERROR_SUCCESS) {
-        written = RegSetValueExA(key, CUBRIX_EFFICIENT_DRAWING_VALUE, 0, REG_DWORD,
-                                 reinterpret_cast<const BYTE *>(&efficient), sizeof efficient);
-        RegCloseKey(key);
-    }
-    if (written != ERROR_SUCCESS) {
-        std::fprintf(stderr, "cubrix_host: cannot write %s under HKCU\\%s\n", CUBRIX_EFFICIENT_DRAWING_VALUE,
-                     CUBRIX_PRODUCT_KEY);
-        return false;
-    }
-    std::printf("%s = %lu\n", CUBRIX_EFFICIENT_DRAWING_VALUE, static_cast<unsigned long>(efficient));
-    return true;
 }
 
 unsigned ProgressIntervalMs() {
@@ -444,7 +414,7 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
                 exitCode = 1;
                 return false;
             }
-            exitCode = Register(continuous) ? 0 : 1;
+            exitCode = Register(OwnFolder(), continuous) ? 0 : 1;
             return false;
         } else if (arg == "--repeat") {
             if (!ParseCount(argc, argv, i, options.repeat)) {

@@ -50,7 +50,8 @@ void Interpolate(const Stop (&stops)[N], double t, uint8_t rgb[3]) {
 
 bool TColourFit::operator==(const TColourFit &o) const {
     return low == o.low && high == o.high && logarithmic == o.logarithmic && map == o.map && mapped == o.mapped &&
-           mapping.scale == o.mapping.scale && mapping.offset == o.mapping.offset && mapping.log10 == o.mapping.log10;
+           mapping.scale == o.mapping.scale && mapping.offset == o.mapping.offset && mapping.log10 == o.mapping.log10 &&
+           blended == o.blended;
 }
 
 double TColourFit::Spread(double v) const {
@@ -101,10 +102,12 @@ int __stdcall TColourScalePainter::Paint(int value, int selected, D3DMATERIAL7 *
     *texture = nullptr;
     uint8_t rgb[3];
     ColourMapAt(fit_.map, fit_.Fraction(value), rgb);
-    // The view shows a face's colour c as c * c (it blends a face with itself over black), and lights a face
-    // turned to it with 0.8 of the ambient and 0.3 of the diffuse colour: both set to the root / 1.1.
+    // The view lights a face turned to it with 0.8 of the ambient and 0.3 of the diffuse colour, and where it
+    // blends shows the lit colour c as c * c (a face blended with itself over black): both set to the colour,
+    // or its root where blended, / 1.1.
     float c[3];
-    for (int i = 0; i < 3; ++i) c[i] = static_cast<float>(std::sqrt(rgb[i] / 255.0) / 1.1);
+    for (int i = 0; i < 3; ++i)
+        c[i] = static_cast<float>((fit_.blended ? std::sqrt(rgb[i] / 255.0) : rgb[i] / 255.0) / 1.1);
     SetColour(material->diffuse, c[0], c[1], c[2], 0.5f);
     SetColour(material->ambient, c[0], c[1], c[2], 1.0f);
     // No specular light on the others: it would lift the map's colours.

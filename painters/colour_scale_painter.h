@@ -18,6 +18,7 @@ struct TColourFit {
     TColourMap map = TColourMap::Sequential;
     bool mapped = false;                      // the values have units: the mapping below is in force
     CubrixValueMapping mapping{1.0, 0.0, 0};
+    bool blended = true;                      // the view blends each face with itself (not the opaque order)
 
     bool operator==(const TColourFit &o) const;
     bool operator!=(const TColourFit &o) const { return !(*this == o); }

@@ -13,6 +13,9 @@ HOST="$RUNNABLE/cubrix_host.exe"
 interactive=0
 [ -n "${DISPLAY:-}" ] && [ "${CUBRIX_XVFB:-0}" != 1 ] && interactive=1
 
+# A prefix of its own, as a new user's: what its registration writes (far to near, the colour scale) stays out
+# of the prefix the tests run in.
+export WINEPREFIX="$BUILD_DIR/run-prefix"
 trap cubrix_cleanup EXIT
 cubrix_display 24
 cubrix_wine_up

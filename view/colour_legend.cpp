@@ -71,12 +71,13 @@ void TMainForm::ColourLegendClick(formlib::TComponent *Sender) {
 }
 
 uint64_t TMainForm::LegendKey() const {
-    // The painter's texture comes with the device, so a device made again may change what Paint gives.
+    // The painter's texture comes with the device, so a device made again may change what Paint gives; the
+    // drawing order decides whether the faces are blended.
     const uint32_t revision = SceneBuilder ? SceneBuilder->Revision() : 0;
     const uintptr_t device = device_.DeviceReady() ? reinterpret_cast<uintptr_t>(device_.Device()) : 0;
     return (static_cast<uint64_t>(revision) << 32) ^ static_cast<uint64_t>(device) ^
            (static_cast<uint64_t>(static_cast<uint32_t>(painters_.ActivePainterIndex())) << 20) ^
-           (static_cast<uint64_t>(valueSettingsChanges_) << 48);
+           (static_cast<uint64_t>(valueSettingsChanges_) << 48) ^ (static_cast<uint64_t>(Render.Order) << 60);
 }
 
 bool TMainForm::LegendEntries(std::vector<TLegendEntry> &entries) {
@@ -101,7 +102,7 @@ bool TMainForm::LegendEntries(std::vector<TLegendEntry> &entries) {
         IDirectDrawSurface7 *texture = nullptr;
         if (painter && !failed && !CallPaint(painter, static_cast<int>(v), 0, material, texture, device)) failed = true;
         if (textured) *textured = texture != nullptr;
-        return FrontFaceOnScreen(material, light);
+        return FrontFaceOnScreen(material, light, Render.Order != TDrawingOrder::Opaque);
     };
     const char sep = formlib::DecimalSeparator();
     const std::vector<Row> rows = RowsFor(values);

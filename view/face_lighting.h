@@ -5,6 +5,6 @@
 #include <d3d.h>
 
 // A face turned to the viewer, lit by the one directional light, seen straight on (so the half vector is
-// the normal), without a texture; then the view's blending of the face's colour with itself over the black
-// it clears to (source colour times source colour).
-COLORREF FrontFaceOnScreen(const D3DMATERIAL7 &m, const D3DLIGHT7 &light);
+// the normal), without a texture; then, where the view blends (every order but the opaque one), its blending
+// of the face's colour with itself over the black it clears to (source colour times source colour).
+COLORREF FrontFaceOnScreen(const D3DMATERIAL7 &m, const D3DLIGHT7 &light, bool blended);

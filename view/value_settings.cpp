@@ -105,6 +105,7 @@ void TMainForm::FitColourScale() {
     fit.map = colourChoice_.diverging ? TColourMap::Diverging : TColourMap::Sequential;
     fit.mapped = units_.on;
     fit.mapping = units_.mapping;
+    fit.blended = Render.Order != TDrawingOrder::Opaque;
     if (fit == painter->Fit()) return;
     painter->SetFit(fit);
     ++valueSettingsChanges_;

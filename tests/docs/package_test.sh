@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The package as a user gets it, made from both builds and unpacked into a fresh folder:
-# - in a fresh 32-bit Wine prefix, x86\ registered with "cubrix_host --register" and the sample scene shown
+# - in a fresh 32-bit Wine prefix, x86\ registered with "cubrix_host --register" (the user's settings: the
+#   efficient mode, far to near, the colour scale where no painter is chosen) and the sample scene shown
 #   through the host's --screenshot;
 # - in a fresh 64-bit prefix, x86\ and x64\ both registered, and the sample shown with each afterwards;
 # - nothing but stripped binaries of the right kind in each folder, each with the build's version;
@@ -129,10 +130,12 @@ register() {
   (cd "$1" && run cubrix_host.exe --register) >"$work/register.txt" ||
     fail "--register in $1: $(cat "$work/register.txt")"
   grep -q "^$2 = .*\\\\$(basename "$1")\\\\\$" "$work/register.txt" || fail "--register in $1 wrote: $(cat "$work/register.txt")"
-  grep -q '^EfficientDrawing = 1$' "$work/register.txt" || fail "--register wrote: $(cat "$work/register.txt")"
+  grep -q '^EfficientDrawing = 1$' "$work/register.txt" && grep -q '^DrawingOrder = 1$' "$work/register.txt" ||
+    fail "--register wrote: $(cat "$work/register.txt")"
 }
-# Shows the sample scene with folder $1's host; the saved picture must show the sample's bars: a good part of
-# it lit, red bars (value 0) and green ones (value 1000) among it.
+# Shows the sample scene with folder $1's host; the saved picture must show the sample's bars as the colour scale
+# the registration chose paints them: a good part of it lit, dark violet bars (value 0) and yellow ones (value
+# 1000) among it.
 show_sample() {
   rm -f "$1/shot.bmp"
   (cd "$1" && timeout 120 wine cubrix_host.exe --screenshot shot.bmp sample_bars.csv </dev/null 2>&1 | tr -d '\r') \
@@ -140,12 +143,12 @@ show_sample() {
   grep -q '^modal result: 2' "$work/show.txt" || fail "$1: no modal result: $(cat "$work/show.txt")"
   [ -s "$1/shot.bmp" ] || fail "$1: the host saved no picture"
   share() { "$convert" "$1/shot.bmp" -fx "$2" -format '%[fx:mean]' info:; }
-  local lit red green
+  local lit violet yellow
   lit=$(share "$1" 'max(r,max(g,b)) > 0.1 ? 1 : 0')
-  red=$(share "$1" 'r > 0.5 && g < 0.35 && b < 0.35 ? 1 : 0')
-  green=$(share "$1" 'g > 0.5 && r < 0.35 && b < 0.35 ? 1 : 0')
-  echo "$1: lit $lit, red $red, green $green"
-  awk -v l="$lit" -v r="$red" -v g="$green" 'BEGIN { exit !(l > 0.15 && r > 0.01 && g > 0.01) }' ||
+  violet=$(share "$1" 'b > 0.2 && g < 0.1 && r > 0.12 ? 1 : 0')
+  yellow=$(share "$1" 'r > 0.6 && g > 0.55 && b < 0.3 ? 1 : 0')
+  echo "$1: lit $lit, violet $violet, yellow $yellow"
+  awk -v l="$lit" -v v="$violet" -v y="$yellow" 'BEGIN { exit !(l > 0.15 && v > 0.01 && y > 0.01) }' ||
     fail "$1: the picture does not show the sample's bars"
 }
 
@@ -156,6 +159,7 @@ fresh_prefix win32
 [ "$(registry_value '' EfficientDrawing)" = 0x0 ] || fail "--register --continuous left EfficientDrawing $(registry_value '' EfficientDrawing)"
 register x86 "$value_x86"
 [ "$(registry_value '' EfficientDrawing)" = 0x1 ] || fail "--register left EfficientDrawing $(registry_value '' EfficientDrawing)"
+[ "$(registry_value '' ActivePainter)" = "Colour scale" ] || fail "--register left ActivePainter $(registry_value '' ActivePainter)"
 show_sample x86
 
 # Both folders on a 64-bit system: each build has its own folder value, so both work once both are registered.

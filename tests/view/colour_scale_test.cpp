@@ -1,6 +1,7 @@
-// The colour scale painter on the real device: over three value ranges (the scene's own, then two of the value
-// range dialog), each bar's front face on the screen has the colour map's colour for its place on the range,
-// and the legend's swatch shows that colour at that place of its row, as the legend window draws it.
+// The colour scale painter on the real device, in each drawing order: over three value ranges (the scene's
+// own, then two of the value range dialog), each bar's front face on the screen has the colour map's colour
+// for its place on the range, and the legend's swatch shows that colour at that place of its row, as the
+// legend window draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ std::string Text(const Colour &c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-class ColourScale : public LiveFormView {
+class ColourScale : public LiveFormView, public ::testing::WithParamInterface<TDrawingOrder> {
 protected:
     void SetUp() override {
         LiveFormView::SetUp();
@@ -50,7 +51,7 @@ struct Shown {
 };
 const Shown kBars[] = {{-3, 0}, {-1, 250}, {1, 500}, {3, 1000}};
 
-TEST_F(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
+TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
     // Four bars in a row, their front faces at z = -1; more values in bars without extent, which draw
     // nothing but make the legend show ranges.
     std::vector<Bar> bars;
@@ -62,6 +63,8 @@ TEST_F(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
     const int index = PainterIndex(form_, CUBRIX_COLOUR_SCALE_NAME);
     ASSERT_GT(index, 0);
     form_->ActivatePainter(index);
+    // The opaque order does not blend: a face shows its lit colour itself.
+    form_->SetDrawingOrder(GetParam());
     form_->ColourLegend->Click();
     form_->ValueRange->Click();
     TValueRangeForm *dialog = form_->ValueRangeForm;
@@ -148,5 +151,13 @@ TEST_F(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
         previous = faces;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, ColourScale,
+                         ::testing::Values(TDrawingOrder::AsListed, TDrawingOrder::FarToNear, TDrawingOrder::Opaque),
+                         [](const ::testing::TestParamInfo<TDrawingOrder> &info) {
+                             return info.param == TDrawingOrder::AsListed    ? std::string("AsListed")
+                                    : info.param == TDrawingOrder::FarToNear ? std::string("FarToNear")
+                                                                             : std::string("Opaque");
+                         });
 
 }  // namespace
