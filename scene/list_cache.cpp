@@ -153,7 +153,8 @@ bool TBarListCache::MakeVertices(const TExtendedCubrix &scene, IDirect3DDevice7 
     } catch (const std::bad_alloc &) {
         return false;
     }
-    WriteVertices(scene, paints, 0, places, true, vertices_.data());
+    oneColour_ = false;
+    WriteVertices(scene, paints, 0, places, true, false, vertices_.data());
     return true;
 }
 
@@ -161,7 +162,10 @@ bool TBarListCache::MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *
     const uint32_t places = static_cast<uint32_t>(corners_.size());
     bool textured = false;
     for (const Run &run : runs_) textured = textured || run.texture != nullptr;
-    bufferFvf_ = textured ? kFvf : kUntexturedFvf;
+    // One colour a vertex where no run varies both: each run's varying one, the other from its material.
+    oneColour_ = true;
+    for (const Run &run : runs_) oneColour_ = oneColour_ && !(run.vertexColours && !run.sharedDiffuse && !run.sharedAmbient);
+    bufferFvf_ = (textured ? kFvf : kUntexturedFvf) & ~(oneColour_ ? D3DFVF_SPECULAR : 0u);
     IDirect3D7 *d3d = nullptr;
     if (FAILED(device->GetDirect3D(&d3d)) || d3d == nullptr) return false;
     bool made = true;
@@ -177,7 +181,7 @@ bool TBarListCache::MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *
             if (made) buffers_.push_back(buffer);
             made = made && SUCCEEDED(buffer->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, &size)) && data != nullptr;
             if (!made) break;
-            WriteVertices(scene, paints, first, bars, textured, data);
+            WriteVertices(scene, paints, first, bars, textured, oneColour_, data);
             made = SUCCEEDED(buffer->Unlock());
         }
     } catch (const std::bad_alloc &) {
@@ -188,9 +192,11 @@ bool TBarListCache::MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *
 }
 
 void TBarListCache::WriteVertices(const TExtendedCubrix &scene, const Paints &paints, uint32_t first,
-                                  uint32_t bars, bool textured, void *out) const {
-    // The same vertex without its last two members, the texture coordinates, where none is drawn.
-    const size_t size = textured ? sizeof(Vertex) : offsetof(Vertex, tu);
+                                  uint32_t bars, bool textured, bool oneColour, void *out) const {
+    // The vertex's members in its order, without the second colour where one is enough and without the
+    // texture coordinates where none is drawn.
+    constexpr size_t kPlace = offsetof(Vertex, diffuse), kColour = sizeof(DWORD), kTexture = 2 * sizeof(float);
+    const size_t size = kPlace + (oneColour ? 1 : 2) * kColour + (textured ? kTexture : 0);
     auto *to = static_cast<unsigned char *>(out);
     D3DVERTEX corners[kVerticesPerBar];
     for (uint32_t at = first; at < first + bars; ++at) {
@@ -201,14 +207,17 @@ void TBarListCache::WriteVertices(const TExtendedCubrix &scene, const Paints &pa
             continue;
         }
         const Painted &p = paints.Of(i);
-        const bool colours = runs_[runOf_[at]].vertexColours;
-        const DWORD diffuse = colours ? Packed(p.material.diffuse) : 0;
-        const DWORD ambient = colours ? Packed(p.material.ambient) : 0;
+        const Run &run = runs_[runOf_[at]];
+        const DWORD diffuse = run.vertexColours ? Packed(p.material.diffuse) : 0;
+        const DWORD ambient = run.vertexColours ? Packed(p.material.ambient) : 0;
+        const DWORD colours[2] = {oneColour && run.sharedDiffuse ? ambient : diffuse, ambient};
         WriteListVertices(corners, *scene.bars[i]);
         for (const D3DVERTEX &c : corners) {
-            const Vertex v{c.x, c.y, c.z, c.nx, c.ny, c.nz, diffuse, ambient, c.tu, c.tv};
-            std::memcpy(to, &v, size);
-            to += size;
+            const Vertex v{c.x, c.y, c.z, c.nx, c.ny, c.nz, colours[0], colours[1], c.tu, c.tv};
+            std::memcpy(to, &v, kPlace + kColour);
+            to += kPlace + kColour;
+            if (!oneColour) std::memcpy(to, &v.ambient, kColour), to += kColour;
+            if (textured) std::memcpy(to, &v.tu, kTexture), to += kTexture;
         }
     }
 }
@@ -301,6 +310,8 @@ struct THeldState {
     IDirectDrawSurface7 *texture = nullptr;
     bool colours = true;
     DWORD sources[2] = {D3DMCS_COLOR1, D3DMCS_COLOR2};
+    // The vertices carry one colour, the one each run varies.
+    bool oneColour = false;
 
     void Source(int which, D3DRENDERSTATETYPE state, DWORD value) {
         if (sources[which] == value) return;
@@ -327,7 +338,8 @@ struct THeldState {
         Colours(run.vertexColours);
         if (run.vertexColours) {
             Source(0, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE, run.sharedDiffuse ? D3DMCS_MATERIAL : D3DMCS_COLOR1);
-            Source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE, run.sharedAmbient ? D3DMCS_MATERIAL : D3DMCS_COLOR2);
+            Source(1, D3DRENDERSTATE_AMBIENTMATERIALSOURCE,
+                   run.sharedAmbient ? D3DMCS_MATERIAL : oneColour ? D3DMCS_COLOR1 : D3DMCS_COLOR2);
         }
     }
 };
@@ -359,6 +371,7 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device, co
     TEye eye;
     const bool drop = dropCulled_ && CullsCounterClockwise(device) && EyeInScene(device, eye.at, eye.side);
     THeldState held{device};
+    held.oneColour = oneColour_ && !buffers_.empty();
     if (order) {
         DrawInOrder(order, held, drop ? &eye : nullptr, skin);
     } else {

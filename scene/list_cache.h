@@ -44,6 +44,8 @@ public:
     // call), and in how many; for the tests.
     bool InVertexBuffers() const { return !buffers_.empty(); }
     size_t VertexBuffers() const { return buffers_.size(); }
+    // The buffers' vertex format: a second colour only where a run varies both; for the tests.
+    DWORD BufferFvf() const { return buffers_.empty() ? 0 : bufferFvf_; }
     // Bytes this cache holds in the process's own memory beside the device's buffers; for the benchmark.
     size_t HeldBytes() const;
 
@@ -91,7 +93,7 @@ private:
     bool MakeRuns(const TExtendedCubrix &scene, const TBarOrder *blocks, const Paints &paints);
     // The vertices of the places from first on into out, with texture coordinates or without.
     void WriteVertices(const TExtendedCubrix &scene, const Paints &paints, uint32_t first, uint32_t bars,
-                       bool textured, void *out) const;
+                       bool textured, bool oneColour, void *out) const;
     // The vertices in the device's buffers, else in vertices_; false when neither could be made.
     bool MakeVertices(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints);
     bool MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints);
@@ -125,6 +127,8 @@ private:
     // where no run has a texture; empty when they could not be made.
     std::vector<IDirect3DVertexBuffer7 *> buffers_;
     DWORD bufferFvf_ = 0;
+    // The buffers' vertices carry one colour: no run varies both its diffuse and its ambient colour.
+    bool oneColour_ = false;
     // A frame's indices of one call: only the faces the device does not cull.
     std::vector<WORD> frameIndices_;
     // What Draw leaves on the device after the bars: the last bar's material and texture.

@@ -191,6 +191,13 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
             ASSERT_EQ(pictures[0].size(), pictures[3].size());
             EXPECT_LE(cache.LastDrawCalls(), 8u) << "a handful of calls";
             EXPECT_TRUE(cache.InVertexBuffers()) << "the device took the kept vertices into its own buffers";
+            // The default painter's diffuse colour is one for every bar, so its vertices carry the ambient
+            // alone; the steps vary both over a scene of many values.
+            const DWORD fvf = cache.BufferFvf();
+            if (IsBuiltInPainter(painter) && painter != ColourScalePainter()) EXPECT_EQ(fvf & D3DFVF_SPECULAR, 0u);
+            if (painter == &steps && scene.bars.Rows() >= 400)
+                EXPECT_EQ(fvf & D3DFVF_SPECULAR, static_cast<DWORD>(D3DFVF_SPECULAR));
+            EXPECT_EQ((fvf & D3DFVF_TEX1) != 0, name == "Checkered texture");
             size_t lit = 0, differing = 0, first = 0, pixelsOff = 0;
             int largest = 0;
             for (size_t i = 0; i < pictures[0].size(); ++i) {
