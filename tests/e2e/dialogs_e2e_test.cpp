@@ -273,10 +273,6 @@ Colour Swatch(const ClientPicture &legend, size_t row) {
                  TColourLegend::RowTop(row) + TColourLegend::kSwatchInset + TColourLegend::kSwatch / 2);
 }
 
-std::string Text(const Colour &c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 // Text pixels (dark on the window's face) of each row, and where the rows' text ends.
 struct LegendText {
     std::vector<int> perRow;

@@ -14,12 +14,6 @@ namespace {
 
 using namespace harness;
 
-const char kNearRow[] = "-1,-1,-1,1,1,0,0\n", kFarRow[] = "-1,-1,2,1,1,3,1000\n";
-
-std::string Text(const Colour &c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 class DrawingOrderE2E : public ::testing::Test {
 protected:
     DrawingOrderE2E() : folder_(RunnableFolder()) {
@@ -36,25 +30,10 @@ protected:
     // The middle of the view once the bars show there, with the host's run: the value during it, and the
     // value after it has ended.
     Colour Middle(const std::string &order, bool farFirst, long long *during) {
-        const std::string csv = farFirst ? std::string(kFarRow) + kNearRow : std::string(kNearRow) + kFarRow;
         HostProcess host;
-        HWND view = StartWithView(host, {"--drawing-order", order, WriteScene(ScratchFolder(), csv)});
-        if (!view) return {-1, -1, -1};
-        *during = Stored();
-        const ClientPicture p = ExpectPicture(
-            view,
-            [](const ClientPicture &p) {
-                // Before the first frame the window shows grey there; every bar colour here has a hue.
-                const Colour c = p.At(p.Width() / 2, p.Height() / 2);
-                return !IsBlack(c) && (c.r != c.g || c.g != c.b);
-            },
-            "the bars in the middle");
-        const Colour middle = p.At(p.Width() / 2, p.Height() / 2);
-        PostClose(view);
-        DWORD code = 99;
-        EXPECT_TRUE(host.WaitForExit(kDefaultTimeoutMs, &code)) << host.Output();
-        EXPECT_EQ(code, 0u) << host.Errors();
-        return middle;
+        HWND view = StartWithView(host, {"--drawing-order", order, WriteScene(ScratchFolder(), TwoBarScene(farFirst))});
+        if (view) *during = Stored();
+        return MiddleThenClose(host, view);
     }
 
     ScopedWorkingDirectory folder_;

@@ -14,12 +14,6 @@ namespace {
 
 using namespace harness;
 
-const char kNearRow[] = "-1,-1,-1,1,1,0,0\n", kFarRow[] = "-1,-1,2,1,1,3,1000\n";
-
-std::string Text(const Colour &c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 class RegisterE2E : public ::testing::Test {
 protected:
     RegisterE2E() : folder_(RunnableFolder()) { CreateDirectoryA(ScratchFolder().c_str(), nullptr); }
@@ -46,23 +40,8 @@ protected:
     }
     // The middle of the view of the two-bar fixture (the near bar of value 0 first, or the far one of 1000).
     Colour Middle(bool farFirst) {
-        const std::string csv = farFirst ? std::string(kFarRow) + kNearRow : std::string(kNearRow) + kFarRow;
         HostProcess host;
-        HWND view = StartWithView(host, {WriteScene(ScratchFolder(), csv)});
-        if (!view) return {-1, -1, -1};
-        const ClientPicture p = ExpectPicture(
-            view,
-            [](const ClientPicture &p) {
-                // Before the first frame the window shows grey there; the bars blended there have a hue.
-                const Colour c = p.At(p.Width() / 2, p.Height() / 2);
-                return !IsBlack(c) && (c.r != c.g || c.g != c.b);
-            },
-            "the bars in the middle");
-        const Colour middle = p.At(p.Width() / 2, p.Height() / 2);
-        PostClose(view);
-        DWORD code = 99;
-        EXPECT_TRUE(host.WaitForExit(kDefaultTimeoutMs, &code)) << host.Output();
-        return middle;
+        return MiddleThenClose(host, StartWithView(host, {WriteScene(ScratchFolder(), TwoBarScene(farFirst))}));
     }
 
     // Each put back as it was afterwards.
@@ -123,7 +102,9 @@ TEST_F(RegisterE2E, TheUsersSettingsOrTheLibrarysOwnAndThePainterOnlyWhereNoneIs
                 EXPECT_TRUE(painter_.Dword(&kept) && kept == number) << "left as it was";
             } else {
                 EXPECT_EQ(painter_.Type(), p.type) << "left as it was";
-                if (p.text) EXPECT_EQ(painter_.String(), p.text);
+                if (p.text) {
+                    EXPECT_EQ(painter_.String(), p.text);
+                }
             }
         }
     EXPECT_TRUE(boxes_.Texts().empty());

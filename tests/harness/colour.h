@@ -5,6 +5,7 @@
 #include <d3dtypes.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace harness {
 
@@ -14,6 +15,10 @@ struct Colour {
 };
 inline bool ColourNear(const Colour &a, const Colour &b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+// "r,g,b", for a failure's message.
+inline std::string Text(const Colour &c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
 struct MaterialColour {

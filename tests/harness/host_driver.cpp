@@ -752,6 +752,28 @@ HWND StartWithView(HostProcess &host, const std::vector<std::string> &args) {
     return view;
 }
 
+std::string TwoBarScene(bool farFirst) {
+    const std::string nearRow = "-1,-1,-1,1,1,0,0\n", farRow = "-1,-1,2,1,1,3,1000\n";
+    return farFirst ? farRow + nearRow : nearRow + farRow;
+}
+
+Colour MiddleThenClose(HostProcess &host, HWND view) {
+    if (!view) return {-1, -1, -1};
+    const ClientPicture p = ExpectPicture(
+        view,
+        [](const ClientPicture &p) {
+            const Colour c = p.At(p.Width() / 2, p.Height() / 2);
+            return !IsBlack(c) && (c.r != c.g || c.g != c.b);
+        },
+        "the bars in the middle");
+    const Colour middle = p.At(p.Width() / 2, p.Height() / 2);
+    PostClose(view);
+    DWORD code = 99;
+    EXPECT_TRUE(host.WaitForExit(kDefaultTimeoutMs, &code)) << host.Output();
+    EXPECT_EQ(code, 0u) << host.Errors();
+    return middle;
+}
+
 std::string WriteScene(const std::string &folder, const std::string &csv) {
     const std::string path = folder + "bars.csv";
     EXPECT_TRUE(WriteTextFile(path, csv)) << path;

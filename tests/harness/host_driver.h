@@ -218,6 +218,12 @@ bool WriteTextFile(const std::string &path, const std::string &text);
 HWND StartWithView(HostProcess &host, const std::vector<std::string> &args);
 // csv written as bars.csv in folder (a failed write fails the test); its path.
 std::string WriteScene(const std::string &folder, const std::string &csv);
+// The two-bar fixture of the drawing orders as CSV: a near bar (z -1..0) of value 0 and a far one (z 2..3) of
+// value 1000, the near one listed first or the far one.
+std::string TwoBarScene(bool farFirst);
+// The middle of view once the bars show a colour with a hue there (before the first frame it is grey), then
+// the view closed and the host's end waited for; {-1,-1,-1} (the test failed) without a picture.
+Colour MiddleThenClose(HostProcess &host, HWND view);
 // Copies folder from into to (made anew), skipping the top-level entries named in skip.
 bool CopyFolder(const std::string &from, const std::string &to, const std::vector<std::string> &skip = {});
 // Removes a folder and everything in it.

@@ -157,7 +157,9 @@ TEST(FarToNear, TheFixtureLooksTheSameInBothRowOrdersOnEveryDrawingPath) {
                 ASSERT_EQ(ctx.Clear(0x000000), D3D_OK);
                 ASSERT_EQ(ctx.device()->BeginScene(), D3D_OK);
                 const uint32_t *order = sorted ? sorter.FarToNear(*scene.cubrix, ctx.device()) : nullptr;
-                if (sorted) ASSERT_NE(order, nullptr) << "the context's transforms give an eye";
+                if (sorted) {
+                    ASSERT_NE(order, nullptr) << "the context's transforms give an eye";
+                }
                 if (path == 0) scene.cubrix->DrawInOrder(ctx.device(), order);
                 else if (path == 3) lists.Draw(*scene.cubrix, ctx.device(), order, sorted ? &sorter : nullptr);
                 else scene.cubrix->DrawLists(ctx.device(), path == 2, order);

@@ -24,10 +24,6 @@ namespace {
 
 Colour FromRef(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
-std::string Text(const Colour &c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 class ColourScale : public LiveFormView, public ::testing::WithParamInterface<TDrawingOrder> {
 protected:
     void SetUp() override {
