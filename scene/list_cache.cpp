@@ -103,7 +103,7 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device, const
     device_ = device;
     inBlocks_ = blocks != nullptr;
     ReleaseBuffers();
-    std::vector<Vertex>().swap(vertices_);
+    std::vector<unsigned char>().swap(memory_);
     std::vector<unsigned char>().swap(inner_);
     const uint32_t count = scene.count;
     Paints paints;
@@ -133,7 +133,7 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device, const
     std::vector<uint32_t>().swap(barAt_);
     if (!made) {
         ReleaseBuffers();
-        std::vector<Vertex>().swap(vertices_);
+        std::vector<unsigned char>().swap(memory_);
         std::vector<BoxCorners>().swap(corners_);
         std::vector<uint32_t>().swap(runOf_);
         std::vector<uint32_t>().swap(drawnAt_);
@@ -143,52 +143,70 @@ void TBarListCache::Make(TExtendedCubrix &scene, IDirect3DDevice7 *device, const
 
 // Vertices in the device's own buffers are not copied at every call, and the device keeps no texture
 // coordinates it does not use: a frame costs the device less. They are written straight into the buffers,
-// so that no copy of them is ever held beside. Without buffers the vertices are drawn from memory.
+// so that no copy of them is ever held beside. Where the device takes no more buffers (its memory for them
+// is full, or it has none), the remaining bars' vertices are drawn from memory, in the same format.
 bool TBarListCache::MakeVertices(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints) {
-    const uint32_t places = static_cast<uint32_t>(corners_.size());
-    if (places == 0 || MakeBuffers(scene, device, paints)) return true;
-    ReleaseBuffers();
-    try {
-        vertices_.resize(static_cast<size_t>(places) * kVerticesPerBar);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    oneColour_ = false;
-    WriteVertices(scene, paints, 0, places, true, false, vertices_.data());
-    return true;
-}
-
-bool TBarListCache::MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints) {
     const uint32_t places = static_cast<uint32_t>(corners_.size());
     bool textured = false;
     for (const Run &run : runs_) textured = textured || run.texture != nullptr;
     // One colour a vertex where no run varies both: each run's varying one, the other from its material.
     oneColour_ = true;
-    for (const Run &run : runs_) oneColour_ = oneColour_ && !(run.vertexColours && !run.sharedDiffuse && !run.sharedAmbient);
-    bufferFvf_ = (textured ? kFvf : kUntexturedFvf) & ~(oneColour_ ? D3DFVF_SPECULAR : 0u);
+    for (const Run &run : runs_)
+        oneColour_ = oneColour_ && !(run.vertexColours && !run.sharedDiffuse && !run.sharedAmbient);
+    fvf_ = (textured ? kFvf : kUntexturedFvf) & ~(oneColour_ ? D3DFVF_SPECULAR : 0u);
+    stride_ = offsetof(Vertex, diffuse) + (oneColour_ ? 1 : 2) * sizeof(DWORD) + (textured ? 2 * sizeof(float) : 0);
+    MakeBuffers(scene, device, paints, textured);
+    inBuffers_ = static_cast<uint32_t>(buffers_.size()) * kBarsPerCall;
+    if (inBuffers_ >= places) return true;
+    try {
+        memory_.resize(static_cast<size_t>(places - inBuffers_) * kVerticesPerBar * stride_);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    WriteVertices(scene, paints, inBuffers_, places - inBuffers_, textured, oneColour_, memory_.data());
+    return true;
+}
+
+void TBarListCache::MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints,
+                                bool textured) {
+    const uint32_t places = static_cast<uint32_t>(corners_.size());
     IDirect3D7 *d3d = nullptr;
-    if (FAILED(device->GetDirect3D(&d3d)) || d3d == nullptr) return false;
-    bool made = true;
+    if (FAILED(device->GetDirect3D(&d3d)) || d3d == nullptr) return;
     try {
         buffers_.reserve((places + kBarsPerCall - 1) / kBarsPerCall);
-        for (uint32_t first = 0; made && first < places; first += kBarsPerCall) {
+        for (uint32_t first = 0; first < places; first += kBarsPerCall) {
             const uint32_t bars = places - first < kBarsPerCall ? places - first : kBarsPerCall;
-            D3DVERTEXBUFFERDESC desc = {sizeof desc, D3DVBCAPS_WRITEONLY, bufferFvf_, bars * kVerticesPerBar};
+            D3DVERTEXBUFFERDESC desc = {sizeof desc, D3DVBCAPS_WRITEONLY, fvf_, bars * kVerticesPerBar};
             IDirect3DVertexBuffer7 *buffer = nullptr;
             void *data = nullptr;
             DWORD size = 0;
-            made = SUCCEEDED(d3d->CreateVertexBuffer(&desc, &buffer, 0)) && buffer != nullptr;
-            if (made) buffers_.push_back(buffer);
-            made = made && SUCCEEDED(buffer->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, &size)) && data != nullptr;
-            if (!made) break;
-            WriteVertices(scene, paints, first, bars, textured, oneColour_, data);
-            made = SUCCEEDED(buffer->Unlock());
+            if (FAILED(d3d->CreateVertexBuffer(&desc, &buffer, 0)) || buffer == nullptr) break;
+            bool made = SUCCEEDED(buffer->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, &size)) && data != nullptr;
+            if (made) {
+                WriteVertices(scene, paints, first, bars, textured, oneColour_, data);
+                made = SUCCEEDED(buffer->Unlock());
+            }
+            if (!made) {
+                buffer->Release();
+                break;
+            }
+            buffers_.push_back(buffer);
         }
     } catch (const std::bad_alloc &) {
-        made = false;
     }
     d3d->Release();
-    return made;
+}
+
+void TBarListCache::DrawCall(IDirect3DDevice7 *device, uint32_t buffer, DWORD vertices, WORD *indices,
+                             DWORD count) {
+    if (buffer < buffers_.size())
+        device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[buffer], 0, vertices, indices, count, 0);
+    else
+        device->DrawIndexedPrimitive(
+            D3DPT_TRIANGLELIST, fvf_,
+            &memory_[(static_cast<size_t>(buffer) * kBarsPerCall - inBuffers_) * kVerticesPerBar * stride_], vertices,
+            indices, count, 0);
+    ++lastDrawCalls_;
 }
 
 void TBarListCache::WriteVertices(const TExtendedCubrix &scene, const Paints &paints, uint32_t first,
@@ -228,7 +246,7 @@ void TBarListCache::ReleaseBuffers() {
 }
 
 size_t TBarListCache::HeldBytes() const {
-    return vertices_.capacity() * sizeof(Vertex) + corners_.capacity() * sizeof(BoxCorners) +
+    return memory_.capacity() + corners_.capacity() * sizeof(BoxCorners) +
            inner_.capacity() + (drawnAt_.capacity() + runOf_.capacity()) * sizeof(uint32_t) +
            runs_.capacity() * sizeof(Run) + (indices_.capacity() + frameIndices_.capacity()) * sizeof(WORD);
 }
@@ -371,7 +389,7 @@ HRESULT TBarListCache::Draw(TExtendedCubrix &scene, IDirect3DDevice7 *device, co
     TEye eye;
     const bool drop = dropCulled_ && CullsCounterClockwise(device) && EyeInScene(device, eye.at, eye.side);
     THeldState held{device};
-    held.oneColour = oneColour_ && !buffers_.empty();
+    held.oneColour = oneColour_;
     if (order) {
         DrawInOrder(order, held, drop ? &eye : nullptr, skin);
     } else {
@@ -402,13 +420,7 @@ void TBarListCache::DrawRun(IDirect3DDevice7 *device, const Run &run, const TEye
         lastFaces_ += count / kIndicesPerFace;
         if (count == 0) continue;
         const DWORD vertices = kVerticesPerBar * (local + bars);
-        if (buffers_.empty())
-            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf,
-                                         &vertices_[static_cast<size_t>(buffer) * kBarsPerCall * kVerticesPerBar],
-                                         vertices, indices, count, 0);
-        else
-            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[buffer], 0, vertices, indices, count, 0);
-        ++lastDrawCalls_;
+        DrawCall(device, buffer, vertices, indices, count);
     }
 }
 
@@ -455,14 +467,7 @@ void TBarListCache::DrawInOrder(const uint32_t *order, Held &held, const TEye *e
             held.Use(runs_[run]);
             const uint32_t first = buffer * kBarsPerCall;
             const uint32_t bars = places - first < kBarsPerCall ? places - first : kBarsPerCall;
-            if (buffers_.empty())
-                held.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf,
-                                                  &vertices_[static_cast<size_t>(first) * kVerticesPerBar],
-                                                  kVerticesPerBar * bars, frameIndices_.data(), count, 0);
-            else
-                held.device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffers_[buffer], 0,
-                                                    kVerticesPerBar * bars, frameIndices_.data(), count, 0);
-            ++lastDrawCalls_;
+            DrawCall(held.device, buffer, kVerticesPerBar * bars, frameIndices_.data(), count);
             lastFaces_ += count / kIndicesPerFace;
         }
         count = 0;

@@ -44,8 +44,8 @@ public:
     // call), and in how many; for the tests.
     bool InVertexBuffers() const { return !buffers_.empty(); }
     size_t VertexBuffers() const { return buffers_.size(); }
-    // The buffers' vertex format: a second colour only where a run varies both; for the tests.
-    DWORD BufferFvf() const { return buffers_.empty() ? 0 : bufferFvf_; }
+    // The kept vertices' format: a second colour only where a run varies both; for the tests.
+    DWORD VertexFvf() const { return fvf_; }
     // Bytes this cache holds in the process's own memory beside the device's buffers; for the benchmark.
     size_t HeldBytes() const;
 
@@ -94,9 +94,12 @@ private:
     // The vertices of the places from first on into out, with texture coordinates or without.
     void WriteVertices(const TExtendedCubrix &scene, const Paints &paints, uint32_t first, uint32_t bars,
                        bool textured, bool oneColour, void *out) const;
-    // The vertices in the device's buffers, else in vertices_; false when neither could be made.
+    // The vertices in the device's buffers as far as it takes them, the rest in memory_; false when neither
+    // could be made.
     bool MakeVertices(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints);
-    bool MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints);
+    void MakeBuffers(const TExtendedCubrix &scene, IDirect3DDevice7 *device, const Paints &paints, bool textured);
+    // One call of the kept vertices of a buffer's places, from the buffer or from memory.
+    void DrawCall(IDirect3DDevice7 *device, uint32_t buffer, DWORD vertices, WORD *indices, DWORD count);
     // Which faces of each kept bar lie on a face of another one (inner_), made at the first Draw with skin.
     bool MakeInner();
     void ReleaseBuffers();
@@ -107,8 +110,9 @@ private:
     const IBarPainter *painter_ = nullptr;
     const IDirect3DDevice7 *device_ = nullptr;
     bool inBlocks_ = false;
-    // The drawn vertices in memory, where the device took no buffers.
-    std::vector<Vertex> vertices_;
+    // The vertices of the places from inBuffers_ on, where the device took no more buffers.
+    std::vector<unsigned char> memory_;
+    uint32_t inBuffers_ = 0;
     // What culling needs of each place: its bar's first and seventh corner, from which every face's first
     // corner comes back exactly (kept block by block, a place may be empty: then it is never drawn).
     std::vector<BoxCorners> corners_;
@@ -123,11 +127,12 @@ private:
     std::vector<uint32_t> drawnAt_;
     std::vector<uint32_t> runOf_;
     std::vector<WORD> indices_;
-    // The drawn vertices, in static vertex buffers of kBarsPerCall bars each, without texture coordinates
-    // where no run has a texture; empty when they could not be made.
+    // The drawn vertices, in static vertex buffers of kBarsPerCall bars each as far as the device takes them.
     std::vector<IDirect3DVertexBuffer7 *> buffers_;
-    DWORD bufferFvf_ = 0;
-    // The buffers' vertices carry one colour: no run varies both its diffuse and its ambient colour.
+    // Their format and size: without texture coordinates where no run has a texture, with one colour where
+    // no run varies both its diffuse and its ambient colour.
+    DWORD fvf_ = 0;
+    size_t stride_ = 0;
     bool oneColour_ = false;
     // A frame's indices of one call: only the faces the device does not cull.
     std::vector<WORD> frameIndices_;

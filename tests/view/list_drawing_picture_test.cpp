@@ -193,7 +193,7 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
             EXPECT_TRUE(cache.InVertexBuffers()) << "the device took the kept vertices into its own buffers";
             // The default painter's diffuse colour is one for every bar, so its vertices carry the ambient
             // alone; the steps vary both over a scene of many values.
-            const DWORD fvf = cache.BufferFvf();
+            const DWORD fvf = cache.VertexFvf();
             if (IsBuiltInPainter(painter) && painter != ColourScalePainter()) EXPECT_EQ(fvf & D3DFVF_SPECULAR, 0u);
             if (painter == &steps && scene.bars.Rows() >= 400)
                 EXPECT_EQ(fvf & D3DFVF_SPECULAR, static_cast<DWORD>(D3DFVF_SPECULAR));
