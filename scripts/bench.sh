@@ -64,14 +64,14 @@ run_build() {
   load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
   (cd "$BUILD_DIR/bench" && wine cubrix_bench.exe $SMOKE $COUNT_ARGS $vtk_args --out results.json </dev/null) || return 1
   # The large counts, each in a process of its own, their records added to the run's: the step at 2^18, a
-  # million bars as listed and a million-cell mesh in the opaque order, and on 64-bit ten million where the
-  # machine has the memory for them (some 16 GB with the pick's buffers).
+  # million bars as listed and a million-cell mesh in the opaque order, and on 64-bit a mesh of ten million
+  # cells where the machine has the memory for it (some 16 GB at the highest, with the pick's buffers).
   local scale_counts="${BENCH_SCALE_COUNTS:-262144 262145 1000000 mesh1000000}"
   if [ -z "${BENCH_SCALE_COUNTS:-}" ] && [ "$arch" = x64 ]; then
-    if [ "$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)" -ge 20 ]; then
-      scale_counts="$scale_counts 10000000"
+    if [ "$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)" -ge 18 ]; then
+      scale_counts="$scale_counts mesh10000000"
     else
-      echo "bench: fewer than 20 GB free, no row of ten million bars" >&2
+      echo "bench: fewer than 18 GB free, no row of ten million bars" >&2
     fi
   fi
   [ -n "$SMOKE" ] && scale_counts="1000 mesh1000"
