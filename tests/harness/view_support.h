@@ -6,6 +6,7 @@
 #include <d3d.h>
 
 #include <string>
+#include <vector>
 
 
 // Points WorkingDirectory at ..\runnable and binds D3DX from there; false when the library is not there
@@ -37,3 +38,6 @@ struct Environment {
         if (!Empty()) Release();
     }
 };
+
+// A surface's rows as bytes, without the pitch's padding; empty when it cannot be locked.
+std::vector<unsigned char> ReadBack(IDirectDrawSurface7 *surface);

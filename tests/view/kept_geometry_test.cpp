@@ -27,20 +27,6 @@ namespace {
 constexpr int kWidth = 406, kHeight = 239;
 const RECT kClient = {0, 0, kWidth, kHeight};
 
-std::vector<unsigned char> ReadBack(IDirectDrawSurface7 *surface) {
-    DDSURFACEDESC2 sd = {};
-    sd.dwSize = sizeof sd;
-    std::vector<unsigned char> out;
-    if (FAILED(surface->Lock(nullptr, &sd, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return out;
-    const size_t row = sd.dwWidth * (sd.ddpfPixelFormat.dwRGBBitCount / 8);
-    for (DWORD y = 0; y < sd.dwHeight; ++y) {
-        const auto *at = static_cast<const unsigned char *>(sd.lpSurface) + y * sd.lPitch;
-        out.insert(out.end(), at, at + row);
-    }
-    surface->Unlock(nullptr);
-    return out;
-}
-
 // Pixels whose colour channels differ by more than tolerance (the fourth byte is not shown), the first few
 // printed; -1 for pictures of other sizes.
 long Differing(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b, int tolerance = 0) {
