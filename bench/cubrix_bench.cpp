@@ -3,6 +3,7 @@
 // that bench/report.py turns into the report. Each measurement is a file of its own (bench/measure_*.cpp).
 //   cubrix_bench [--smoke] [--counts N,N,...] [--out FILE] [--vtk-port PORT]
 //                                           (run from anywhere; finds ..\runnable\ beside its own folder)
+//   cubrix_bench --scale N [--mesh] [--out FILE]  (one large count alone, in a process of its own)
 //   cubrix_bench --startup-child            (one start-up measurement, run by the benchmark itself)
 #include <winsock2.h>
 #include <windows.h>
@@ -28,6 +29,9 @@ struct Options {
     std::string out;
     int vtkPort = 0;
     bool startupChild = false;
+    // --scale N [--mesh]: that measurement alone.
+    uint32_t scale = 0;
+    bool mesh = false;
 };
 
 // False (with the usage said) on an argument it does not know.
@@ -41,6 +45,8 @@ bool ParseArguments(int argc, char **argv, Options &o) {
             return true;
         }
         if (arg == "--smoke") s.smoke = true;
+        else if (arg == "--scale" && i + 1 < argc) o.scale = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--mesh") o.mesh = true;
         else if (arg == "--out" && i + 1 < argc) o.out = argv[++i];
         // The port bench/vtk_frames.py listens on: its frames join the turning grid's columns.
         else if (arg == "--vtk-port" && i + 1 < argc) o.vtkPort = std::atoi(argv[++i]);
@@ -51,7 +57,7 @@ bool ParseArguments(int argc, char **argv, Options &o) {
                 return false;
             }
         } else {
-            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--counts N,N,...] [--out FILE] [--vtk-port PORT]\n");
+            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--counts N,N,...] [--out FILE] [--vtk-port PORT] | --scale N [--mesh]\n");
             return false;
         }
     }
@@ -118,6 +124,11 @@ int main(int argc, char **argv) {
     if (!DirectDrawBound() || !D3DXBound()) {
         std::fprintf(stderr, "cubrix_bench: DirectDraw or %sd3dx.dll missing\n", WorkingDirectory.c_str());
         return 2;
+    }
+    if (o.scale != 0) {
+        MeasureScale(o.settings, o.scale, o.mesh);
+        CloseRecords();
+        ExitProcess(Missing() == 0 ? 0 : 1);
     }
     if (!MeasureOnTheDevice(o.settings, o.vtkPort)) {
         std::fprintf(stderr, "cubrix_bench: no device\n");

@@ -22,6 +22,11 @@ void MeasurePick(Device &env, const Settings &s, const char *sceneName, BarColum
 // ImportData against a plain copy of the matrix and one allocation per bar; the memory it commits per bar.
 void MeasureImport(const Settings &s, const char *sceneName, BarColumns &bars);
 
+// At one large count, in a process of its own: import, the efficient mode's first frame, frames while the
+// view turns, a pick, and the memory the bar records and the kept geometry take (a tensor mesh in the
+// opaque order with mesh, else the grid as listed).
+void MeasureScale(const Settings &s, uint32_t count, bool mesh);
+
 // Who paints the loop's bars: the timing painter as a plug-in that answers no interface, the same painter
 // answering IID_IPureBarPainter, or the built-in painter.
 enum class LoopPainter { Plugin, PurePlugin, BuiltIn };

@@ -214,6 +214,42 @@ LOOP_IDLE = [("efficient mode, idle", "plug-in painter"),
              ("efficient mode, idle, built-in painter", "built-in painter")]
 
 
+SCALE = [("import", "ms"), ("first frame", "ms"), ("frame while turning", "ms"), ("pick at the centre", "ms"),
+         ("faces drawn in the last frame", "faces"),
+         ("bar records, resident bytes per bar", "records B/bar"),
+         ("kept geometry, resident bytes per bar", "kept B/bar"),
+         ("kept geometry, held beside the device's buffers, bytes per bar", "of it ours B/bar"),
+         ("peak above the bar records through the frames, resident bytes per bar", "peak B/bar"),
+         ("peak above the bar records with the pick, resident bytes per bar", "peak with the pick B/bar")]
+
+
+def scale_section(builds):
+    keys = sorted({(r["scene"], r["bars"]) for b in builds for r in b.records if r["what"] == "scale"})
+    if not keys:
+        return []
+    lines = ["## Large counts (efficient mode, built-in painter)", "",
+             "`cubrix_bench --scale N`, each count in a process of its own: the import, the first frame (the kept "
+             "geometry made), frames while the view turns, a pick at the centre, and the memory as the system "
+             "counts it (the resident set: the graphics driver's own memory, the device's vertex buffers "
+             "among it, counted too), per bar: that of the bar records after the import, that of the kept "
+             "geometry after the frames (the part of it the library holds beside the device's buffers in its own "
+             "column), and the highest above the bar records, through the frames and with the pick. The grid is "
+             "drawn as listed; the tensor mesh (cells that touch) in the opaque order, where only its skin is "
+             "drawn. The driver's own memory for a frame of many triangles comes once, not per bar: at 100,000 "
+             "bars it is a large share of the figure.", ""]
+
+    def cells(b, key):
+        found = [find(b.records, "scale", v, key[0], key[1]) for v, _ in SCALE]
+        if not any(found):
+            return None
+        return [cell(r, 4) for r in found]
+
+    rows = build_rows(builds, keys, lambda k: [k[0], f"{k[1]:,}"], cells)
+    lines += [table(lead(builds, ["scene", "bars"]) + [f"{v} ({u})" if u in ("ms", "faces") else u for v, u in SCALE],
+                    rows), ""]
+    return lines
+
+
 def served_section(builds):
     if not any(b.served for b in builds):
         return []
@@ -292,6 +328,7 @@ def main():
         lines += [f"### {scene}", "", table(lead(builds, ["bars"]) + frame_variants, rows), ""]
 
     lines += turning_section(builds)
+    lines += scale_section(builds)
     lines += ["## Ratios (×)", ""]
     ratio_variants = ["frame/bare", "bare/limit", "default/efficient", "default/efficient, default painter"]
     rows = []

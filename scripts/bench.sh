@@ -4,7 +4,9 @@
 # docs/images/benchmark.png; BENCH_OUT=folder to write elsewhere). --smoke: a tiny run.
 # Fewer figures: BENCH_ARCH=x86 or x64 runs one build; BENCH_COUNTS=1000,10000 the bar counts of
 # cubrix_bench; BENCH_SERVED_COUNTS and BENCH_SERVED_EFFICIENT_COUNTS (space-separated) those of the
-# responsiveness probe in the continuous and the efficient mode. BUILD_DIR and BUILD_DIR64 name the folders.
+# responsiveness probe in the continuous and the efficient mode; BENCH_SCALE_COUNTS those of the large counts
+# (a count written meshN is a tensor mesh of about N cells in the opaque order). BUILD_DIR and BUILD_DIR64
+# name the folders.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SMOKE=""
@@ -61,6 +63,28 @@ run_build() {
   started=$(date +%s)
   load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
   (cd "$BUILD_DIR/bench" && wine cubrix_bench.exe $SMOKE $COUNT_ARGS $vtk_args --out results.json </dev/null) || return 1
+  # The large counts, each in a process of its own, their records added to the run's: the step at 2^18, a
+  # million bars as listed and a million-cell mesh in the opaque order, and on 64-bit a mesh of ten million
+  # cells where the machine has the memory for it (some 16 GB at the highest, with the pick's buffers).
+  local scale_counts="${BENCH_SCALE_COUNTS:-262144 262145 1000000 mesh1000000}"
+  if [ -z "${BENCH_SCALE_COUNTS:-}" ] && [ "$arch" = x64 ]; then
+    if [ "$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)" -ge 18 ]; then
+      scale_counts="$scale_counts mesh10000000"
+    else
+      echo "bench: fewer than 18 GB free, no row of ten million bars" >&2
+    fi
+  fi
+  [ -n "$SMOKE" ] && scale_counts="1000 mesh1000"
+  for count in $scale_counts; do
+    local mesh=""; [ "${count#mesh}" != "$count" ] && mesh="--mesh"
+    (cd "$BUILD_DIR/bench" && wine cubrix_bench.exe $SMOKE --scale "${count#mesh}" $mesh --out "scale_$count.json" \
+       </dev/null) || return 1
+    "$PYTHON" - "$BUILD_DIR/bench/results.json" "$BUILD_DIR/bench/scale_$count.json" <<'PY' || return 1
+import json, sys
+records = json.load(open(sys.argv[1])) + json.load(open(sys.argv[2]))
+json.dump(records, open(sys.argv[1], "w"), indent=1)
+PY
+  done
   load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
   # It ends on the benchmark's "quit"; one the benchmark never reached is ended here.
   if [ -n "$VTK_PID" ]; then kill "$VTK_PID" 2>/dev/null; wait "$VTK_PID" 2>/dev/null; fi

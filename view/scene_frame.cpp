@@ -34,7 +34,7 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     if (FAILED(hr)) return hr;
     auto drawBars = [&] {
         if (!how.lists) hr = how.order ? scene->DrawInOrder(device, how.order) : scene->Draw(device);
-        else if (how.pure && cache) hr = cache->Draw(*scene, device, how.order, how.blocks);
+        else if (how.pure && cache) hr = cache->Draw(*scene, device, how.order, how.blocks, how.depth);
         else hr = scene->DrawLists(device, how.mergeEqual, how.order);
     };
     if (!how.guarded) {
