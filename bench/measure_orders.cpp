@@ -69,10 +69,11 @@ bool TimeOrder(const Settings &s, const OrderCase &c, const BarColumns &bars, Vt
         fence.Wait();
         return (Now() - t0) * 1000.0;
     };
-    // Warm-up: the kept lists made and the blocks cut (not a frame's work while the view turns); the default
-    // mode keeps nothing, and at a million bars its frame is too dear to draw only to throw away.
+    // Warm-up: the kept lists made and both sorters' blocks cut (not a frame's work while the view turns); the
+    // default mode keeps nothing, and at a million bars its frame is too dear to draw only to throw away.
     frame(true);
     if (n <= 100000) frame(false);
+    else sorters[0].FarToNear(scene, env.device);
     sortMs.clear();
     const int reps = OrderReps(s, n);
     const bool withVtk = vtk != nullptr;
