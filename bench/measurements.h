@@ -17,6 +17,10 @@ void MeasureFrames(Device &env, const Settings &s, const char *sceneName, BarCol
 // The turning grid: the efficient mode against static vertex buffers and the VTK viewer, and the two modes'
 // pictures side by side.
 void MeasureTurning(Device &env, const Settings &s, uint32_t count, VtkPeer &vtk);
+// Each drawing order's frame in both modes while the view turns, on the built-in painter's grid, beside the
+// VTK viewer's plain and depth-peeled transparency; the far-to-near sort's own time per frame. False when a
+// device could not be made.
+bool MeasureOrders(const Settings &s, uint32_t count, VtkPeer &vtk);
 // A pick at the centre against ProcessVertices alone and against making its buffers.
 void MeasurePick(Device &env, const Settings &s, const char *sceneName, BarColumns &bars);
 // ImportData against a plain copy of the matrix and one allocation per bar; the memory it commits per bar.
