@@ -129,14 +129,6 @@ void TMainForm::MakeDialogs() {
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
-    // The slice's PgUp and PgDn first; the wheel, the arrow keys and Alt's menu opening go through the input;
-    // what it leaves, to the default.
-    case WM_MOUSEWHEEL:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_SYSCOMMAND:
-        if (Message.Msg == WM_KEYDOWN && SliceKey(Message.WParam)) return;
-        if (!Input(Message)) formlib::TForm::Dispatch(Message);
 }
 
 TMainForm::~TMainForm() {
@@ -161,15 +153,14 @@ void TMainForm::Dispatch(formlib::TMessage &Message) {
     case WM_RBUTTONUP: FormRButtonUp(Message); return;
     case WM_MBUTTONDOWN: FormMButtonDown(Message); return;
     case WM_MBUTTONUP: FormMButtonUp(Message); return;
-    // The wheel, the arrow keys and Alt's menu opening go through the input; what it leaves, to the default.
+    // The slice's PgUp and PgDn first; the wheel, the arrow keys and Alt's menu opening go through the input;
+    // what it leaves, to the default.
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_SYSCOMMAND:
+        if (Message.Msg == WM_KEYDOWN && SliceKey(Message.WParam)) return;
         if (!Input(Message)) formlib::TForm::Dispatch(Message);
-    case WM_KEYDOWN:
-        if (SliceKey(Message.WParam)) return;
-        formlib::TForm::Dispatch(Message);
         return;
     case WM_TIMER:
         if (Message.WParam == kPainterFailureTimer) {
