@@ -1,10 +1,11 @@
-// The colour scale painter on the real device, in each drawing order: over three value ranges (the scene's
-// own, then two of the value range dialog), each bar's front face on the screen has the colour map's colour
-// for its place on the range, and the legend's swatch shows that colour at that place of its row, as the
-// legend window draws it.
+// The colour scale painter on the real device, in each drawing order and with the opacity that follows the
+// value: over three value ranges (the scene's own, then two of the value range dialog), each bar's front face
+// on the screen has the colour map's colour for its place on the range (by its opacity over black where that
+// is chosen), and the legend's swatch shows that colour at that place of its row, as the legend window draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,14 +25,21 @@ namespace {
 
 Colour FromRef(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
-class ColourScale : public LiveFormView, public ::testing::WithParamInterface<TDrawingOrder> {
+struct Choice {
+    TDrawingOrder order;
+    bool opacity;  // ColourScaleOpacity = 1
+    const char *name;
+};
+
+class ColourScale : public LiveFormView, public ::testing::WithParamInterface<Choice> {
 protected:
     void SetUp() override {
         LiveFormView::SetUp();
         if (HasFatalFailure()) return;
         stored_.Remove();
         for (const char *name : {CUBRIX_VALUE_SCALE_VALUE, CUBRIX_VALUE_OFFSET_VALUE, CUBRIX_VALUE_LOG10_VALUE,
-                                 CUBRIX_VALUE_UNIT_VALUE, CUBRIX_COLOUR_MAP_VALUE, CUBRIX_COLOUR_LOG_VALUE}) {
+                                 CUBRIX_VALUE_UNIT_VALUE, CUBRIX_COLOUR_MAP_VALUE, CUBRIX_COLOUR_LOG_VALUE,
+                                 CUBRIX_COLOUR_OPACITY_VALUE}) {
             cleared_.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
             cleared_.back()->Remove();
         }
@@ -54,13 +62,15 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
     for (const Shown &s : kBars) bars.push_back({s.x - 0.6, -0.6, -1, s.x + 0.6, 0.6, 0.2, double(s.value)});
     for (int v = 50; v < 1000; v += 100) bars.push_back({0, 0, 5, 0, 0, 5, double(v)});
     Import(form_, bars);
+    if (GetParam().opacity) ASSERT_TRUE(cleared_.back()->SetDword(1));
     form_->ReadValueSettings();
     ShowForm();
     const int index = PainterIndex(form_, CUBRIX_COLOUR_SCALE_NAME);
     ASSERT_GT(index, 0);
     form_->ActivatePainter(index);
     // The opaque order does not blend: a face shows its lit colour itself.
-    form_->SetDrawingOrder(GetParam());
+    form_->SetDrawingOrder(GetParam().order);
+    const bool byOpacity = GetParam().opacity && GetParam().order != TDrawingOrder::Opaque;
     form_->ColourLegend->Click();
     form_->ValueRange->Click();
     TValueRangeForm *dialog = form_->ValueRangeForm;
@@ -92,7 +102,9 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             uint8_t rgb[3];
             ColourMapAt(TColourMap::Sequential, t, rgb);
             const bool hidden = s.value < r.low || s.value > r.high;
-            want.push_back(hidden ? Colour{0, 0, 0} : Colour{rgb[0], rgb[1], rgb[2]});
+            const double a = byOpacity ? ColourOpacityAt(TColourMap::Sequential, t) : 1.0;
+            auto shown = [a](uint8_t c) { return static_cast<int>(std::lround(c * a)); };
+            want.push_back(hidden ? Colour{0, 0, 0} : Colour{shown(rgb[0]), shown(rgb[1]), shown(rgb[2])});
             at.push_back(hidden ? -1 : t);
         }
         ClientPicture view;
@@ -135,9 +147,11 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             const Colour pixel = swatchPixel(drawnLegend, row, column);
             EXPECT_TRUE(ColourNear(pixel, swatch, 2)) << "drawn " << Text(pixel) << ", entry " << Text(swatch);
         }
+        // (By opacity the faint rows are all but black, as their bars are alone over black.)
         for (const TLegendEntry &e : rows)
-            EXPECT_FALSE(ColourNear(FromRef(e.ramp.front()), FromRef(e.ramp.back()), 2))
-                << e.text << ": its swatch runs from its low end's colour to its high end's";
+            if (!byOpacity || &e == &rows.back())
+                EXPECT_FALSE(ColourNear(FromRef(e.ramp.front()), FromRef(e.ramp.back()), 2))
+                    << e.text << ": its swatch runs from its low end's colour to its high end's";
         // The same bars change colour with the range.
         std::vector<Colour> faces;
         for (const Shown &s : kBars) faces.push_back(FrontFace(view, s.x));
@@ -149,11 +163,11 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ColourScale,
-                         ::testing::Values(TDrawingOrder::AsListed, TDrawingOrder::FarToNear, TDrawingOrder::Opaque),
-                         [](const ::testing::TestParamInfo<TDrawingOrder> &info) {
-                             return info.param == TDrawingOrder::AsListed    ? std::string("AsListed")
-                                    : info.param == TDrawingOrder::FarToNear ? std::string("FarToNear")
-                                                                             : std::string("Opaque");
-                         });
+                         ::testing::Values(Choice{TDrawingOrder::AsListed, false, "AsListed"},
+                                           Choice{TDrawingOrder::FarToNear, false, "FarToNear"},
+                                           Choice{TDrawingOrder::Opaque, false, "Opaque"},
+                                           Choice{TDrawingOrder::FarToNear, true, "FarToNearByOpacity"},
+                                           Choice{TDrawingOrder::Opaque, true, "OpaqueWithOpacityChosen"}),
+                         [](const ::testing::TestParamInfo<Choice> &info) { return std::string(info.param.name); });
 
 }  // namespace
