@@ -20,12 +20,10 @@ COLORREF FrontFaceOnScreen(const D3DMATERIAL7 &m, const D3DLIGHT7 &light, TFaceB
     const float facing = std::max(0.0f, -lz);
     const float halfway = hLength > 0.0f ? std::max(0.0f, -hz / hLength) : 0.0f;
     const float shine = facing > 0.0f ? std::pow(halfway, m.power) : 0.0f;
-    const float alpha = Clamped(m.diffuse.a);
     auto channel = [&](float emissive, float ambient, float diffuse, float specular, float la, float ld, float ls) {
         const float lit = Clamped(emissive + ambient * la + diffuse * ld * facing);
         const float c = Clamped(lit + specular * ls * shine);
-        const float shown = blend == TFaceBlend::OwnColour ? c * c : (blend == TFaceBlend::Opacity ? c * alpha : c);
-        return static_cast<BYTE>(std::lround(shown * 255.0f));
+        return static_cast<BYTE>(std::lround((blend == TFaceBlend::OwnColour ? c * c : c) * 255.0f));
     };
     const BYTE r = channel(m.emissive.r, m.ambient.r, m.diffuse.r, m.specular.r, light.dcvAmbient.r,
                            light.dcvDiffuse.r, light.dcvSpecular.r);

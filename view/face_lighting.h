@@ -9,5 +9,6 @@
 enum class TFaceBlend { None, OwnColour, Opacity };
 
 // A face turned to the viewer, lit by the one directional light, seen straight on (so the half vector is
-// the normal), without a texture, blended as given over the black the view clears to.
+// the normal), without a texture, blended as given over the black the view clears to; blended by opacity,
+// the colour where it is opaque (what a thick body of such faces shows; one alone shows it times its alpha).
 COLORREF FrontFaceOnScreen(const D3DMATERIAL7 &m, const D3DLIGHT7 &light, TFaceBlend blend);

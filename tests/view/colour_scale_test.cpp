@@ -1,7 +1,8 @@
 // The colour scale painter on the real device, in each drawing order and with the opacity that follows the
 // value: over three value ranges (the scene's own, then two of the value range dialog), each bar's front face
-// on the screen has the colour map's colour for its place on the range (by its opacity over black where that
-// is chosen), and the legend's swatch shows that colour at that place of its row, as the legend window draws it.
+// on the screen has the colour map's colour for its place on the range (times its opacity where that is
+// chosen), and the legend's swatch shows that colour (at full strength) at that place of its row, as the
+// legend window draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +96,7 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             Press(dialog->ApplyRangeButton);
         }
         // What each bar is to show: the map's colour at its place, or nothing where the filter hides it.
-        std::vector<Colour> want;
+        std::vector<Colour> want, full;  // on the screen, and at full strength
         std::vector<double> at;
         for (const Shown &s : kBars) {
             const double t = (s.value - r.low) / (r.high - r.low);
@@ -105,6 +106,7 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             const double a = byOpacity ? ColourOpacityAt(TColourMap::Sequential, t) : 1.0;
             auto shown = [a](uint8_t c) { return static_cast<int>(std::lround(c * a)); };
             want.push_back(hidden ? Colour{0, 0, 0} : Colour{shown(rgb[0]), shown(rgb[1]), shown(rgb[2])});
+            full.push_back(Colour{rgb[0], rgb[1], rgb[2]});
             at.push_back(hidden ? -1 : t);
         }
         ClientPicture view;
@@ -122,7 +124,7 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
         TColourLegend *legend = form_->ColourLegendWindow;
         ASSERT_TRUE(PumpUntil([&] {
             return legend->Entries().size() == 12 && !legend->Entries()[0].ramp.empty() &&
-                   ColourNear(FromRef(legend->Entries()[0].ramp[0]), want[r.low == 250 ? 1 : 0], 10);
+                   ColourNear(FromRef(legend->Entries()[0].ramp[0]), full[r.low == 250 ? 1 : 0], 10);
         }, 5000)) << "the legend follows the range";
         const std::vector<TLegendEntry> &rows = legend->Entries();
         auto swatchPixel = [](const ClientPicture &p, size_t row, int column) {
@@ -141,17 +143,19 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             const int column = std::min(TColourLegend::kSwatch - 1,
                                         static_cast<int>((at[i] * 12 - row) * TColourLegend::kSwatch));
             const Colour swatch = FromRef(rows[row].ramp[static_cast<size_t>(column)]);
-            EXPECT_TRUE(ColourNear(swatch, FrontFace(view, kBars[i].x), 10))
+            // By opacity the swatch is the colour at full strength, a thick body's; a lone bar shows it faded.
+            const double a = byOpacity ? ColourOpacityAt(TColourMap::Sequential, at[i]) : 1.0;
+            const Colour faded{static_cast<int>(std::lround(swatch.r * a)), static_cast<int>(std::lround(swatch.g * a)),
+                               static_cast<int>(std::lround(swatch.b * a))};
+            EXPECT_TRUE(ColourNear(faded, FrontFace(view, kBars[i].x), 10))
                 << "value " << kBars[i].value << ": row " << row << " column " << column << " " << Text(swatch)
                 << ", the bar " << Text(FrontFace(view, kBars[i].x));
             const Colour pixel = swatchPixel(drawnLegend, row, column);
             EXPECT_TRUE(ColourNear(pixel, swatch, 2)) << "drawn " << Text(pixel) << ", entry " << Text(swatch);
         }
-        // (By opacity the faint rows are all but black, as their bars are alone over black.)
         for (const TLegendEntry &e : rows)
-            if (!byOpacity || &e == &rows.back())
-                EXPECT_FALSE(ColourNear(FromRef(e.ramp.front()), FromRef(e.ramp.back()), 2))
-                    << e.text << ": its swatch runs from its low end's colour to its high end's";
+            EXPECT_FALSE(ColourNear(FromRef(e.ramp.front()), FromRef(e.ramp.back()), 2))
+                << e.text << ": its swatch runs from its low end's colour to its high end's";
         // The same bars change colour with the range.
         std::vector<Colour> faces;
         for (const Shown &s : kBars) faces.push_back(FrontFace(view, s.x));

@@ -268,7 +268,9 @@ TEST_F(DrawingOrderView, TheColourScalesOpacityShowsABuriedBlockFromEverySideInB
             IDirectDrawSurface7 *texture = nullptr;
             ColourScalePainter()->Paint(v, 0, &m, &texture, nullptr);
             const COLORREF face = FrontFaceOnScreen(m, ViewLight(), blend);
-            const double shown[3] = {GetRValue(face) / 255.0, GetGValue(face) / 255.0, GetBValue(face) / 255.0};
+            // Alone over black a face shows its colour times its alpha, where that is what it blends by.
+            const double a = byOpacity ? m.diffuse.a : 1.0;
+            const double shown[3] = {a * GetRValue(face) / 255.0, a * GetGValue(face) / 255.0, a * GetBValue(face) / 255.0};
             for (int c = 0; c < 3; ++c) {
                 // Blended with its own colour a face lets through 1 - its colour; by opacity, 1 - its alpha.
                 const double lit = byOpacity ? 0 : std::sqrt(shown[c]);
