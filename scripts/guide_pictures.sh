@@ -43,6 +43,15 @@ drag() {  # window, button, from x, y, by dx, dy
 }
 # Focus on the view without changing it: a left click with no movement turns nothing.
 focus_view() { click "$VIEW" 300 250; }
+# The coordinate system X right, Y into the screen, Z up (applied), then the keyboard back to the view.
+z_up() {
+  focus_view
+  xdotool key ctrl+alt+s
+  COORD=$(win "Change coordinate system")
+  click "$COORD" 252 108; click "$COORD" 252 31; click "$COORD" 163 31
+  xdotool key Return; sleep 0.5
+  focus_view
+}
 # Replaces an edit's text.
 type_into() { click "$1" "$2" "$3"; xdotool key End shift+Home Delete; xdotool type -- "$4"; sleep 0.1; }
 
@@ -162,12 +171,7 @@ done; done; done >"$RAW/mesh.csv"
 (cd "$RUNNABLE" && exec wine cubrix_host.exe --fit "$(winepath -w "$RAW/mesh.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
 VIEW=$(win "Cubrix 2000")
 sleep 2
-focus_view
-xdotool key ctrl+alt+s
-COORD=$(win "Change coordinate system")
-click "$COORD" 252 108; click "$COORD" 252 31; click "$COORD" 163 31
-xdotool key Return; sleep 0.5
-focus_view
+z_up
 xdotool key 1; sleep 1
 grab "$VIEW" view-from-above
 xdotool key alt+F4
@@ -235,12 +239,7 @@ geo_view() {  # the model in the host with its options; Z up, the view from the 
     --value-unit S/m --colour-log "$@" "$(winepath -w "$RAW/tensor-mesh.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
   VIEW=$(win "Cubrix 2000")
   sleep 2
-  focus_view
-  xdotool key ctrl+alt+s
-  COORD=$(win "Change coordinate system")
-  click "$COORD" 252 108; click "$COORD" 252 31; click "$COORD" 163 31
-  xdotool key Return; sleep 0.5
-  focus_view
+  z_up
   xdotool key 2; sleep 2
 }
 geo_view

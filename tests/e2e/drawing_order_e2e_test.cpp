@@ -77,14 +77,8 @@ TEST_F(DrawingOrderE2E, FarToNearAndOpaqueShowTheSameInBothRowOrdersAndListedKee
 
 TEST_F(DrawingOrderE2E, ColourOpacityShowsTheBlockBetweenTwoHostLayersForTheHostsCallsOnly) {
     ASSERT_TRUE(painter_.SetString(CUBRIX_COLOUR_SCALE_NAME));
-    ScopedRegistryValue opacity(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_COLOUR_OPACITY_VALUE);
-    std::vector<std::unique_ptr<ScopedRegistryValue>> cleared;
-    for (const char *name : {CUBRIX_VALUE_SCALE_VALUE, CUBRIX_VALUE_OFFSET_VALUE, CUBRIX_VALUE_LOG10_VALUE,
-                             CUBRIX_VALUE_UNIT_VALUE, CUBRIX_COLOUR_MAP_VALUE, CUBRIX_COLOUR_LOG_VALUE,
-                             CUBRIX_COLOUR_OPACITY_VALUE}) {
-        cleared.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
-        cleared.back()->Remove();
-    }
+    ScopedValueSettings settings;
+    ScopedRegistryValue &opacity = settings.Opacity();
     // Listed block first: the order, not the rows, puts it between the layers.
     const std::string scene = "-1,-1,0.5,1,1,1.5,1000\n-1,-1,-1,1,1,0,0\n-1,-1,2,1,1,3,0\n";
     // Far to near over black, each face its map colour: by opacity, or blended with its own colour.

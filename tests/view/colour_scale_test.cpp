@@ -38,16 +38,10 @@ protected:
         LiveFormView::SetUp();
         if (HasFatalFailure()) return;
         stored_.Remove();
-        for (const char *name : {CUBRIX_VALUE_SCALE_VALUE, CUBRIX_VALUE_OFFSET_VALUE, CUBRIX_VALUE_LOG10_VALUE,
-                                 CUBRIX_VALUE_UNIT_VALUE, CUBRIX_COLOUR_MAP_VALUE, CUBRIX_COLOUR_LOG_VALUE,
-                                 CUBRIX_COLOUR_OPACITY_VALUE}) {
-            cleared_.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
-            cleared_.back()->Remove();
-        }
     }
     ScopedActivePainter stored_;
     ScopedContinuousDrawing continuous_;
-    std::vector<std::unique_ptr<ScopedRegistryValue>> cleared_;
+    ScopedValueSettings settings_;
 };
 
 struct Shown {
@@ -63,7 +57,7 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
     for (const Shown &s : kBars) bars.push_back({s.x - 0.6, -0.6, -1, s.x + 0.6, 0.6, 0.2, double(s.value)});
     for (int v = 50; v < 1000; v += 100) bars.push_back({0, 0, 5, 0, 0, 5, double(v)});
     Import(form_, bars);
-    if (GetParam().opacity) ASSERT_TRUE(cleared_.back()->SetDword(1));
+    if (GetParam().opacity) ASSERT_TRUE(settings_.Opacity().SetDword(1));
     form_->ReadValueSettings();
     ShowForm();
     const int index = PainterIndex(form_, CUBRIX_COLOUR_SCALE_NAME);

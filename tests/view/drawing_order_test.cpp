@@ -248,13 +248,8 @@ TEST_F(DrawingOrderView, TheColourScalesOpacityShowsABuriedBlockFromEverySideInB
         bars.push_back({x * 0.6 - 1.5, y * 0.6 - 1.5, z * 0.6 - 1.5, x * 0.6 - 0.9, y * 0.6 - 0.9, z * 0.6 - 0.9,
                         shell == 0 ? 1000.0 : (shell == 1 ? 200.0 : 100.0)});
     }
-    ScopedRegistryValue opacity(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_COLOUR_OPACITY_VALUE);
-    std::vector<std::unique_ptr<ScopedRegistryValue>> cleared;
-    for (const char *name : {CUBRIX_VALUE_SCALE_VALUE, CUBRIX_VALUE_OFFSET_VALUE, CUBRIX_VALUE_LOG10_VALUE,
-                             CUBRIX_VALUE_UNIT_VALUE, CUBRIX_COLOUR_MAP_VALUE, CUBRIX_COLOUR_LOG_VALUE}) {
-        cleared.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
-        cleared.back()->Remove();
-    }
+    ScopedValueSettings settings;
+    ScopedRegistryValue &opacity = settings.Opacity();
     const int index = PainterIndex(form_, CUBRIX_COLOUR_SCALE_NAME);
     ASSERT_GT(index, 0);
     form_->ActivatePainter(index);
