@@ -129,6 +129,8 @@ void TMainForm::MakeDialogs() {
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
+    ExaggerationDialog = new TExaggerationForm(this);
+    SliceForm = new TSliceForm(this, SceneBuilder);
 }
 
 TMainForm::~TMainForm() {
