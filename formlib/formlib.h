@@ -460,7 +460,9 @@ private:
     void Place();
     void DeliverFirstSize();
     void DefaultHandler(TMessage &message);
+    void Activated(TMessage &message);
     FormDesc desc_;
+    HWND focusedChild_ = nullptr;  // the control that had the keyboard when the form was last left
     TMainMenu *menu_ = nullptr;
     HFONT font_ = nullptr;
     std::unique_ptr<WindowCanvas> canvas_;

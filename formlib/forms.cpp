@@ -357,6 +357,9 @@ void TForm::Dispatch(TMessage &m) {
         m.Result = TRUE;
         return;
     }
+    case WM_ACTIVATE:
+        Activated(m);
+        return;
     case WM_CLOSE:
         Close();
         return;
@@ -370,6 +373,24 @@ void TForm::Dispatch(TMessage &m) {
         return;
     default:
         break;
+    }
+    DefaultHandler(m);
+}
+
+// The keyboard comes back to the control that had it, as in a dialog: left to the default, it goes to the form
+// itself after a message box or another window, and what the user types next is lost.
+void TForm::Activated(TMessage &m) {
+    HWND focus = GetFocus();
+    if (LOWORD(m.WParam) == WA_INACTIVE) {
+        if (focus && IsChild(hwnd_, focus)) focusedChild_ = focus;
+        m.Result = 0;
+        return;
+    }
+    HWND child = focusedChild_;
+    if (!IsIconic(hwnd_) && child && IsChild(hwnd_, child) && IsWindowVisible(child) && IsWindowEnabled(child)) {
+        if (focus != child) SetFocus(child);
+        m.Result = 0;
+        return;
     }
     DefaultHandler(m);
 }

@@ -267,6 +267,30 @@ TEST(ModalTest, HandlerExceptionIsReportedAndTheFormGoesOn) {
     EXPECT_EQ(1, form.okClicks);
 }
 
+TEST(ModalTest, TheKeyboardComesBackToTheEditAfterAHandlersMessageIsAnswered) {
+    // As a refused Enter in an edit does: the handler's box takes the keyboard, and the user then types on.
+    HWND focusAfterBox = nullptr, focusLater = nullptr;
+    TestDialog form([&](TestDialog &f) {
+        SetFocus(f.Control("Edit1"));
+        f.Get<TButton>("ThrowButton").Click();
+        focusAfterBox = GetFocus();
+        f.check = [&](TestDialog &g) {
+            focusLater = GetFocus();
+            PostMessageA(g.Handle(), WM_CLOSE, 0, 0);
+        };
+        PostMessageA(f.Handle(), kRunCheck, 0, 0);
+    });
+    HWND edit = form.Control("Edit1");
+    std::thread driver([] {
+        MsgBoxWatcher watcher;
+        watcher.WaitForCount(1, 10000);
+    });
+    form.ShowModal();
+    driver.join();
+    EXPECT_EQ(edit, focusAfterBox) << "as the box went";
+    EXPECT_EQ(edit, focusLater) << "once what the box's end posted was served";
+}
+
 TEST(ModalTest, UnknownPublishedMethodIsAnErrorAtLoad) {
     std::vector<ComponentDesc> c = {Component(Kind::Button, "B", nullptr, 0, 0, 10, 10, "B", 0)};
     c[0].onClick = "NoSuchMethod";
