@@ -44,10 +44,15 @@ inline double Column(const Matrix &m, int c, double x, double y, double z) {
     return x * m.m[0][c] + y * m.m[1][c] + z * m.m[2][c] + m.m[3][c];
 }
 
-// The range of n / d for n within en and d within ed of its value, d - ed above zero.
-inline void Quotient(double n, double en, double d, double ed, double &lo, double &hi) {
-    lo = (n - en) / (n - en >= 0 ? d + ed : d - ed);
-    hi = (n + en) / (n + en >= 0 ? d - ed : d + ed);
+// Whether the device's n / d, for n within en and d within ed of ours (d - ed above zero), is surely below a:
+// its highest value is below it. Multiplied out, so no division is made for every corner.
+inline bool SurelyBelow(double n, double en, double d, double ed, double a) {
+    const double high = n + en;
+    return high < a * (high >= 0 ? d - ed : d + ed);
+}
+inline bool SurelyAbove(double n, double en, double d, double ed, double b) {
+    const double low = n - en;
+    return low > b * (low >= 0 ? d + ed : d - ed);
 }
 
 }  // namespace
@@ -67,40 +72,39 @@ bool Candidates(IDirect3DDevice7 *device, const TExtendedCubrix &scene, float x,
     const Matrix w = FromDevice(world), v = FromDevice(view), p = FromDevice(projection);
     const Matrix m = Product(Product(w, v, false), p, false);
     const Matrix bound = Product(Product(w, v, true), p, true);
+    // The point and its margin as the projection's x and y (y up) before the viewport maps them.
     const double halfWidth = viewport.dwWidth / 2.0, halfHeight = viewport.dwHeight / 2.0;
-    const double left = viewport.dwX, top = viewport.dwY;
+    if (!(halfWidth > 0 && halfHeight > 0)) return false;
+    const double px = (x - static_cast<double>(viewport.dwX)) / halfWidth - 1;
+    const double py = 1 - (y - static_cast<double>(viewport.dwY)) / halfHeight;
+    const double mx = (kPixelMargin + kRelativeError * std::fabs(x)) / halfWidth;
+    const double my = (kPixelMargin + kRelativeError * std::fabs(y)) / halfHeight;
     for (uint32_t i = 0; i < scene.count; ++i) {
         const EX_BARINFO &bar = *scene.bars[i];
         if (!scene.Pickable(bar)) continue;
-        // A corner at or behind the camera plane (within the device's rounding) flips or throws its screen
-        // position far away: such a bar is always kept. So is one whose numbers are not all finite.
-        bool keep = false;
-        double loX = HUGE_VAL, hiX = -HUGE_VAL, loY = HUGE_VAL, hiY = -HUGE_VAL;
+        // Left out only when all eight corners lie surely on one side of the point: its screen rectangle
+        // cannot hold it. A corner at or behind the camera plane (within the device's rounding) flips or
+        // throws its screen position far away, so such a bar is kept, as is one whose numbers are not finite
+        // (no comparison with them holds).
+        bool behind = false, left = true, right = true, below = true, above = true;
         for (const D3DVERTEX &c : bar.vertices) {
             const double cx = c.x, cy = c.y, cz = c.z;
             const double ax = std::fabs(cx), ay = std::fabs(cy), az = std::fabs(cz);
-            const double hx = Column(m, 0, cx, cy, cz), hy = Column(m, 1, cx, cy, cz), hw = Column(m, 3, cx, cy, cz);
-            const double ex = kRelativeError * Column(bound, 0, ax, ay, az);
-            const double ey = kRelativeError * Column(bound, 1, ax, ay, az);
+            const double hw = Column(m, 3, cx, cy, cz);
             const double ew = kRelativeError * Column(bound, 3, ax, ay, az);
-            if (!(hw - ew > 0) || !std::isfinite(hx) || !std::isfinite(hy) || !std::isfinite(hw)) {
-                keep = true;
+            if (!(hw - ew > 0)) {
+                behind = true;
                 break;
             }
-            double nxLo, nxHi, nyLo, nyHi;
-            Quotient(hx, ex, hw, ew, nxLo, nxHi);
-            Quotient(hy, ey, hw, ew, nyLo, nyHi);
-            loX = std::fmin(loX, left + halfWidth * (1 + nxLo));
-            hiX = std::fmax(hiX, left + halfWidth * (1 + nxHi));
-            loY = std::fmin(loY, top + halfHeight * (1 - nyHi));
-            hiY = std::fmax(hiY, top + halfHeight * (1 - nyLo));
+            const double hx = Column(m, 0, cx, cy, cz), hy = Column(m, 1, cx, cy, cz);
+            const double ex = kRelativeError * Column(bound, 0, ax, ay, az);
+            const double ey = kRelativeError * Column(bound, 1, ax, ay, az);
+            left = left && SurelyBelow(hx, ex, hw, ew, px - mx);
+            right = right && SurelyAbove(hx, ex, hw, ew, px + mx);
+            below = below && SurelyBelow(hy, ey, hw, ew, py - my);
+            above = above && SurelyAbove(hy, ey, hw, ew, py + my);
         }
-        if (!keep) {
-            const double mx = kPixelMargin + kRelativeError * std::fmax(std::fabs(loX), std::fabs(hiX));
-            const double my = kPixelMargin + kRelativeError * std::fmax(std::fabs(loY), std::fabs(hiY));
-            keep = x >= loX - mx && x <= hiX + mx && y >= loY - my && y <= hiY + my;
-        }
-        if (keep) out.push_back(i);
+        if (behind || !(left || right || below || above)) out.push_back(i);
     }
     return true;
 }

@@ -92,15 +92,17 @@ std::vector<std::pair<float, float>> PointsFor(const std::vector<D3DTLVERTEX> &c
             if (t[c].sy < t[extreme[2]].sy) extreme[2] = c;
             if (t[c].sy > t[extreme[3]].sy) extreme[3] = c;
         }
-        for (int e : extreme)
-            for (int steps : {1, 3, 12, 60}) {
-                float x = t[e].sx, y = t[e].sy;
-                for (int s = 0; s < steps; ++s) {
-                    x = std::nextafter(x, mx);
-                    y = std::nextafter(y, my);
+        // From the outermost corner along the axis it is outermost on, and towards the middle.
+        for (int side = 0; side < 4; ++side)
+            for (bool diagonal : {false, true})
+                for (int steps : {1, 3, 12, 60}) {
+                    float x = t[extreme[side]].sx, y = t[extreme[side]].sy;
+                    for (int s = 0; s < steps; ++s) {
+                        if (side < 2 || diagonal) x = std::nextafter(x, mx);
+                        if (side >= 2 || diagonal) y = std::nextafter(y, my);
+                    }
+                    points.push_back({x, y});
                 }
-                points.push_back({x, y});
-            }
     }
     return points;
 }
