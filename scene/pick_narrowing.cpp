@@ -7,9 +7,10 @@
 
 namespace {
 
-// The device works in single precision; we bound its results from double-precision ones. Each of its
-// coordinates is a few rounded products and sums (world, view, projection, the corner), so it lies within
-// this fraction of the sum of the absolute terms of ours; ten times what those roundings can reach.
+// The device works in single precision; we bound its results from double-precision ones (single too in
+// 32-bit, where the device may have set the processor so). Each of its coordinates is a few rounded products
+// and sums (world, view, projection, the corner), so it lies within this fraction of the sum of the absolute
+// terms of ours; ten times what those roundings can reach.
 const double kRelativeError = 1e-5;
 // The viewport's scale and offset, rounded once more by the device, in pixels beside the same fraction.
 const double kPixelMargin = 0.01;
