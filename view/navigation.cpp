@@ -167,7 +167,8 @@ void TMainForm::PickAt(int X, int Y) {
     if (device_.DeviceReady() && device_.Device() && SceneBuilder) {
         SetUpFrameState(device_, camera_);
         const float x = static_cast<float>(X), y = static_cast<float>(Y);
-        // The efficient mode narrows the bars first: at a million bars the full pick is slower than a frame.
+        // The efficient mode narrows the bars first: the full pick has the device transform every corner, at a
+        // million bars in 32-bit longer than a frame.
         if (EfficientMode())
             SceneBuilder->PickNarrowed(device_.Device(), &info, x, y);
         else
