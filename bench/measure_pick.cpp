@@ -23,10 +23,14 @@ void MeasurePick(Device &env, const Settings &s, const char *sceneName, BarColum
         for (uint32_t i = 0; i < n; ++i) std::memcpy(static_cast<char *>(data) + 256 * i, scene.bars[i]->vertices, 256);
         source->Unlock();
     }
-    std::vector<double> pick, alone, ratio, made;
+    std::vector<double> pick, narrowed, alone, ratio, made;
     for (int r = 0; r < reps; ++r) {
         EX_PICKINFO *info = nullptr;
         pick.push_back(TimeMs(1, [&] { scene.Pick(env.device, &info, kWidth / 2.0f, kHeight / 2.0f); })[0]);
+        delete info;
+        info = nullptr;
+        narrowed.push_back(
+            TimeMs(1, [&] { scene.PickNarrowed(env.device, &info, kWidth / 2.0f, kHeight / 2.0f); })[0]);
         delete info;
         if (destination)
             alone.push_back(TimeMs(1, [&] {
@@ -51,6 +55,7 @@ void MeasurePick(Device &env, const Settings &s, const char *sceneName, BarColum
         if (!alone.empty()) ratio.push_back(pick.back() / alone.back());
     }
     Record("pick", "Pick at the centre", sceneName, n, "ms", pick);
+    Record("pick", "Pick at the centre, narrowed (efficient mode)", sceneName, n, "ms", narrowed);
     Record("pick", "ProcessVertices alone", sceneName, n, "ms", alone);
     Record("pick", "buffers made and filled", sceneName, n, "ms", made);
     Record("ratio", "pick/ProcessVertices", sceneName, n, "x", ratio);

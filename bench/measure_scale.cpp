@@ -8,6 +8,7 @@
 #include "painters/default_painter.h"
 #include "scene/extended_cubrix.h"
 #include "scene/list_cache.h"
+#include "scene/pick_narrowing.h"
 #include "tests/harness/matrix.h"
 #include "view/scene_frame.h"
 #include "view/screen_copy_fence.h"
@@ -88,7 +89,17 @@ void MeasureScale(const Settings &s, uint32_t count, bool mesh) {
     }
     const Resident drawn = ResidentBytes();
     const double committedDrawn = CommittedPrivateBytes();
-    std::vector<double> pick;
+    // The efficient mode's narrowed pick first, so the peak after it holds no full pick's buffers.
+    std::vector<double> narrowed, pick;
+    for (int r = 0; r < 2; ++r) {
+        EX_PICKINFO *info = nullptr;
+        narrowed.push_back(
+            TimeMs(1, [&] { scene.PickNarrowed(env.device, &info, kWidth / 2.0f, kHeight / 2.0f); })[0]);
+        delete info;
+    }
+    const Resident narrowedEnd = ResidentBytes();
+    std::vector<uint32_t> candidates;
+    pick_narrowing::Candidates(env.device, scene, kWidth / 2.0f, kHeight / 2.0f, candidates);
     for (int r = 0; r < 2; ++r) {
         EX_PICKINFO *info = nullptr;
         pick.push_back(TimeMs(1, [&] { scene.Pick(env.device, &info, kWidth / 2.0f, kHeight / 2.0f); })[0]);
@@ -99,6 +110,9 @@ void MeasureScale(const Settings &s, uint32_t count, bool mesh) {
     Record("scale", "first frame", sceneName, n, "ms", {first});
     Record("scale", "frame while turning", sceneName, n, "ms", turning);
     Record("scale", "pick at the centre", sceneName, n, "ms", pick);
+    Record("scale", "pick at the centre, narrowed (efficient mode)", sceneName, n, "ms", narrowed);
+    Record("scale", "narrowed pick's candidates at the centre", sceneName, n, "bars",
+           {static_cast<double>(candidates.size())});
     Record("scale", "faces drawn in the last frame", sceneName, n, "faces", {static_cast<double>(cache.LastFaces())});
     Record("scale", "bar records, resident bytes per bar", sceneName, n, "bytes", {(imported.now - start.now) / n});
     Record("scale", "kept geometry, resident bytes per bar", sceneName, n, "bytes", {(drawn.now - imported.now) / n});
@@ -110,6 +124,11 @@ void MeasureScale(const Settings &s, uint32_t count, bool mesh) {
            {(committedImported - committedStart) / n});
     Record("scale", "peak above the bar records through the frames, resident bytes per bar", sceneName, n,
            "bytes", {(drawn.peak - imported.now) / n});
+    Record("scale", "peak above the bar records with the narrowed pick, resident bytes per bar", sceneName, n,
+           "bytes", {(narrowedEnd.peak - imported.now) / n});
+    // Its own memory while it runs: the list of candidates and the two buffers of their corners.
+    Record("scale", "narrowed pick's list and buffers, bytes per bar", sceneName, n, "bytes",
+           {static_cast<double>(candidates.capacity() * sizeof(uint32_t) + candidates.size() * 512) / n});
     Record("scale", "peak above the bar records with the pick, resident bytes per bar", sceneName, n, "bytes",
            {(end.peak - imported.now) / n});
     cache.Forget();

@@ -21,7 +21,7 @@ void MeasureTurning(Device &env, const Settings &s, uint32_t count, VtkPeer &vtk
 // VTK viewer's plain and depth-peeled transparency; the far-to-near sort's own time per frame. False when a
 // device could not be made.
 bool MeasureOrders(const Settings &s, uint32_t count, VtkPeer &vtk);
-// A pick at the centre against ProcessVertices alone and against making its buffers.
+// A pick at the centre, full and narrowed, against ProcessVertices alone and against making its buffers.
 void MeasurePick(Device &env, const Settings &s, const char *sceneName, BarColumns &bars);
 // ImportData against a plain copy of the matrix and one allocation per bar; the memory it commits per bar.
 void MeasureImport(const Settings &s, const char *sceneName, BarColumns &bars);

@@ -273,11 +273,13 @@ LOOP_IDLE = [("efficient mode, idle", "plug-in painter"),
 
 
 SCALE = [("import", "ms"), ("first frame", "ms"), ("frame while turning", "ms"), ("pick at the centre", "ms"),
+         ("pick at the centre, narrowed (efficient mode)", "ms"),
          ("faces drawn in the last frame", "faces"),
          ("bar records, resident bytes per bar", "records B/bar"),
          ("kept geometry, resident bytes per bar", "kept B/bar"),
          ("kept geometry, held beside the device's buffers, bytes per bar", "of it ours B/bar"),
          ("peak above the bar records through the frames, resident bytes per bar", "peak B/bar"),
+         ("peak above the bar records with the narrowed pick, resident bytes per bar", "peak with it B/bar"),
          ("peak above the bar records with the pick, resident bytes per bar", "peak with the pick B/bar")]
 
 
@@ -287,11 +289,12 @@ def scale_section(builds):
         return []
     lines = ["## Large counts (efficient mode, built-in painter)", "",
              "`cubrix_bench --scale N`, each count in a process of its own: the import, the first frame (the kept "
-             "geometry made), frames while the view turns, a pick at the centre, and the memory as the system "
+             "geometry made), frames while the view turns, a pick at the centre (the full one as specified, and the efficient mode's, narrowed first by the screen rectangles of the bars), and the memory as the system "
              "counts it (the resident set: the graphics driver's own memory, the device's vertex buffers "
              "among it, counted too), per bar: that of the bar records after the import, that of the kept "
              "geometry after the frames (the part of it the library holds beside the device's buffers in its own "
-             "column), and the highest above the bar records, through the frames and with the pick. The grid is "
+             "column), and the highest above the bar records, through the frames, with the narrowed pick and with "
+             "the full pick. The grid is "
              "drawn as listed; the tensor mesh (cells that touch) in the opaque order, where only its skin is "
              "drawn. The driver's own memory for a frame of many triangles comes once, not per bar: at 100,000 "
              "bars it is a large share of the figure.", ""]
@@ -465,11 +468,14 @@ def main():
 
     lines += ["## Picking (ms)", "",
               "`Pick` at the centre of the view against one `ProcessVertices` of the same vertices alone (buffers "
-              "made beforehand), and the pick's two vertex buffers made, filled and released without the search.", ""]
-    pick_columns = [("pick", "Pick at the centre"), ("pick", "ProcessVertices alone"),
-                    ("pick", "buffers made and filled"), ("ratio", "pick/ProcessVertices")]
-    lines += [grid_table(builds, pick_columns, ["Pick", "ProcessVertices alone", "buffers made and filled",
-                                                "Pick / ProcessVertices"]), ""]
+              "made beforehand), and the pick's two vertex buffers made, filled and released without the search; "
+              "beside them the efficient mode's pick, which has the device transform only the bars whose screen "
+              "rectangle holds the point.", ""]
+    pick_columns = [("pick", "Pick at the centre"), ("pick", "Pick at the centre, narrowed (efficient mode)"),
+                    ("pick", "ProcessVertices alone"), ("pick", "buffers made and filled"),
+                    ("ratio", "pick/ProcessVertices")]
+    lines += [grid_table(builds, pick_columns, ["Pick", "narrowed", "ProcessVertices alone",
+                                                "buffers made and filled", "Pick / ProcessVertices"]), ""]
 
     lines += ["## Import", "",
               "`ImportData` of the grid against a plain copy of the same matrix bytes (7 columns of 64-bit floats) "
@@ -528,7 +534,8 @@ def main():
     axes[0].set(xscale="log", yscale="log", xlabel="bars", ylabel="frame time (ms)", title="Frame time")
     axes[0].legend(fontsize=7)
     axes[0].grid(True, which="both", alpha=0.3)
-    for w, v in [("pick", "Pick at the centre"), ("pick", "ProcessVertices alone"), ("pick", "buffers made and filled")]:
+    for w, v in [("pick", "Pick at the centre"), ("pick", "Pick at the centre, narrowed (efficient mode)"),
+                 ("pick", "ProcessVertices alone"), ("pick", "buffers made and filled")]:
         pts = [find(records, w, v, "grid", n) for n in counts(records, "pick", "grid")]
         pts = [p for p in pts if p]
         if pts:

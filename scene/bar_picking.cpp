@@ -19,12 +19,17 @@ void ReleaseIf(T *&object) {
 }  // namespace
 
 HRESULT __stdcall TExtendedCubrix::Pick(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y) {
+    return PickAmong(device, result, x, y, nullptr, count);
+}
+
+HRESULT TExtendedCubrix::PickAmong(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y,
+                                   const uint32_t *among, uint32_t n) {
     *result = nullptr;
     IDirect3D7 *d3d = nullptr;
     IDirect3DVertexBuffer7 *source = nullptr;
     IDirect3DVertexBuffer7 *destination = nullptr;
     void *data = nullptr;
-    const DWORD vertexCount = 8 * count;
+    const DWORD vertexCount = 8 * n;
     int best = -1;
     float bestDepth = FLT_MAX;
     HRESULT unlocked = S_OK;
@@ -43,8 +48,10 @@ HRESULT __stdcall TExtendedCubrix::Pick(IDirect3DDevice7 *device, EX_PICKINFO **
     if (SUCCEEDED(hr)) hr = source->Lock(DDLOCK_WAIT | DDLOCK_WRITEONLY, &data, nullptr);
     if (SUCCEEDED(hr)) {
         auto *out = static_cast<unsigned char *>(data);
-        for (uint32_t i = 0; i < count; ++i) std::memcpy(out + i * sizeof bars[i]->vertices, bars[i]->vertices,
-                                                          sizeof bars[i]->vertices);
+        for (uint32_t k = 0; k < n; ++k) {
+            const EX_BARINFO &bar = *bars[among ? among[k] : k];
+            std::memcpy(out + k * sizeof bar.vertices, bar.vertices, sizeof bar.vertices);
+        }
         hr = source->Unlock();
     }
     if (SUCCEEDED(hr))
@@ -53,11 +60,12 @@ HRESULT __stdcall TExtendedCubrix::Pick(IDirect3DDevice7 *device, EX_PICKINFO **
     if (SUCCEEDED(hr)) hr = destination->Lock(DDLOCK_WAIT | DDLOCK_READONLY, &data, nullptr);
     if (SUCCEEDED(hr)) {
         const auto *screen = static_cast<const D3DTLVERTEX *>(data);
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t i = among ? among[k] : k;
             // The value filter and the slice take a bar out of the pick; the clipping alone does not (its
             // clipped corners count).
             if (!Pickable(*bars[i])) continue;
-            const D3DTLVERTEX *t = screen + 8 * i;
+            const D3DTLVERTEX *t = screen + 8 * k;
             for (const int *quad : kQuads) {
                 const D3DTLVERTEX *const corners[4] = {t + quad[0], t + quad[1], t + quad[2], t + quad[3]};
                 if (!pick_geometry::Inside(corners, x, y)) continue;

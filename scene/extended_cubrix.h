@@ -22,6 +22,12 @@ public:
     HRESULT __stdcall Pick(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y) override;
     int __stdcall SetSelected(int index) override;
     virtual ~TExtendedCubrix();
+    // The efficient mode's pick (pick_narrowing.cpp): the same bar and record as Pick, with the device
+    // transforming only the bars whose screen rectangle can hold the point.
+    HRESULT PickNarrowed(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y);
+    // Pick's work on n bars: the indices in among, ascending, or the first n where among is null.
+    HRESULT PickAmong(IDirect3DDevice7 *device, EX_PICKINFO **result, float x, float y, const uint32_t *among,
+                      uint32_t n);
     // ImportData's work, with why a matrix was not taken: its shape, or the memory its bars would need (then
     // the previous bars stay, as they do for a wrong shape). ImportData gives 1 for Imported, else 0.
     enum class ImportOutcome { Imported, Refused, OutOfMemory };

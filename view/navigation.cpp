@@ -166,7 +166,13 @@ void TMainForm::PickAt(int X, int Y) {
     // first: the last frame may have been drawn before the camera moved.
     if (device_.DeviceReady() && device_.Device() && SceneBuilder) {
         SetUpFrameState(device_, camera_);
-        SceneBuilder->Pick(device_.Device(), &info, static_cast<float>(X), static_cast<float>(Y));
+        const float x = static_cast<float>(X), y = static_cast<float>(Y);
+        // The efficient mode narrows the bars first: the full pick has the device transform every corner, at a
+        // million bars in 32-bit longer than a frame.
+        if (EfficientMode())
+            SceneBuilder->PickNarrowed(device_.Device(), &info, x, y);
+        else
+            SceneBuilder->Pick(device_.Device(), &info, x, y);
     }
     if (SceneBuilder) SceneBuilder->SetSelected(info ? static_cast<int>(info->index) : -1);
     if (BarDisplayer) BarDisplayer->ShowBar(info);

@@ -1,6 +1,6 @@
-// A million bars on a real device: imported, drawn once, picked, released. It also prints where a frame's
-// drawing time goes (our loop and the painter per bar, against the device's calls); the figures are a
-// report, not a pass condition.
+// A million bars on a real device: imported, drawn once, picked (full and narrowed), released. It also prints
+// where a frame's drawing time goes (our loop and the painter per bar, against the device's calls); the
+// figures are a report, not a pass condition.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -101,6 +101,14 @@ TEST(MillionRows, ImportedDrawnOncePickedAndReleased) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->index, target);
     EXPECT_EQ(info->value, static_cast<int32_t>(target % 1001));
+    delete info;
+    // The efficient mode's pick finds the same bar.
+    info = nullptr;
+    const double narrowedSeconds = Seconds([&] { hr = cubrix->PickNarrowed(ctx.device(), &info, sx, sy); });
+    std::printf("narrowed pick among %u bars: %.2f s\n", kRows, narrowedSeconds);
+    EXPECT_EQ(hr, S_OK);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->index, target);
     delete info;
 
     const double releaseSeconds = Seconds([&] { EXPECT_EQ(cubrix->Release(), 0u); });
