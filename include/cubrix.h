@@ -64,6 +64,11 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 #define CUBRIX_FIT_TO_BARS_VALUE "FitToBars"
 /* The chosen painter: HKEY_CURRENT_USER\<product key>, string value <value>, the name of the painter. */
 #define CUBRIX_ACTIVE_PAINTER_VALUE "ActivePainter"
+/* Where the view's tool windows and dialogs open: HKEY_CURRENT_USER\<key>, one string value per window, named
+   as the window ("BarDisplayer", "ColourLegend", "ClipForm", "ValueRangeForm", "CoordSystemDialog",
+   "PainterSelectForm", "PictureSizeDialog"), holding "x,y", the screen position of its top left corner where
+   the user last left it. A place off every monitor is ignored; without one a window opens beside the view. */
+#define CUBRIX_WINDOW_PLACES_KEY CUBRIX_PRODUCT_KEY "\\Windows"
 /* The wide form of any of these texts, for the wide registry functions: CUBRIX_WIDE(CUBRIX_FOLDERS_KEY). */
 #define CUBRIX_WIDE(text) L"" text
 

@@ -48,7 +48,8 @@ std::vector<Row> RowsFor(std::vector<int32_t> values) {
 
 void TMainForm::ColourLegendClick(formlib::TComponent *Sender) {
     // A tool window like the information window: beside the view, the keyboard stays with the view.
-    if (ColourLegendWindow) ColourLegendWindow->ShowLegend();
+    // Placed once it has the size of its rows.
+    if (ColourLegendWindow) ColourLegendWindow->ShowLegend([this] { PlaceBeside(ColourLegendWindow); });
 }
 
 uint64_t TMainForm::LegendKey() const {

@@ -7,6 +7,7 @@
 #include "dialogs/clipping.h"
 #include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
+#include "dialogs/picture_size.h"
 #include "dialogs/value_range.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
@@ -36,6 +37,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("MenuTFitToBarsClick", f, &TMainForm::MenuTFitToBarsClick),
         Publish("ColourLegendClick", f, &TMainForm::ColourLegendClick),
         Publish("ValueRangeClick", f, &TMainForm::ValueRangeClick),
+        Publish("MenuSavePictureAtSizeClick", f, &TMainForm::MenuSavePictureAtSizeClick),
     };
 }
 
@@ -74,6 +76,7 @@ void TMainForm::FindComponents() {
     MenuTFitToBars = &Get<formlib::TMenuItem>("MenuTFitToBars");
     ColourLegend = &Get<formlib::TMenuItem>("ColourLegend");
     ValueRange = &Get<formlib::TMenuItem>("ValueRange");
+    MenuSavePictureAtSize = &Get<formlib::TMenuItem>("MenuSavePictureAtSize");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -97,6 +100,7 @@ void TMainForm::MakeDialogs() {
     ColourLegendWindow = new TColourLegend(
         this, [this] { return LegendKey(); }, [this](std::vector<TLegendEntry> &entries) { return LegendEntries(entries); });
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
+    PictureSizeDialog = new TPictureSizeDialog(this);
 }
 
 TMainForm::~TMainForm() {
@@ -143,6 +147,8 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
 }
 
 void TMainForm::FormHide(formlib::TComponent *Sender) {
+    // Where the user left the windows is kept for the next showing, in this call or a later one.
+    places_.RememberAll();
     if (BarDisplayer) BarDisplayer->Hide();
     if (ColourLegendWindow) ColourLegendWindow->Hide();
 }

@@ -21,6 +21,7 @@
 #include "view/painter_set.h"
 #include "view/scene_frame.h"
 #include "view/view.h"
+#include "view/window_places.h"
 
 class TRenderThread;
 struct TLegendEntry;
@@ -57,6 +58,9 @@ public:
     void FormMButtonUp(formlib::TMessage Message);
     void ColourLegendClick(formlib::TComponent *Sender);
     void ValueRangeClick(formlib::TComponent *Sender);
+    // Asks the picture's size, then the file, and saves the picture drawn off the screen at that size
+    // (picture_saving.cpp).
+    void MenuSavePictureAtSizeClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -150,6 +154,22 @@ private:
 
     void ShowMode();
     void PickAt(int X, int Y);
+
+    // The secondary windows open where the user left them, else beside the view (dialog_commands.cpp):
+    // the window is put there unless it shows already; a modal one is shown and its place kept.
+    void PlaceBeside(formlib::TForm *window);
+    formlib::TModalResult ShowModalBeside(formlib::TForm *window);
+    std::vector<formlib::TForm *> SecondaryWindows() const;
+
+    // The picture drawn off the screen at width by height into dc (picture_render.cpp); what failed, else 0.
+    HRESULT DrawPicture(int width, int height, HDC dc);
+    // What is drawn over the bars in a saved picture (picture_overlays.cpp); scale: the picture's pixels
+    // per pixel of the view.
+    void DrawPictureOverlays(HDC dc, int width, int height, int scale);
+    // The colour legend's distance from the picture's top and left edges, in pixels of the view.
+    static constexpr int kPictureLegendMargin = 8;
+
+    TWindowPlaces places_;
 
     TCamera camera_;
     TDeviceSession device_;

@@ -153,5 +153,6 @@ void TMainForm::MenuTResetAllTransformationsClick(formlib::TComponent *Sender) {
 
 void TMainForm::ShowSelInfoClick(formlib::TComponent *Sender) {
     // The tool window shows beside the view without taking the keyboard from it.
+    PlaceBeside(BarDisplayer);
     if (BarDisplayer) BarDisplayer->ShowNoActivate();
 }

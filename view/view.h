@@ -21,6 +21,7 @@ class TCoordSystemDialog;
 class TPainterSelectForm;
 class TBarDisplayer;
 class TColourLegend;
+class TPictureSizeDialog;
 
 class TView : public formlib::TForm {
 public:
@@ -42,6 +43,7 @@ public:
     formlib::TMenuItem *MenuTFitToBars = nullptr;
     formlib::TMenuItem *ColourLegend = nullptr;
     formlib::TMenuItem *ValueRange = nullptr;
+    formlib::TMenuItem *MenuSavePictureAtSize = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;
@@ -50,6 +52,7 @@ public:
     TBarDisplayer *BarDisplayer = nullptr;
     TValueRangeForm *ValueRangeForm = nullptr;
     TColourLegend *ColourLegendWindow = nullptr;
+    TPictureSizeDialog *PictureSizeDialog = nullptr;
 
     // The scene the view draws (the form's scene builder).
     virtual TExtendedCubrix *Scene() const = 0;
