@@ -188,6 +188,17 @@ TEST_F(PictureSizeE2E, AFourTimesPictureIsTheViewsOwnPictureScaled) {
         }
     EXPECT_GT(compared, own.Width() * own.Height() / 20) << "enough of the picture away from edges";
     EXPECT_GE(same * 100, compared * 98) << same << " of " << compared << " the same; first miss " << firstMiss;
+    // Drawn at its own size, not the view's picture stretched: edges and the axis cross's lines cross the 4 x 4
+    // blocks that a stretch would fill with one colour each.
+    int mixedBlocks = 0;
+    for (int y = 0; y < own.Height(); ++y)
+        for (int x = 0; x < own.Width(); ++x) {
+            bool mixed = false;
+            for (int k = 1; k < 16 && !mixed; ++k)
+                mixed = !ColourNear(big.At(4 * x, 4 * y), big.At(4 * x + k % 4, 4 * y + k / 4), 24);
+            if (mixed) ++mixedBlocks;
+        }
+    EXPECT_GT(mixedBlocks, own.Width() / 2) << "blocks of the size of a view pixel that hold an edge";
     // Not a blank match: the bars are there in their colours, black between them.
     EXPECT_TRUE(MostlyDominant(big, LeftProbe(big), 'r'));
     EXPECT_TRUE(MostlyDominant(big, RightProbe(big), 'g'));
