@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cubrix.h"
@@ -52,27 +51,6 @@ void TypeInto(HWND dialog, HWND edit, const std::string &text) {
     SetWindowTextA(edit, "");
     ClickOn(edit);
     for (char c : text) TypeChar(dialog, c);
-}
-
-BOOL CALLBACK MatchSaveDialog(HWND hwnd, LPARAM param) {
-    auto *found = reinterpret_cast<std::pair<DWORD, HWND> *>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    char cls[32] = {};
-    GetClassNameA(hwnd, cls, sizeof cls);
-    if (owner == found->first && IsWindowVisible(hwnd) && lstrcmpA(cls, "#32770") == 0 &&
-        (GetDlgItem(hwnd, 0x47c) || GetDlgItem(hwnd, 0x480))) {
-        found->second = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The system's save dialog of process pid: the dialog class with a file-name box.
-HWND FindSaveDialog(DWORD pid) {
-    std::pair<DWORD, HWND> found{pid, nullptr};
-    EnumWindows(MatchSaveDialog, reinterpret_cast<LPARAM>(&found));
-    return found.second;
 }
 
 // Whether the 3 x 3 pixels around (x, y) are all within tol of the one there: away from every edge.
