@@ -165,7 +165,7 @@ private:
     HRESULT DrawPicture(int width, int height, HDC dc);
     // What is drawn over the bars in a saved picture (picture_overlays.cpp); scale: the picture's pixels
     // per pixel of the view.
-    void DrawPictureOverlays(HDC dc, int width, int height, int scale);
+    void DrawPictureOverlays(formlib::TBitmap &picture, int scale);
     // The colour legend's distance from the picture's top and left edges, in pixels of the view.
     static constexpr int kPictureLegendMargin = 8;
 

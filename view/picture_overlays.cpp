@@ -5,7 +5,9 @@
 #include "dialogs/colour_legend.h"
 #include "view/main_form.h"
 
-void TMainForm::DrawPictureOverlays(HDC dc, int width, int height, int scale) {
+void TMainForm::DrawPictureOverlays(formlib::TBitmap &picture, int scale) {
+    HDC dc = picture.Canvas()->Handle();
+    const int height = picture.Height();
     // At the top left, where the view draws nothing of its own (the axis cross is at the top right), as large
     // against the picture as the window is against the view, but leaving at least half the picture's height to
     // the bars where it can.
@@ -17,4 +19,7 @@ void TMainForm::DrawPictureOverlays(HDC dc, int width, int height, int scale) {
                                      legendScale);
     }
     // Further overlays (the axes box's labels, say) are drawn here, over the bars and under nothing.
+
+    // Last: what GDI drew is as opaque in the file as the bars are.
+    picture.MakeOpaque();
 }

@@ -103,6 +103,6 @@ void TMainForm::MenuSavePictureAtSizeClick(formlib::TComponent *Sender) {
     // The overlays keep their size relative to the bars: a picture four times the view's draws them four times
     // as large.
     const int across = viewWidth > 0 ? width / viewWidth : 1, down = viewHeight > 0 ? height / viewHeight : 1;
-    DrawPictureOverlays(bitmap.Canvas()->Handle(), width, height, std::max(1, std::min(across, down)));
+    DrawPictureOverlays(bitmap, std::max(1, std::min(across, down)));
     WriteChosenFile(bitmap, *ScreenShotSaveDialog);
 }

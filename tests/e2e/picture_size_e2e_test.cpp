@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,22 @@ bool Uniform(const ClientPicture &p, int x, int y, int tol) {
         for (int dx = -1; dx <= 1; ++dx)
             if (!ColourNear(p.At(x + dx, y + dy), p.At(x, y), tol)) return false;
     return true;
+}
+
+// In a bitmap file of 32 bits a pixel, the pixels whose fourth byte is not 255; -1 for a file of another depth.
+long NotOpaque(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    if (bytes.size() < sizeof file + sizeof info) return -1;
+    std::memcpy(&file, bytes.data(), sizeof file);
+    std::memcpy(&info, bytes.data() + sizeof file, sizeof info);
+    if (info.biBitCount != 32) return -1;
+    long count = 0;
+    for (size_t at = file.bfOffBits + 3; at < bytes.size(); at += 4)
+        if (static_cast<unsigned char>(bytes[at]) != 255) ++count;
+    return count;
 }
 
 std::string Text(const Colour &c) {
@@ -237,6 +257,10 @@ TEST_F(PictureSizeE2E, ATypedSizeIsTheFilesSizeAndTheShownLegendIsDrawnIn) {
     EXPECT_GT(twice.Count(text, [](const Colour &c) { return c.r < 100 && c.g < 100 && c.b < 100; }), 20)
         << "the first row's text";
     EXPECT_TRUE(MostlyDominant(twice, RightProbe(twice), 'g')) << "the bars beside the legend";
+    // The legend as opaque as the bars, for the viewers that read a pixel's fourth byte.
+    const long holes = NotOpaque(Scratch() + "legend.bmp");
+    if (holes < 0) std::printf("[ note     ] the display is not at 32 bits a pixel: the file has no fourth byte\n");
+    else EXPECT_EQ(holes, 0) << "pixels of the file that are not opaque";
     Close();
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
