@@ -26,6 +26,7 @@
 #include "view/scene_frame.h"
 #include "view/view.h"
 #include "view/zoom_limit.h"
+#include "view/window_places.h"
 
 class TRenderThread;
 struct TLegendEntry;
@@ -80,6 +81,9 @@ public:
     void SliceBarsClick(formlib::TComponent *Sender);
     bool SliceKey(WPARAM key);
     void AxesBoxClick(formlib::TComponent *Sender);
+    // Asks the picture's size, then the file, and saves the picture drawn off the screen at that size
+    // (picture_saving.cpp).
+    void MenuSavePictureAtSizeClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -200,6 +204,22 @@ private:
     void ViewFrom(TCamera::TPreset preset);
     // The menu's drawing order: set, and written to the registry value (drawing_order.cpp).
     void ChooseDrawingOrder(TDrawingOrder order);
+
+    // The secondary windows open where the user left them, else beside the view (dialog_commands.cpp):
+    // the window is put there unless it shows already; a modal one is shown and its place kept.
+    void PlaceBeside(formlib::TForm *window);
+    formlib::TModalResult ShowModalBeside(formlib::TForm *window);
+    std::vector<formlib::TForm *> SecondaryWindows() const;
+
+    // The picture drawn off the screen at width by height into dc (picture_render.cpp); what failed, else 0.
+    HRESULT DrawPicture(int width, int height, HDC dc);
+    // What is drawn over the bars in a saved picture (picture_overlays.cpp); scale: the picture's pixels
+    // per pixel of the view.
+    void DrawPictureOverlays(formlib::TBitmap &picture, int scale);
+    // The colour legend's distance from the picture's top and left edges, in pixels of the view.
+    static constexpr int kPictureLegendMargin = 8;
+
+    TWindowPlaces places_;
 
     TCamera camera_;
     TMenuKeyGuard menuKeys_;
