@@ -81,10 +81,6 @@ long NotOpaque(const std::string &path) {
     return count;
 }
 
-std::string Text(const Colour &c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 class PictureSizeE2E : public ::testing::Test {
 protected:
     PictureSizeE2E()
