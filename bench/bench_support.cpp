@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/harness/window_helpers.h"
+#include "view/d3d_init.h"
 
 namespace bench {
 
@@ -107,14 +108,14 @@ bool ParseCounts(const char *text, std::vector<uint32_t> &counts) {
 
 void Pump() { harness::PumpQueued(); }
 
-bool Device::Create() {
+bool Device::Create(bool depth) {
     shown_.reset(new TestWindow(kWidth, kHeight, 50, 50));
     window = shown_->handle();
     for (int i = 0; i < 20; ++i) {
         Pump();
         Sleep(10);
     }
-    return window && Environment::Create(window) == D3D_OK;
+    return window && CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device, depth) == D3D_OK;
 }
 
 Device::~Device() {

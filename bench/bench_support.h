@@ -55,6 +55,9 @@ struct Settings {
     std::vector<uint32_t> counts;
     // Where the efficient mode's idle cost is measured with each kind of painter.
     std::vector<uint32_t> idleCounts;
+    // The drawing orders' bar counts; ordersOnly: nothing else is measured.
+    std::vector<uint32_t> orderCounts;
+    bool ordersOnly = false;
     int Reps(uint32_t bars) const {
         if (smoke) return 2;
         return bars <= 1000 ? 40 : bars <= 10000 ? 12 : 3;
@@ -68,9 +71,10 @@ constexpr int kWidth = 406, kHeight = 239;
 void Pump();
 
 // A window of the client size and the device on it, as the view makes them; released in the view's order.
+// With depth, the device the opaque drawing order draws on (a depth buffer, no blending).
 struct Device : Environment {
     HWND window = nullptr;
-    bool Create();
+    bool Create(bool depth = false);
     ~Device();
 
 private:

@@ -1,8 +1,10 @@
 // The benchmark: what the view costs on the real device, against the same device calls in a bare loop and
 // the device's own limit; picking, import, start-up, the render loop's rate and CPU. Writes JSON records
 // that bench/report.py turns into the report. Each measurement is a file of its own (bench/measure_*.cpp).
-//   cubrix_bench [--smoke] [--counts N,N,...] [--out FILE] [--vtk-port PORT]
+//   cubrix_bench [--smoke] [--counts N,N,...] [--order-counts N,N,...] [--orders-only] [--out FILE]
+//                [--vtk-port PORT]
 //                                           (run from anywhere; finds ..\runnable\ beside its own folder)
+//   cubrix_bench --scale N [--mesh] [--out FILE]  (one large count alone, in a process of its own)
 //   cubrix_bench --startup-child            (one start-up measurement, run by the benchmark itself)
 #include <winsock2.h>
 #include <windows.h>
@@ -28,12 +30,15 @@ struct Options {
     std::string out;
     int vtkPort = 0;
     bool startupChild = false;
+    // --scale N [--mesh]: that measurement alone.
+    uint32_t scale = 0;
+    bool mesh = false;
 };
 
 // False (with the usage said) on an argument it does not know.
 bool ParseArguments(int argc, char **argv, Options &o) {
     Settings &s = o.settings;
-    std::vector<uint32_t> counts;
+    std::vector<uint32_t> counts, orderCounts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--startup-child") {
@@ -41,6 +46,8 @@ bool ParseArguments(int argc, char **argv, Options &o) {
             return true;
         }
         if (arg == "--smoke") s.smoke = true;
+        else if (arg == "--scale" && i + 1 < argc) o.scale = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--mesh") o.mesh = true;
         else if (arg == "--out" && i + 1 < argc) o.out = argv[++i];
         // The port bench/vtk_frames.py listens on: its frames join the turning grid's columns.
         else if (arg == "--vtk-port" && i + 1 < argc) o.vtkPort = std::atoi(argv[++i]);
@@ -50,13 +57,25 @@ bool ParseArguments(int argc, char **argv, Options &o) {
                 std::fprintf(stderr, "cubrix_bench: --counts takes bar counts from 1 up, separated by commas\n");
                 return false;
             }
-        } else {
-            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--counts N,N,...] [--out FILE] [--vtk-port PORT]\n");
+        }
+        // The drawing orders' bar counts, and a run of that measurement alone.
+        else if (arg == "--order-counts" && i + 1 < argc) {
+            if (!ParseCounts(argv[++i], orderCounts)) {
+                std::fprintf(stderr, "cubrix_bench: --order-counts takes bar counts from 1 up, separated by commas\n");
+                return false;
+            }
+        } else if (arg == "--orders-only") s.ordersOnly = true;
+        else {
+            std::fprintf(stderr, "usage: cubrix_bench [--smoke] [--counts N,N,...] [--order-counts N,N,...] "
+                                 "[--orders-only] [--out FILE] [--vtk-port PORT] | --scale N [--mesh]\n");
             return false;
         }
     }
     if (counts.empty()) counts = s.smoke ? std::vector<uint32_t>{10, 100} : std::vector<uint32_t>{1000, 10000, 100000};
     s.counts = counts;
+    if (orderCounts.empty())
+        orderCounts = s.smoke ? std::vector<uint32_t>{10, 100} : std::vector<uint32_t>{10000, 100000, 1000000};
+    s.orderCounts = orderCounts;
     // The idle cost is asked for at the larger counts, where a frame is dear; the smoke run keeps the path.
     for (uint32_t n : counts)
         if (s.smoke || n >= 10000) s.idleCounts.push_back(n);
@@ -64,8 +83,8 @@ bool ParseArguments(int argc, char **argv, Options &o) {
     return true;
 }
 
-// Everything drawn on the benchmark's own device; false when there is none.
-bool MeasureOnTheDevice(const Settings &s, int vtkPort) {
+// What is drawn on one device, the turning grid beside the VTK viewer included; false when there is none.
+bool MeasureOnOneDevice(const Settings &s, VtkPeer &vtk) {
     Device env;
     if (!env.Create()) return false;
     D3DMATRIX world = TurnedWorld();
@@ -80,9 +99,18 @@ bool MeasureOnTheDevice(const Settings &s, int vtkPort) {
         MeasurePick(env, s, "grid", grid);
         MeasureImport(s, "grid", grid);
     }
+    for (uint32_t n : s.counts) MeasureTurning(env, s, n, vtk);
+    return true;
+}
+
+// Everything drawn on the benchmark's own devices; false when there is none.
+bool MeasureOnTheDevice(const Settings &s, int vtkPort) {
     VtkPeer vtk;
     vtk.Connect(vtkPort);
-    for (uint32_t n : s.counts) MeasureTurning(env, s, n, vtk);
+    if (!s.ordersOnly && !MeasureOnOneDevice(s, vtk)) return false;
+    // Each order on a device of its own, made once the one above is gone.
+    for (uint32_t n : s.orderCounts)
+        if (!MeasureOrders(s, n, vtk)) return false;
     return true;
 }
 
@@ -119,12 +147,19 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cubrix_bench: DirectDraw or %sd3dx.dll missing\n", WorkingDirectory.c_str());
         return 2;
     }
+    if (o.scale != 0) {
+        MeasureScale(o.settings, o.scale, o.mesh);
+        CloseRecords();
+        ExitProcess(Missing() == 0 ? 0 : 1);
+    }
     if (!MeasureOnTheDevice(o.settings, o.vtkPort)) {
         std::fprintf(stderr, "cubrix_bench: no device\n");
         return 2;
     }
-    MeasureTheLoop(o.settings);
-    MeasureStartup(o.settings);
+    if (!o.settings.ordersOnly) {
+        MeasureTheLoop(o.settings);
+        MeasureStartup(o.settings);
+    }
     CloseRecords();
     ExitProcess(Missing() == 0 ? 0 : 1);
 }

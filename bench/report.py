@@ -209,9 +209,103 @@ def turning_section(builds):
     return lines
 
 
+# The drawing orders' columns: the benchmark's variant and the table's heading.
+ORDERS = [("as listed", "as listed"), ("far to near", "far to near"), ("opaque", "opaque")]
+ORDER_VTK = [("VTK 9 plain transparency", "VTK 9, plain (draw order)"),
+             ("VTK 9 depth peeling", "VTK 9, depth peeling")]
+ORDER_SORT = "the far-to-near sort alone"
+
+
+def few_repetitions(builds, n):
+    """What the largest count's default-mode figures stand on: a frame of seconds is drawn only a few times."""
+    r = next((find(b.records, "order", "as listed, default mode", "grid", n) for b in builds), None)
+    return (f" At {n:,} bars a default-mode frame takes {r['median'] / 1000:.2g} s, so every figure there is of "
+            f"{r['n']} repetitions." if r and r["median"] >= 1000 else "")
+
+
+def orders_section(builds, machine):
+    ns = all_counts(builds, "order", "grid")
+    if not ns:
+        return []
+    vtk = next((b for b in builds if any(r["what"] == "order" and r["variant"] == ORDER_VTK[0][0]
+                                         for r in b.records)), None)
+    lines = ["## Drawing orders (ms)", "",
+             "The grid with the built-in painter (its values differ, so its colours do) while the view turns (the "
+             "world turned by 0.35 rad about the vertical between repetitions), in each drawing order: as listed "
+             "(the rows' order, blended without a depth test), far to near (the bars sorted by their distance from "
+             "the eye every frame, blended) and opaque (depth-tested, no blending: a device with a depth buffer of "
+             "its own). Each order has a device of its own, and each repetition draws its frame in the default "
+             "mode (six fans per bar) and in the efficient mode (the kept lists, drawn in the order: one call per "
+             "block), the mode that goes first moving on each time, each frame timed from the sort (where there is "
+             "one) until its copy is on the screen, as the view's frame is. The efficient mode's lists are made "
+             "before the first timed frame (above 262,144 bars nothing is kept and they are made every frame). "
+             "\"the sort alone\" is `TBarOrder::FarToNear` for each far-to-near frame's new eye, in both modes "
+             "(the blocks cut once before, as the view cuts them once per scene); it is inside the far-to-near "
+             "columns' figures. The VTK viewer (as in the turning grid) draws the same grid in the as-listed "
+             "order's repetitions: plain (blending in draw order) and, in a second window, with depth peeling ("
+             + machine.get("VTK viewer", "").split("depth peeling: ")[-1].split(";")[0]
+             + "; `GetLastRenderingUsedDepthPeeling` checked every frame)."
+             + (f" The viewer is native, so it is measured once, in the {vtk.label} run." if vtk and len(builds) > 1
+                else "")
+             + few_repetitions(builds, ns[-1]), ""]
+    headers = [f"{h}, {m}" for _, h in ORDERS for m in ("default", "efficient")] + [
+        "the sort alone", "sort / far-to-near efficient frame (medians)"] + [h for _, h in ORDER_VTK]
+
+    def cells(b, n):
+        if not find(b.records, "order", f"{ORDERS[0][0]}, default mode", "grid", n):
+            return None
+        out = [cell(find(b.records, "order", f"{v}, {m} mode", "grid", n)) for v, _ in ORDERS
+               for m in ("default", "efficient")]
+        sort = find(b.records, "order", ORDER_SORT, "grid", n)
+        frame = find(b.records, "order", "far to near, efficient mode", "grid", n)
+        out += [cell(sort), f"{sort['median'] / frame['median']:.2g}" if sort and frame else "—"]
+        out += [cell(find(b.records, "order", v, "grid", n)) if b is vtk else f"({vtk.label}'s)" if vtk else "—"
+                for v, _ in ORDER_VTK]
+        return out
+
+    lines += [table(lead(builds, ["bars"]) + headers, build_rows(builds, ns, bars_key, cells)), ""]
+    return lines
+
+
 LOOP_IDLE = [("efficient mode, idle", "plug-in painter"),
              ("efficient mode, idle, pure plug-in", "plug-in painter that answers IID_IPureBarPainter"),
              ("efficient mode, idle, built-in painter", "built-in painter")]
+
+
+SCALE = [("import", "ms"), ("first frame", "ms"), ("frame while turning", "ms"), ("pick at the centre", "ms"),
+         ("faces drawn in the last frame", "faces"),
+         ("bar records, resident bytes per bar", "records B/bar"),
+         ("kept geometry, resident bytes per bar", "kept B/bar"),
+         ("kept geometry, held beside the device's buffers, bytes per bar", "of it ours B/bar"),
+         ("peak above the bar records through the frames, resident bytes per bar", "peak B/bar"),
+         ("peak above the bar records with the pick, resident bytes per bar", "peak with the pick B/bar")]
+
+
+def scale_section(builds):
+    keys = sorted({(r["scene"], r["bars"]) for b in builds for r in b.records if r["what"] == "scale"})
+    if not keys:
+        return []
+    lines = ["## Large counts (efficient mode, built-in painter)", "",
+             "`cubrix_bench --scale N`, each count in a process of its own: the import, the first frame (the kept "
+             "geometry made), frames while the view turns, a pick at the centre, and the memory as the system "
+             "counts it (the resident set: the graphics driver's own memory, the device's vertex buffers "
+             "among it, counted too), per bar: that of the bar records after the import, that of the kept "
+             "geometry after the frames (the part of it the library holds beside the device's buffers in its own "
+             "column), and the highest above the bar records, through the frames and with the pick. The grid is "
+             "drawn as listed; the tensor mesh (cells that touch) in the opaque order, where only its skin is "
+             "drawn. The driver's own memory for a frame of many triangles comes once, not per bar: at 100,000 "
+             "bars it is a large share of the figure.", ""]
+
+    def cells(b, key):
+        found = [find(b.records, "scale", v, key[0], key[1]) for v, _ in SCALE]
+        if not any(found):
+            return None
+        return [cell(r, 4) for r in found]
+
+    rows = build_rows(builds, keys, lambda k: [k[0], f"{k[1]:,}"], cells)
+    lines += [table(lead(builds, ["scene", "bars"]) + [f"{v} ({u})" if u in ("ms", "faces") else u for v, u in SCALE],
+                    rows), ""]
+    return lines
 
 
 def served_section(builds):
@@ -292,6 +386,8 @@ def main():
         lines += [f"### {scene}", "", table(lead(builds, ["bars"]) + frame_variants, rows), ""]
 
     lines += turning_section(builds)
+    lines += scale_section(builds)
+    lines += orders_section(builds, machine)
     lines += ["## Ratios (×)", ""]
     ratio_variants = ["frame/bare", "bare/limit", "default/efficient", "default/efficient, default painter"]
     rows = []

@@ -5,13 +5,17 @@ usage: vtk_frames.py PORT_FILE
 
 Listens on a loopback port, writes the port to PORT_FILE and serves one connection from cubrix_bench, a line
 at a time:
-  scene N      builds the grid of N bars (tests/harness/bar_scenes.h's GridScene), draws its first frames; "ok"
-  frame A      turns the camera to A radians and draws one frame; the milliseconds from Render to the
-               finished frame
-  quit         ends
+  scene N [peeled]  builds the grid of N bars (tests/harness/bar_scenes.h's GridScene), draws its first
+                    frames (with peeled, also in the depth-peeling window); "ok"
+  frame A           turns the camera to A radians and draws one frame; the milliseconds from Render to the
+                    finished frame
+  peeled A          the same in the depth-peeling window; -1 when VTK did not peel
+  quit              ends
 The scene is one merged actor: a vtkPolyData of all boxes as quads with a colour per cell, opacity 0.5 as the
-view's built-in painter gives, back faces culled as the view's device does, blended in draw order (no depth
-peeling, no order-independent translucency), in a window of the view's size and projection.
+view's built-in painter gives, back faces culled as the view's device does, in a window of the view's size and
+projection. In the plain window it is blended in draw order (no depth peeling, no order-independent
+translucency); in the depth-peeling window, beside it, the renderer peels at most PEELS layers with the
+occlusion ratio OCCLUSION_RATIO (VTK's defaults).
 """
 import math
 import socket
@@ -32,6 +36,10 @@ WIDTH, HEIGHT = 406, 239
 # window, so the picture is stretched to the window's width) and the eye 10 in front of the origin.
 VIEW_ANGLE = math.degrees(2 * math.atan(0.5))
 EYE_DISTANCE = 10.0
+# The depth-peeling window's limits: stop after this many peels, or once fewer than this share of the pixels
+# changed in a peel (0: only when none did).
+PEELS = 4
+OCCLUSION_RATIO = 0.0
 
 # A box's faces as corner numbers x + 2y + 4z, counter-clockwise seen from outside.
 FACES = np.array([[0, 4, 6, 2], [1, 3, 7, 5], [0, 1, 5, 4], [2, 6, 7, 3], [0, 2, 3, 1], [4, 5, 7, 6]])
@@ -84,15 +92,20 @@ def polydata(count):
 
 
 class Viewer:
-    def __init__(self):
+    def __init__(self, peeled=False):
+        self.peeled = peeled
         self.window = vtkRenderWindow()
         self.window.SetSize(WIDTH, HEIGHT)
-        # Beside the view's window, so neither covers the other.
-        self.window.SetPosition(700, 400)
+        # Beside the view's window and below each other, so none covers another.
+        self.window.SetPosition(700, 700 if peeled else 400)
         self.window.SetMultiSamples(0)
         self.renderer = vtkRenderer()
         self.renderer.SetBackground(0, 0, 0)
-        self.renderer.SetUseDepthPeeling(False)
+        self.renderer.SetUseDepthPeeling(peeled)
+        if peeled:
+            self.window.SetAlphaBitPlanes(1)
+            self.renderer.SetMaximumNumberOfPeels(PEELS)
+            self.renderer.SetOcclusionRatio(OCCLUSION_RATIO)
         if hasattr(self.renderer, "SetUseOIT"):
             self.renderer.SetUseOIT(False)
         self.window.AddRenderer(self.renderer)
@@ -103,11 +116,11 @@ class Viewer:
         camera.SetUserTransform(stretch)
         self.actor = None
 
-    def scene(self, count):
+    def scene(self, data):
         if self.actor is not None:
             self.renderer.RemoveActor(self.actor)
         mapper = vtkPolyDataMapper()
-        mapper.SetInputData(polydata(count))
+        mapper.SetInputData(data)
         mapper.SetScalarModeToUseCellData()
         mapper.SetColorModeToDirectScalars()
         mapper.ScalarVisibilityOn()
@@ -136,10 +149,28 @@ class Viewer:
         t0 = time.perf_counter()
         self.window.Render()
         self.window.WaitForCompletion()
-        return (time.perf_counter() - t0) * 1000.0
+        ms = (time.perf_counter() - t0) * 1000.0
+        if self.peeled and not self.renderer.GetLastRenderingUsedDepthPeeling():
+            print("vtk_frames: the renderer did not peel", file=sys.stderr)
+            return -1.0
+        return ms
 
 
-def serve(connection, viewer):
+class Viewers:
+    """The plain window, and the depth-peeling one once a scene asks for it; both show the same data."""
+
+    def __init__(self):
+        self.plain, self.peeled = Viewer(), None
+
+    def scene(self, count, peeled):
+        data = polydata(count)
+        self.plain.scene(data)
+        if peeled:
+            self.peeled = self.peeled or Viewer(peeled=True)
+            self.peeled.scene(data)
+
+
+def serve(connection, viewers):
     reader = connection.makefile("r")
     for line in reader:
         words = line.split()
@@ -147,10 +178,12 @@ def serve(connection, viewer):
             return
         try:
             if words[0] == "scene":
-                viewer.scene(int(words[1]))
+                viewers.scene(int(words[1]), words[2:3] == ["peeled"])
                 answer = "ok"
             elif words[0] == "frame":
-                answer = f"{viewer.frame(float(words[1])):.4f}"
+                answer = f"{viewers.plain.frame(float(words[1])):.4f}"
+            elif words[0] == "peeled" and viewers.peeled:
+                answer = f"{viewers.peeled.frame(float(words[1])):.4f}"
             else:
                 answer = "?"
         except (ValueError, IndexError) as e:
@@ -160,20 +193,20 @@ def serve(connection, viewer):
 
 
 def main():
-    viewer = Viewer()
+    viewers = Viewers()
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
     # Long enough for the benchmark's measurements that come before the grid's.
     listener.settimeout(3600)
     with open(sys.argv[1], "w") as f:
-        f.write(f"{listener.getsockname()[1]}\n{vtkVersion.GetVTKVersion()}\n")
+        f.write(f"{listener.getsockname()[1]}\n{vtkVersion.GetVTKVersion()}\n{PEELS} {OCCLUSION_RATIO}\n")
     try:
         connection, _ = listener.accept()
     except socket.timeout:
         return 1
     with connection:
-        serve(connection, viewer)
+        serve(connection, viewers)
     return 0
 
 

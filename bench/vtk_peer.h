@@ -30,12 +30,15 @@ public:
         return true;
     }
     bool Connected() const { return socket_ != INVALID_SOCKET; }
-    // The peer builds the same grid and draws its first frames; false when it cannot.
-    bool Scene(uint32_t bars) { return Ask("scene " + std::to_string(bars)) == "ok"; }
-    // Milliseconds of one frame at this angle, negative when none was had.
-    double Frame(float angle) {
+    // The peer builds the same grid and draws its first frames (also in its depth-peeling window where
+    // peeled); false when it cannot.
+    bool Scene(uint32_t bars, bool peeled = false) {
+        return Ask("scene " + std::to_string(bars) + (peeled ? " peeled" : "")) == "ok";
+    }
+    // Milliseconds of one frame at this angle (with depth peeling where peeled), negative when none was had.
+    double Frame(float angle, bool peeled = false) {
         char text[64];
-        std::snprintf(text, sizeof text, "frame %.6f", angle);
+        std::snprintf(text, sizeof text, "%s %.6f", peeled ? "peeled" : "frame", angle);
         const std::string answer = Ask(text);
         double ms = -1;
         return std::sscanf(answer.c_str(), "%lf", &ms) == 1 ? ms : -1;

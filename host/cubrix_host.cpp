@@ -59,6 +59,11 @@ const char kUsage[] =
     "                  (" CUBRIX_COLOUR_MAP_VALUE "); the previous state is put back\n"
     "  --colour-log    the colour scale spreads its colours over the logarithm of the value\n"
     "                  (" CUBRIX_COLOUR_LOG_VALUE " = 1); the previous state is put back\n"
+    "  --colour-opacity\n"
+    "                  where the drawing order blends, the colour scale's faces are as opaque as their value\n"
+    "                  is high on the scale: the low end faint, the high end nearly opaque (the diverging map's\n"
+    "                  middle faint, both ends nearly opaque) (" CUBRIX_COLOUR_OPACITY_VALUE " = 1); the previous\n"
+    "                  state is put back\n"
     "  --true-aspect   show the bars in their true proportions in any window shape for these calls (the\n"
     "                  registry value HKCU\\" CUBRIX_PRODUCT_KEY " " CUBRIX_TRUE_ASPECT_VALUE "; the previous state is put back)\n"
     "  --exaggeration F\n"
@@ -335,6 +340,7 @@ struct Options {
     // Values in their units, and the colour scale's choices; empty texts are not written.
     std::string valueScale, valueOffset, valueLog10, valueUnit, colourMap;
     bool colourLog = false;
+    bool colourOpacity = false;
     bool trueAspect = false;
     std::string exaggeration;  // empty: the registry's as it is
 };
@@ -502,6 +508,8 @@ bool ParseArguments(int argc, char **argv, Options &options, int &exitCode) {
             else gEncoding.on = true;
         } else if (arg == "--colour-log") {
             options.colourLog = true;
+        } else if (arg == "--colour-opacity") {
+            options.colourOpacity = true;
         } else if (arg == "--true-aspect") {
             options.trueAspect = true;
         } else if (arg == "--exaggeration") {
@@ -552,7 +560,8 @@ int Run(int argc, char **argv) {
 
     // The drawing mode, the fit, the drawing order, the proportions, the colour scale's choices and the values'
     // units are set for this program's calls, and the previous state put back at the end.
-    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder, colourLog, trueAspect, exaggeration;
+    std::unique_ptr<ScopedRegistryValue> drawingMode, fit, drawingOrder, colourLog, colourOpacity, trueAspect,
+        exaggeration;
     auto switchOn = [](std::unique_ptr<ScopedRegistryValue> &value, const char *name, const char *unchanged,
                        DWORD number = 1) {
         value.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
@@ -566,6 +575,7 @@ int Run(int argc, char **argv) {
         switchOn(drawingOrder, CUBRIX_DRAWING_ORDER_VALUE, "the drawing order",
                  static_cast<DWORD>(options.drawingOrder));
     if (options.colourLog) switchOn(colourLog, CUBRIX_COLOUR_LOG_VALUE, "the colour scale");
+    if (options.colourOpacity) switchOn(colourOpacity, CUBRIX_COLOUR_OPACITY_VALUE, "the colour scale");
     // The texts given, for the library to read at each call; a mapping leaves no value of an earlier one.
     std::vector<std::unique_ptr<ScopedRegistryValue>> texts;
     auto setText = [&](const char *name, const std::string &text, bool write) {

@@ -99,10 +99,13 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 #define CUBRIX_VALUE_UNIT_VALUE "ValueUnit"
 /* The built-in painter "Colour scale": HKEY_CURRENT_USER\<product key>, read at every call of the export.
    String value <map>: "sequential" (absent too) or "diverging"; REG_DWORD <log>: 1 spreads the colours over the
-   logarithm of the (physical) value, 0 or absent over the value itself. */
+   logarithm of the (physical) value, 0 or absent over the value itself. REG_DWORD <opacity>: 1 makes each face's
+   opacity follow its place on the scale where the drawing order blends (the sequential map's low end faint, its
+   high end nearly opaque; the diverging map's middle faint, both ends nearly opaque), 0 or absent leaves it. */
 #define CUBRIX_COLOUR_SCALE_NAME "Colour scale"
 #define CUBRIX_COLOUR_MAP_VALUE "ColourScaleMap"
 #define CUBRIX_COLOUR_LOG_VALUE "ColourScaleLog"
+#define CUBRIX_COLOUR_OPACITY_VALUE "ColourScaleOpacity"
 /* Where the view's tool windows and dialogs open: HKEY_CURRENT_USER\<key>, one string value per window, named
    as the window ("BarDisplayer", "ColourLegend", "ClipForm", "ValueRangeForm", "CoordSystemDialog",
    "PainterSelectForm", "PictureSizeDialog"), holding "x,y", the screen position of its top left corner where

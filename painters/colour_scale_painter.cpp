@@ -51,7 +51,7 @@ void Interpolate(const Stop (&stops)[N], double t, uint8_t rgb[3]) {
 bool TColourFit::operator==(const TColourFit &o) const {
     return low == o.low && high == o.high && logarithmic == o.logarithmic && map == o.map && mapped == o.mapped &&
            mapping.scale == o.mapping.scale && mapping.offset == o.mapping.offset && mapping.log10 == o.mapping.log10 &&
-           blended == o.blended;
+           blended == o.blended && opacity == o.opacity;
 }
 
 double TColourFit::Spread(double v) const {
@@ -89,6 +89,14 @@ void ColourMapAt(TColourMap map, double t, uint8_t rgb[3]) {
     else Interpolate(kSequential, t, rgb);
 }
 
+double ColourOpacityAt(TColourMap map, double t) {
+    if (!(t > 0)) t = 0;
+    if (t > 1) t = 1;
+    const double s = map == TColourMap::Diverging ? std::fabs(2 * t - 1) : t;
+    constexpr double kFaint = 0.03, kOpaque = 0.9;
+    return kFaint + (kOpaque - kFaint) * s * s * s;
+}
+
 HRESULT __stdcall TColourScalePainter::QueryInterface(REFIID, void **) { return E_NOINTERFACE; }
 // Never counted: the one painter lives as long as the process.
 ULONG __stdcall TColourScalePainter::AddRef() { return 1; }
@@ -101,14 +109,16 @@ int __stdcall TColourScalePainter::Paint(int value, int selected, D3DMATERIAL7 *
                                          IDirectDrawSurface7 **texture, IDirect3DDevice7 *) {
     *texture = nullptr;
     uint8_t rgb[3];
-    ColourMapAt(fit_.map, fit_.Fraction(value), rgb);
+    const double t = fit_.Fraction(value);
+    ColourMapAt(fit_.map, t, rgb);
     // The view lights a face turned to it with 0.8 of the ambient and 0.3 of the diffuse colour, and where it
-    // blends shows the lit colour c as c * c (a face blended with itself over black): both set to the colour,
-    // or its root where blended, / 1.1.
+    // blends a face with itself shows the lit colour c as c * c (over black): both set to the colour, or its
+    // root where so blended, / 1.1. Blended by opacity, the colour itself is the one seen where it is opaque.
+    const bool self = fit_.blended && !fit_.opacity;
     float c[3];
-    for (int i = 0; i < 3; ++i)
-        c[i] = static_cast<float>((fit_.blended ? std::sqrt(rgb[i] / 255.0) : rgb[i] / 255.0) / 1.1);
-    SetColour(material->diffuse, c[0], c[1], c[2], 0.5f);
+    for (int i = 0; i < 3; ++i) c[i] = static_cast<float>((self ? std::sqrt(rgb[i] / 255.0) : rgb[i] / 255.0) / 1.1);
+    // The lit face's alpha is the diffuse colour's.
+    SetColour(material->diffuse, c[0], c[1], c[2], fit_.opacity ? static_cast<float>(ColourOpacityAt(fit_.map, t)) : 0.5f);
     SetColour(material->ambient, c[0], c[1], c[2], 1.0f);
     // No specular light on the others: it would lift the map's colours.
     SetSelectionLight(*material, selected, 0.0f);

@@ -19,6 +19,7 @@ struct TColourFit {
     bool mapped = false;                      // the values have units: the mapping below is in force
     CubrixValueMapping mapping{1.0, 0.0, 0};
     bool blended = true;                      // the view blends each face with itself (not the opaque order)
+    bool opacity = false;                     // blended instead by each face's opacity, which follows the value
 
     bool operator==(const TColourFit &o) const;
     bool operator!=(const TColourFit &o) const { return !(*this == o); }
@@ -34,6 +35,9 @@ private:
 
 // The map's colour at t (0 to 1), as 8-bit sRGB channels of what the screen is to show.
 void ColourMapAt(TColourMap map, double t, uint8_t rgb[3]);
+// The opacity of a face at t where it follows the value: faint where the map starts (the diverging map's
+// middle), nearly opaque at its end (either end), rising slowly at first so that a thick host stays clear.
+double ColourOpacityAt(TColourMap map, double t);
 
 class TColourScalePainter : public IBarPainter {
 public:

@@ -43,6 +43,15 @@ drag() {  # window, button, from x, y, by dx, dy
 }
 # Focus on the view without changing it: a left click with no movement turns nothing.
 focus_view() { click "$VIEW" 300 250; }
+# The coordinate system X right, Y into the screen, Z up (applied), then the keyboard back to the view.
+z_up() {
+  focus_view
+  xdotool key ctrl+alt+s
+  COORD=$(win "Change coordinate system")
+  click "$COORD" 252 108; click "$COORD" 252 31; click "$COORD" 163 31
+  xdotool key Return; sleep 0.5
+  focus_view
+}
 # Replaces an edit's text.
 type_into() { click "$1" "$2" "$3"; xdotool key End shift+Home Delete; xdotool type -- "$4"; sleep 0.1; }
 
@@ -162,12 +171,7 @@ done; done; done >"$RAW/mesh.csv"
 (cd "$RUNNABLE" && exec wine cubrix_host.exe --fit "$(winepath -w "$RAW/mesh.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
 VIEW=$(win "Cubrix 2000")
 sleep 2
-focus_view
-xdotool key ctrl+alt+s
-COORD=$(win "Change coordinate system")
-click "$COORD" 252 108; click "$COORD" 252 31; click "$COORD" 163 31
-xdotool key Return; sleep 0.5
-focus_view
+z_up
 xdotool key 1; sleep 1
 grab "$VIEW" view-from-above
 xdotool key alt+F4
@@ -211,9 +215,52 @@ grab "$VIEW" axes-box
 xdotool key alt+F4
 for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
 
+# A tensor-mesh conductivity model of 40 x 40 x 25 cells as a geophysicist exports it: UTM-placed, cells
+# growing towards the sides and with depth, conductivities in S/m (a layered resistive host, a conductive
+# body at 600 m). Encoded by the host, Z up, exaggeration 3, the colour scale over the logarithm: seen from the
+# north far to near, then with the opacity that follows the value, turned, and its legend.
+awk 'function edges(e, n, lo, hi,   p, g, k, w, s, t) {  # n cells: a core of equal ones, padding growing 8 times
+  p = int(n / 4); g = 8 ^ (1 / p); s = 0
+  for (k = 0; k < n; k++) { w[k] = k < p ? g ^ (p - k) : (k >= n - p ? g ^ (k - n + p + 1) : 1); s += w[k] }
+  e[0] = lo; t = lo; for (k = 0; k < n; k++) { t += w[k] * (hi - lo) / s; e[k + 1] = t } }
+BEGIN { edges(x, 40, 500000, 504000); edges(y, 40, 6100000, 6104000)
+  s = 0; for (k = 0; k < 25; k++) { w[k] = k < 15 ? 1 : 1.23 ^ (k - 14); s += w[k] }
+  z[25] = 0; for (k = 24; k >= 0; k--) z[k] = z[k + 1] - w[24 - k] * 2000 / s
+  srand(1)
+  for (k = 0; k < 25; k++) for (j = 0; j < 40; j++) for (i = 0; i < 40; i++) {
+    cx = (x[i] + x[i + 1]) / 2; cy = (y[j] + y[j + 1]) / 2; cz = (z[k] + z[k + 1]) / 2
+    c = cz > -80 ? 0.01 : (cz > -1200 ? 0.001 : 0.0002)
+    d = ((cx - 502300) / 500) ^ 2 + ((cy - 6101800) / 300) ^ 2 + ((cz + 600) / 200) ^ 2
+    if (d < 1) c = 0.3 * (1 - 0.5 * d)
+    printf "%.2f,%.2f,%.2f,%.2f,%.2f,%.2f,%.4g\n", x[i], y[j], z[k], x[i + 1], y[j + 1], z[k + 1], c * 10 ^ (0.16 * (rand() - 0.5)) } }' \
+  >"$RAW/tensor-mesh.csv"
+geo_view() {  # the model in the host with its options; Z up, the view from the north
+  (cd "$RUNNABLE" && exec wine cubrix_host.exe --fit --exaggeration 3 --value-log10 --value-scale 250 --value-offset -4 \
+    --value-unit S/m --colour-log "$@" "$(winepath -w "$RAW/tensor-mesh.csv")" </dev/null >>"$RAW/host.log" 2>&1) &
+  VIEW=$(win "Cubrix 2000")
+  sleep 2
+  z_up
+  xdotool key 2; sleep 2
+}
+geo_view
+grab "$VIEW" geo-far-to-near
+xdotool key alt+F4
+for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
+geo_view --colour-opacity
+grab "$VIEW" geo-opacity
+xdotool key Left Left Up; sleep 2
+grab "$VIEW" geo-opacity-turned
+xdotool key ctrl+l
+LEGEND=$(win "Colour legend")
+sleep 1.5
+grab "$LEGEND" geo-legend
+focus_view; xdotool key alt+F4
+for _ in $(seq 50); do [ -z "$(jobs -r)" ] && break; sleep 0.2; done
+
 small() { convert "$RAW/$1.png" -strip +dither -colors "$2" "PNG8:$OUT/$1.png"; }
-for p in view view-picked view-clipped view-filtered view-fitted view-from-above view-sliced axes-box; do small "$p" 128; done
-for p in menus clipping clipping-error value-range slice painters selected-bar-info colour-legend save-png; do
+for p in view view-picked view-clipped view-filtered view-fitted view-from-above view-sliced axes-box geo-far-to-near \
+  geo-opacity geo-opacity-turned; do small "$p" 128; done
+for p in menus clipping clipping-error value-range slice painters selected-bar-info colour-legend save-png geo-legend; do
   small "$p" 32
 done
 small coordinate-system 16

@@ -103,7 +103,7 @@ bool TMainForm::LegendEntries(std::vector<TLegendEntry> &entries) {
         IDirectDrawSurface7 *texture = nullptr;
         if (painter && !failed && !CallPaint(painter, static_cast<int>(v), 0, material, texture, device)) failed = true;
         if (textured) *textured = texture != nullptr;
-        return FrontFaceOnScreen(material, light, Render.Order != TDrawingOrder::Opaque);
+        return FrontFaceOnScreen(material, light, FaceBlend());
     };
     const char sep = formlib::DecimalSeparator();
     const std::vector<Row> rows = RowsFor(values);

@@ -9,7 +9,7 @@ float Clamped(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : (std::isnan
 
 }  // namespace
 
-COLORREF FrontFaceOnScreen(const D3DMATERIAL7 &m, const D3DLIGHT7 &light, bool blended) {
+COLORREF FrontFaceOnScreen(const D3DMATERIAL7 &m, const D3DLIGHT7 &light, TFaceBlend blend) {
     const D3DVECTOR d = light.dvDirection;
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (!(length > 0.0f)) return RGB(0, 0, 0);
@@ -23,7 +23,7 @@ COLORREF FrontFaceOnScreen(const D3DMATERIAL7 &m, const D3DLIGHT7 &light, bool b
     auto channel = [&](float emissive, float ambient, float diffuse, float specular, float la, float ld, float ls) {
         const float lit = Clamped(emissive + ambient * la + diffuse * ld * facing);
         const float c = Clamped(lit + specular * ls * shine);
-        return static_cast<BYTE>(std::lround((blended ? c * c : c) * 255.0f));
+        return static_cast<BYTE>(std::lround((blend == TFaceBlend::OwnColour ? c * c : c) * 255.0f));
     };
     const BYTE r = channel(m.emissive.r, m.ambient.r, m.diffuse.r, m.specular.r, light.dcvAmbient.r,
                            light.dcvDiffuse.r, light.dcvSpecular.r);

@@ -20,6 +20,7 @@
 #include "view/camera.h"
 #include "view/device_session.h"
 #include "view/drawing_order.h"
+#include "view/face_lighting.h"
 #include "view/idle_frames.h"
 #include "view/menu_key_guard.h"
 #include "view/painter_set.h"
@@ -143,6 +144,9 @@ public:
     // bounds while it is on); a fit that changes makes the kept lists and the next frame new. Cheap while
     // the scene stays the same: each frame and the legend ask it.
     void FitColourScale();
+    // How the faces are blended as the frame draws them: the drawing order's way, or by their opacity where
+    // the colour scale's opacity follows the value.
+    TFaceBlend FaceBlend() const;
 
     // A painter whose code faulted is dropped from the painter set (painter_faults.cpp); where it was active
     // the scene takes the default painter, and one message says so, shown outside frames and device calls.
@@ -230,9 +234,9 @@ private:
     TValueUnits units_;
     // Counts the changes of the units and of the colour scale's fit: the legend follows them.
     uint32_t valueSettingsChanges_ = 0;
-    // The colour scale's choices (ColourScaleMap, ColourScaleLog), and the scene's value range as last found.
+    // The colour scale's choices (ColourScaleMap, ColourScaleLog, ColourScaleOpacity), and the scene's value range as last found.
     struct {
-        bool diverging = false, logarithmic = false;
+        bool diverging = false, logarithmic = false, opacity = false;
     } colourChoice_;
     // lowestPositive: the smallest value whose physical value lies above 0 (where a logarithm starts), else lowest.
     struct {

@@ -69,6 +69,7 @@ HRESULT RenderFrame(TMainForm *form) {
     if (how.order) how.blocks = &form->Render.Sorter;
     how.depth = order == TDrawingOrder::Opaque && form->device_.HasDepth();
     how.edges = order != TDrawingOrder::AsListed;
+    how.byOpacity = form->FaceBlend() == TFaceBlend::Opacity;
     bool painterFailed = false;
     TAxesBoxFrame axes{&form->Render.Axes, form->Camera().World()};
     const HRESULT hr =

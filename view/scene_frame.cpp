@@ -27,9 +27,14 @@ HRESULT DrawScene(const RECT &clientRect, IDirect3DDevice7 *device, TExtendedCub
     if (FAILED(hr)) return hr;
     auto drawBars = [&] {
         if (!how.lists) hr = how.order ? scene->DrawInOrder(device, how.order) : scene->Draw(device);
-        else if (how.pure && cache) hr = cache->Draw(*scene, device, how.order, how.blocks);
+        else if (how.pure && cache) hr = cache->Draw(*scene, device, how.order, how.blocks, how.depth);
         else hr = scene->DrawLists(device, how.mergeEqual, how.order);
     };
+    // For the bars only; unchecked: a device without the blend factors keeps the blending it has.
+    if (how.byOpacity) {
+        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
     if (!how.guarded) {
         drawBars();
     } else {
@@ -41,6 +46,10 @@ HRESULT DrawScene(const RECT &clientRect, IDirect3DDevice7 *device, TExtendedCub
             hr = E_FAIL;
             if (painterFailed) *painterFailed = true;
         }
+    }
+    if (how.byOpacity) {
+        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCCOLOR);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCCOLOR);
     }
     if (SUCCEEDED(hr) && how.edges) scene->DrawSelectedEdges(device);
     if (SUCCEEDED(hr)) hr = DrawAxisCross(device, coordSystem);

@@ -27,6 +27,8 @@ struct TBarDrawing {
     bool depth = false;
     // The selected bar's edges are drawn over the bars.
     bool edges = false;
+    // The bars blend by their faces' opacity instead of their own colour (the colour scale's choice).
+    bool byOpacity = false;
 };
 
 // How bars are drawn with painter: the built-in painters and those that answer IID_IPureBarPainter are known

@@ -55,13 +55,15 @@ double Clamped32(double v) { return v < -2147483648.0 ? -2147483648.0 : (v > 214
 void TMainForm::ReadValueSettings() {
     formlib::TRegistry registry;
     TValueUnits units;
-    colourChoice_.diverging = colourChoice_.logarithmic = false;
+    colourChoice_.diverging = colourChoice_.logarithmic = colourChoice_.opacity = false;
     if (registry.OpenKeyReadOnly(RegistryKey)) {
         units = ReadUnits(registry);
         std::string map;
         colourChoice_.diverging = ReadProductText(registry, CUBRIX_COLOUR_MAP_VALUE, map) && map == "diverging";
         DWORD log = 0;
         colourChoice_.logarithmic = registry.ReadDword(CUBRIX_COLOUR_LOG_VALUE, log) && log != 0;
+        DWORD opacity = 0;
+        colourChoice_.opacity = registry.ReadDword(CUBRIX_COLOUR_OPACITY_VALUE, opacity) && opacity != 0;
     }
     if (units != units_) {
         ++valueSettingsChanges_;
@@ -106,10 +108,17 @@ void TMainForm::FitColourScale() {
     fit.mapped = units_.on;
     fit.mapping = units_.mapping;
     fit.blended = Render.Order != TDrawingOrder::Opaque;
+    fit.opacity = colourChoice_.opacity && fit.blended;
     if (fit == painter->Fit()) return;
     painter->SetFit(fit);
     ++valueSettingsChanges_;
     // What was kept was painted with the old fit.
     device_.Lists().Forget();
     Render.Idle.WantNext();
+}
+
+TFaceBlend TMainForm::FaceBlend() const {
+    if (Render.Order == TDrawingOrder::Opaque) return TFaceBlend::None;
+    const bool opacity = IsColourScalePainter(ActivePainter()) && ColourScalePainter()->Fit().opacity;
+    return opacity ? TFaceBlend::Opacity : TFaceBlend::OwnColour;
 }

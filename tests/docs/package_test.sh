@@ -142,8 +142,8 @@ register() {
     fail "--register wrote: $(cat "$work/register.txt")"
 }
 # Shows the sample scene with folder $1's host; the saved picture must show the sample's bars as the colour scale
-# the registration chose paints them: a good part of it lit, dark violet bars (value 0) and yellow ones (value
-# 1000) among it.
+# the registration chose paints them, in the true proportions it chose: a good part of it lit (a tenth), dark
+# violet bars (value 0) and yellow ones (value 1000) among it.
 show_sample() {
   rm -f "$1/shot.bmp"
   (cd "$1" && timeout 120 wine cubrix_host.exe --screenshot shot.bmp sample_bars.csv </dev/null 2>&1 | tr -d '\r') \
@@ -156,7 +156,7 @@ show_sample() {
   violet=$(share "$1" 'b > 0.2 && g < 0.1 && r > 0.12 ? 1 : 0')
   yellow=$(share "$1" 'r > 0.6 && g > 0.55 && b < 0.3 ? 1 : 0')
   echo "$1: lit $lit, violet $violet, yellow $yellow"
-  awk -v l="$lit" -v v="$violet" -v y="$yellow" 'BEGIN { exit !(l > 0.15 && v > 0.01 && y > 0.01) }' ||
+  awk -v l="$lit" -v v="$violet" -v y="$yellow" 'BEGIN { exit !(l > 0.1 && v > 0.01 && y > 0.01) }' ||
     fail "$1: the picture does not show the sample's bars"
 }
 
@@ -220,6 +220,8 @@ for toolchain in i686 x86_64; do
       case "$f" in painters/*) cp "$from" "$folder/Painters/" ;; *) cp "$from" "$folder/" ;; esac
     done
     register "$folder" "${!value}"
+    # The probes look where the sample's bars lie in the stretched picture.
+    run reg add 'HKCU\Software\Kellmark\Cubrix' /v TrueAspect /t REG_DWORD /d 0 /f >/dev/null
     run "$host_probe" "$(winepath -w "$folder/host_example.exe")" b w r >"$work/kit.txt" ||
       fail "$arch, built with $way: $(cat "$work/kit.txt")"
     echo "$arch, built with $way: $(head -1 "$work/kit.txt")"

@@ -1,14 +1,18 @@
 // The host's --drawing-order option end to end: the two-bar fixture (a near bar of value 0, a far one of
 // value 1000) in both row orders shows the same middle in far to near and in opaque, and as listed keeps the
 // rows' difference; the registry value is set for the host's calls and put back; --help names the option and
-// a wrong order ends the host.
+// a wrong order ends the host. With the colour scale, --colour-opacity shows a block between two host layers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
 #include "cubrix.h"
+#include "painters/colour_scale_painter.h"
 
 namespace {
 
@@ -71,6 +75,47 @@ TEST_F(DrawingOrderE2E, FarToNearAndOpaqueShowTheSameInBothRowOrdersAndListedKee
     EXPECT_TRUE(boxes_.Texts().empty());
 }
 
+TEST_F(DrawingOrderE2E, ColourOpacityShowsTheBlockBetweenTwoHostLayersForTheHostsCallsOnly) {
+    ASSERT_TRUE(painter_.SetString(CUBRIX_COLOUR_SCALE_NAME));
+    ScopedValueSettings settings;
+    ScopedRegistryValue &opacity = settings.Opacity();
+    // Listed block first: the order, not the rows, puts it between the layers.
+    const std::string scene = "-1,-1,0.5,1,1,1.5,1000\n-1,-1,-1,1,1,0,0\n-1,-1,2,1,1,3,0\n";
+    // Far to near over black, each face its map colour: by opacity, or blended with its own colour.
+    auto expected = [](bool byOpacity) {
+        double out[3] = {0, 0, 0};
+        for (double t : {0.0, 1.0, 0.0}) {
+            uint8_t rgb[3];
+            ColourMapAt(TColourMap::Sequential, t, rgb);
+            const double a = ColourOpacityAt(TColourMap::Sequential, t);
+            for (int c = 0; c < 3; ++c) {
+                const double colour = rgb[c] / 255.0;
+                out[c] = byOpacity ? colour * a + (1 - a) * out[c] : colour + (1 - std::sqrt(colour)) * out[c];
+            }
+        }
+        return Colour{static_cast<int>(std::lround(out[0] * 255)), static_cast<int>(std::lround(out[1] * 255)),
+                      static_cast<int>(std::lround(out[2] * 255))};
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "--colour-opacity" : "without it");
+        HostProcess host;
+        std::vector<std::string> args = {"--drawing-order", "far-to-near"};
+        if (on) args.push_back("--colour-opacity");
+        args.push_back(WriteScene(ScratchFolder(), scene));
+        HWND view = StartWithView(host, args);
+        DWORD during = 99;
+        const bool stored = opacity.Dword(&during);
+        const Colour middle = MiddleThenClose(host, view);
+        EXPECT_EQ(stored, on) << "set for the host's calls";
+        if (on) EXPECT_EQ(during, 1u);
+        DWORD after = 0;
+        EXPECT_FALSE(opacity.Dword(&after)) << "put back when the host ends";
+        // The efficient mode, where a registration left it on, gives the colours within 3 steps.
+        EXPECT_TRUE(ColourNear(middle, expected(on), 4)) << Text(middle) << ", the faces give " << Text(expected(on));
+    }
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
 TEST_F(DrawingOrderE2E, HelpNamesTheOptionAndAWrongOrderEndsTheHost) {
     {
         HostProcess host;
@@ -78,7 +123,8 @@ TEST_F(DrawingOrderE2E, HelpNamesTheOptionAndAWrongOrderEndsTheHost) {
         DWORD code = 99;
         ASSERT_TRUE(host.WaitForExit(kDefaultTimeoutMs, &code));
         EXPECT_EQ(code, 0u);
-        for (const char *text : {"--drawing-order O", "listed", "far-to-near", "opaque", CUBRIX_DRAWING_ORDER_VALUE})
+        for (const char *text : {"--drawing-order O", "listed", "far-to-near", "opaque", CUBRIX_DRAWING_ORDER_VALUE,
+                                 "--colour-opacity", CUBRIX_COLOUR_OPACITY_VALUE})
             EXPECT_NE(host.Output().find(text), std::string::npos) << text;
     }
     for (const char *wrong : {"sideways", ""}) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "tests/harness/host_driver.h"
 
 namespace {
@@ -18,6 +22,28 @@ TEST(RunnableFolder, LibraryExportsTheCallUndecoratedAndTheTwoWindows) {
     EXPECT_NE(GetProcAddress(library, "_BarDisplayer"), nullptr);
     EXPECT_NE(GetProcAddress(library, "_PainterSelectForm"), nullptr);
     FreeLibrary(library);
+}
+
+TEST(RunnableFolder, HostProgramIsLargeAddressAwareForItsOwnProcessor) {
+    std::FILE *file = std::fopen((RunnableFolder() + "cubrix_host.exe").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> head(4096);
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
+    IMAGE_DOS_HEADER dos = {};
+    ASSERT_GE(head.size(), sizeof dos);
+    std::memcpy(&dos, head.data(), sizeof dos);
+    ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+    // The signature, then the file header, the same in both sizes of image.
+    IMAGE_FILE_HEADER pe = {};
+    const size_t at = static_cast<size_t>(dos.e_lfanew);
+    ASSERT_GE(head.size(), at + 4 + sizeof pe);
+    DWORD signature = 0;
+    std::memcpy(&signature, &head[at], sizeof signature);
+    ASSERT_EQ(signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+    std::memcpy(&pe, &head[at + 4], sizeof pe);
+    EXPECT_EQ(pe.Machine, sizeof(void *) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386);
+    EXPECT_NE(pe.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE, 0) << "characteristics " << pe.Characteristics;
 }
 
 struct CursorCase {

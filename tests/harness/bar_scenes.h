@@ -37,6 +37,7 @@ public:
         return &matrix_;
     }
     const std::vector<double> &Column(int c) const { return columns_[c]; }
+    void Set(uint32_t row, int column, double value) { columns_[column][row] = value; }
 
 private:
     std::vector<std::vector<double>> columns_;
@@ -56,6 +57,27 @@ inline BarColumns GridScene(uint32_t count, bool equalValues = false) {
         const double x = -3 + step * (i % n), y = -3 + step * ((i / n) % n), z = -3 + step * (i / (n * n));
         bars.Add(x, y, z, x + size, y + size, z + size, equalValues ? 500.0 : static_cast<double>((i * 37) % 1201));
     }
+    return bars;
+}
+
+// A tensor mesh of nx x ny x nz cells that touch, as an inversion mesh is: cell widths along each axis of 1,
+// 1.25 and 1.5 in turn, scaled to a side of 5 about the origin; values (i * 37) % 1000, x fastest.
+inline BarColumns MeshScene(uint32_t nx, uint32_t ny, uint32_t nz) {
+    const uint32_t n[3] = {nx, ny, nz};
+    std::vector<double> edges[3];
+    for (int a = 0; a < 3; ++a) {
+        double total = 0;
+        for (uint32_t i = 0; i < n[a]; ++i) total += 1 + 0.25 * (i % 3);
+        double at = -2.5;
+        edges[a].push_back(at);
+        for (uint32_t i = 0; i < n[a]; ++i) edges[a].push_back(at += 5.0 * (1 + 0.25 * (i % 3)) / total);
+    }
+    BarColumns bars;
+    for (uint32_t k = 0, i = 0; k < nz; ++k)
+        for (uint32_t j = 0; j < ny; ++j)
+            for (uint32_t c = 0; c < nx; ++c, ++i)
+                bars.Add(edges[0][c], edges[1][j], edges[2][k], edges[0][c + 1], edges[1][j + 1], edges[2][k + 1],
+                         static_cast<double>((i * 37) % 1000));
     return bars;
 }
 

@@ -162,12 +162,17 @@ TEST(DriverInputChild, Recorder) {
     DestroyWindow(window);
 }
 
-TEST(DriverInputAcrossProcesses, KeysAndClicksReachAnotherProcess) {
+// The recorder above as a process of its own; its window once it shows, else null.
+HWND StartRecorder(HostProcess &child) {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (!child.Start({"--gtest_filter=DriverInputChild.Recorder"}, {{kRecorderVariable, "1"}}, self)) return nullptr;
+    return WaitForTopWindow(kRecorderCaption, child.Pid());
+}
+
+TEST(DriverInputAcrossProcesses, KeysAndClicksReachAnotherProcess) {
     HostProcess child;
-    ASSERT_TRUE(child.Start({"--gtest_filter=DriverInputChild.Recorder"}, {{kRecorderVariable, "1"}}, self));
-    HWND window = WaitForTopWindow(kRecorderCaption, child.Pid());
+    HWND window = StartRecorder(child);
     ASSERT_NE(window, nullptr) << child.Output();
     TypeChar(window, 'p');
     PressKey(window, 'R', {VK_CONTROL});
@@ -186,11 +191,8 @@ TEST(DriverInputAcrossProcesses, KeysAndClicksReachAnotherProcess) {
 
 // What a hung test prints: every thread of the one process asked for, none of another's.
 TEST(DriverDiagnosis, BacktracesListTheThreadsOfTheProcessAskedFor) {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
     HostProcess child;
-    ASSERT_TRUE(child.Start({"--gtest_filter=DriverInputChild.Recorder"}, {{kRecorderVariable, "1"}}, self));
-    HWND window = WaitForTopWindow(kRecorderCaption, child.Pid());
+    HWND window = StartRecorder(child);
     ASSERT_NE(window, nullptr) << child.Output();
     const std::string traces = ThreadBacktraces(child.Pid(), "");
     char mine[32], theirs[32];

@@ -3,7 +3,9 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cubrix.h"
 #include "host/scoped_registry_value.h"
@@ -36,6 +38,24 @@ public:
         : ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_EFFICIENT_DRAWING_VALUE) {
         Remove();
     }
+};
+
+// None of the values in their units and the colour scale's choices for a scope, whatever another test or a
+// run of the host left; Value(name) is one of them, to set.
+class ScopedValueSettings {
+public:
+    ScopedValueSettings() {
+        for (const char *name : {CUBRIX_VALUE_SCALE_VALUE, CUBRIX_VALUE_OFFSET_VALUE, CUBRIX_VALUE_LOG10_VALUE,
+                                 CUBRIX_VALUE_UNIT_VALUE, CUBRIX_COLOUR_MAP_VALUE, CUBRIX_COLOUR_LOG_VALUE,
+                                 CUBRIX_COLOUR_OPACITY_VALUE}) {
+            values_.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
+            values_.back()->Remove();
+        }
+    }
+    ScopedRegistryValue &Opacity() { return *values_.back(); }
+
+private:
+    std::vector<std::unique_ptr<ScopedRegistryValue>> values_;
 };
 
 }  // namespace harness

@@ -25,4 +25,28 @@ private:
     const char *name_;
 };
 
+// A pure painter whose colours are all multiples of 1/255: a vertex carries them exactly.
+class StepPainter : public StubPainter {
+public:
+    StepPainter() : StubPainter("steps of 1/255") {}
+    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override {
+        if (!IsEqualGUID(riid, IID_IPureBarPainter)) return E_NOINTERFACE;
+        *ppv = static_cast<IUnknown *>(this);
+        return S_OK;
+    }
+    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
+                        IDirect3DDevice7 *) override {
+        const unsigned v = static_cast<unsigned>(value) % 1001u;
+        auto step = [](unsigned k) { return static_cast<float>(k % 256u) / 255.0f; };
+        m->diffuse = {{step(v)}, {step(3 * v + 40)}, {step(200)}, {step(128)}};
+        m->ambient = {{step(255 - v / 4)}, {step(v / 4)}, {step(7 * v)}, {1.0f}};
+        m->specular = {{0.3f}, {0.3f}, {0.3f}, {0.3f}};
+        const float glow = selected ? 0.4f : 0.0f;
+        m->emissive = {{glow}, {glow}, {glow}, {glow}};
+        m->power = 20.0f;
+        *texture = nullptr;
+        return 0;
+    }
+};
+
 }  // namespace harness

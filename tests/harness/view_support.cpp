@@ -24,5 +24,21 @@ void Turn(TView &form, float angle) {
     form.Camera().SetRotation(harness::AboutVertical(angle));
 }
 
-HRESULT Environment::Create(HWND window) { return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device); }
+HRESULT Environment::Create(HWND window, bool depth) {
+    return CreateEnvironment(window, &ddraw, &d3d, &primary, &back, &device, depth);
+}
 HRESULT Environment::Release() { return ReleaseEnvironment(&ddraw, &d3d, &primary, &device, &back); }
+
+std::vector<unsigned char> ReadBack(IDirectDrawSurface7 *surface) {
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    std::vector<unsigned char> out;
+    if (FAILED(surface->Lock(nullptr, &sd, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return out;
+    const size_t row = sd.dwWidth * (sd.ddpfPixelFormat.dwRGBBitCount / 8);
+    for (DWORD y = 0; y < sd.dwHeight; ++y) {
+        const auto *at = static_cast<const unsigned char *>(sd.lpSurface) + y * sd.lPitch;
+        out.insert(out.end(), at, at + row);
+    }
+    surface->Unlock(nullptr);
+    return out;
+}

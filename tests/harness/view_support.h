@@ -6,6 +6,7 @@
 #include <d3d.h>
 
 #include <string>
+#include <vector>
 
 
 // Points WorkingDirectory at ..\runnable and binds D3DX from there; false when the library is not there
@@ -29,10 +30,14 @@ struct Environment {
     IDirectDrawSurface7 *back = nullptr;
     IDirect3DDevice7 *device = nullptr;
 
-    HRESULT Create(HWND window);
+    // With depth, as the opaque drawing order makes it.
+    HRESULT Create(HWND window, bool depth = false);
     HRESULT Release();
     bool Empty() const { return !ddraw && !d3d && !primary && !back && !device; }
     ~Environment() {
         if (!Empty()) Release();
     }
 };
+
+// A surface's rows as bytes, without the pitch's padding; empty when it cannot be locked.
+std::vector<unsigned char> ReadBack(IDirectDrawSurface7 *surface);

@@ -12,6 +12,8 @@
 #include "tests/harness/bar_scenes.h"
 #include "tests/harness/counting_painter.h"
 #include "tests/harness/recording_device.h"
+#include "tests/harness/scripted_d3d.h"
+#include "tests/harness/stub_painter.h"
 
 using namespace harness;
 
@@ -131,8 +133,8 @@ TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
             if (call.kind == DeviceCall::DrawIndexedPrimitive) {
                 EXPECT_LE(call.vertexCount, 65535u);
                 EXPECT_EQ(call.primitive, D3DPT_TRIANGLELIST);
-                EXPECT_EQ(call.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE |
-                                                       D3DFVF_SPECULAR | D3DFVF_TEX1));
+                // The built-in painter's diffuse colour is every bar's: one colour a vertex, no texture.
+                EXPECT_EQ(call.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE));
             }
         for (const auto &state : kept.states) {
             const auto was = statesBefore.find(state.first);
@@ -143,6 +145,71 @@ TEST(ListCache, FewDrawCallsAndTheDeviceLeftAsDrawLeavesIt) {
                               &fans.Last(DeviceCall::SetMaterial)->material, sizeof(D3DMATERIAL7)),
                   0);
         EXPECT_EQ(kept.Last(DeviceCall::SetTexture)->texture, fans.Last(DeviceCall::SetTexture)->texture);
+    }
+    scene->Release();
+    builtIn->Release();
+}
+
+// Takes a given number of vertex buffers, then none: as a device whose memory for them is full.
+class FullD3D : public FakeD3D {
+public:
+    FullD3D(Script &s, size_t room) : FakeD3D(s), script_(s), room_(room) {}
+    HRESULT __stdcall CreateVertexBuffer(D3DVERTEXBUFFERDESC *desc, IDirect3DVertexBuffer7 **buffer,
+                                         DWORD) override {
+        if (made_ == room_) return DDERR_OUTOFVIDEOMEMORY;
+        ++made_;
+        *buffer = new FakeBuffer(script_, "vb", *desc);
+        return D3D_OK;
+    }
+
+private:
+    Script &script_;
+    size_t room_, made_ = 0;
+};
+
+// The kept lists' calls from buffers and from memory.
+class BufferDevice : public StateDevice {
+public:
+    BufferDevice(Script &s, size_t room) : d3d(s, room) {}
+    FullD3D d3d;
+    size_t fromBuffers = 0;
+    HRESULT __stdcall GetDirect3D(IDirect3D7 **out) override {
+        *out = &d3d;
+        return D3D_OK;
+    }
+    HRESULT __stdcall DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE, IDirect3DVertexBuffer7 *, DWORD, DWORD, WORD *,
+                                             DWORD, DWORD) override {
+        ++fromBuffers;
+        return D3D_OK;
+    }
+};
+
+TEST(ListCache, WhatTheDeviceTakesNoBuffersForIsDrawnFromMemory) {
+    TExtendedCubrix *scene = CreateCubrix();
+    IBarPainter *builtIn = CreateDefaultPainter();
+    scene->SetPainter(builtIn);
+    // 6,000 bars fill three buffers of 2,730.
+    ASSERT_EQ(scene->ImportData(Row(6000).Matrix()), 1);
+    uint32_t allFaces = 0;
+    for (size_t room : {size_t{3}, size_t{2}, size_t{0}}) {
+        SCOPED_TRACE(testing::Message() << "room for " << room << " buffers");
+        Script script;
+        BufferDevice device(script, room);
+        TBarListCache cache;
+        EXPECT_EQ(cache.Draw(*scene, &device), 0);
+        EXPECT_EQ(cache.VertexBuffers(), room);
+        EXPECT_EQ(device.fromBuffers, room);
+        EXPECT_EQ(device.Count(DeviceCall::DrawIndexedPrimitive), 3 - room);
+        for (const DeviceCall &call : device.calls)
+            if (call.kind == DeviceCall::DrawIndexedPrimitive) {
+                EXPECT_EQ(call.fvf, cache.VertexFvf());
+            }
+        EXPECT_EQ(cache.LastDrawCalls(), 3u);
+        // 28 bytes a vertex, 24 vertices a bar, for the bars beyond the buffers.
+        const size_t inMemory = room >= 3 ? 0 : 6000 - 2730 * room;
+        EXPECT_GE(cache.HeldBytes(), inMemory * 24 * 28);
+        if (room == 3) allFaces = cache.LastFaces();
+        EXPECT_EQ(cache.LastFaces(), allFaces) << "the same faces wherever the vertices are";
     }
     scene->Release();
     builtIn->Release();
@@ -189,14 +256,18 @@ TEST(ListCache, AColourEveryBarOfARunSharesComesFromTheMaterial) {
     scene->SetSelected(4);
     IBarPainter *builtIn = CreateDefaultPainter();
     VaryingDiffusePainter varying;
+    StepPainter steps;
     const DWORD M = D3DMCS_MATERIAL, C1 = D3DMCS_COLOR1, C2 = D3DMCS_COLOR2;
     const struct Case {
         IBarPainter *painter;
         DWORD sources[3][2];  // diffuse, ambient of the three runs
         float diffuseRed, ambientRed;
     } cases[] = {
-        {builtIn, {{M, C2}, {M, M}, {M, C2}}, 0.7f, 1.0f},
+        // One colour varies in each: the vertices carry it alone, as their first colour.
+        {builtIn, {{M, C1}, {M, M}, {M, C1}}, 0.7f, 1.0f},
         {&varying, {{C1, M}, {M, M}, {C1, M}}, 0.0f, 0.2f},
+        // Both vary: two colours a vertex.
+        {&steps, {{C1, C2}, {M, M}, {C1, C2}}, 0.0f, 1.0f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.painter->GetName());

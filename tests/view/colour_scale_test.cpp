@@ -1,10 +1,12 @@
-// The colour scale painter on the real device, in each drawing order: over three value ranges (the scene's
-// own, then two of the value range dialog), each bar's front face on the screen has the colour map's colour
-// for its place on the range, and the legend's swatch shows that colour at that place of its row, as the
+// The colour scale painter on the real device, in each drawing order and with the opacity that follows the
+// value: over three value ranges (the scene's own, then two of the value range dialog), each bar's front face
+// on the screen has the colour map's colour for its place on the range (times its opacity where that is
+// chosen), and the legend's swatch shows that colour (at full strength) at that place of its row, as the
 // legend window draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,21 +26,22 @@ namespace {
 
 Colour FromRef(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
-class ColourScale : public LiveFormView, public ::testing::WithParamInterface<TDrawingOrder> {
+struct Choice {
+    TDrawingOrder order;
+    bool opacity;  // ColourScaleOpacity = 1
+    const char *name;
+};
+
+class ColourScale : public LiveFormView, public ::testing::WithParamInterface<Choice> {
 protected:
     void SetUp() override {
         LiveFormView::SetUp();
         if (HasFatalFailure()) return;
         stored_.Remove();
-        for (const char *name : {CUBRIX_VALUE_SCALE_VALUE, CUBRIX_VALUE_OFFSET_VALUE, CUBRIX_VALUE_LOG10_VALUE,
-                                 CUBRIX_VALUE_UNIT_VALUE, CUBRIX_COLOUR_MAP_VALUE, CUBRIX_COLOUR_LOG_VALUE}) {
-            cleared_.emplace_back(new ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, name));
-            cleared_.back()->Remove();
-        }
     }
     ScopedActivePainter stored_;
     ScopedContinuousDrawing continuous_;
-    std::vector<std::unique_ptr<ScopedRegistryValue>> cleared_;
+    ScopedValueSettings settings_;
 };
 
 struct Shown {
@@ -54,13 +57,15 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
     for (const Shown &s : kBars) bars.push_back({s.x - 0.6, -0.6, -1, s.x + 0.6, 0.6, 0.2, double(s.value)});
     for (int v = 50; v < 1000; v += 100) bars.push_back({0, 0, 5, 0, 0, 5, double(v)});
     Import(form_, bars);
+    if (GetParam().opacity) ASSERT_TRUE(settings_.Opacity().SetDword(1));
     form_->ReadValueSettings();
     ShowForm();
     const int index = PainterIndex(form_, CUBRIX_COLOUR_SCALE_NAME);
     ASSERT_GT(index, 0);
     form_->ActivatePainter(index);
     // The opaque order does not blend: a face shows its lit colour itself.
-    form_->SetDrawingOrder(GetParam());
+    form_->SetDrawingOrder(GetParam().order);
+    const bool byOpacity = GetParam().opacity && GetParam().order != TDrawingOrder::Opaque;
     form_->ColourLegend->Click();
     form_->ValueRange->Click();
     TValueRangeForm *dialog = form_->ValueRangeForm;
@@ -85,14 +90,17 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             Press(dialog->ApplyRangeButton);
         }
         // What each bar is to show: the map's colour at its place, or nothing where the filter hides it.
-        std::vector<Colour> want;
+        std::vector<Colour> want, full;  // on the screen, and at full strength
         std::vector<double> at;
         for (const Shown &s : kBars) {
             const double t = (s.value - r.low) / (r.high - r.low);
             uint8_t rgb[3];
             ColourMapAt(TColourMap::Sequential, t, rgb);
             const bool hidden = s.value < r.low || s.value > r.high;
-            want.push_back(hidden ? Colour{0, 0, 0} : Colour{rgb[0], rgb[1], rgb[2]});
+            const double a = byOpacity ? ColourOpacityAt(TColourMap::Sequential, t) : 1.0;
+            auto shown = [a](uint8_t c) { return static_cast<int>(std::lround(c * a)); };
+            want.push_back(hidden ? Colour{0, 0, 0} : Colour{shown(rgb[0]), shown(rgb[1]), shown(rgb[2])});
+            full.push_back(Colour{rgb[0], rgb[1], rgb[2]});
             at.push_back(hidden ? -1 : t);
         }
         ClientPicture view;
@@ -110,7 +118,7 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
         TColourLegend *legend = form_->ColourLegendWindow;
         ASSERT_TRUE(PumpUntil([&] {
             return legend->Entries().size() == 12 && !legend->Entries()[0].ramp.empty() &&
-                   ColourNear(FromRef(legend->Entries()[0].ramp[0]), want[r.low == 250 ? 1 : 0], 10);
+                   ColourNear(FromRef(legend->Entries()[0].ramp[0]), full[r.low == 250 ? 1 : 0], 10);
         }, 5000)) << "the legend follows the range";
         const std::vector<TLegendEntry> &rows = legend->Entries();
         auto swatchPixel = [](const ClientPicture &p, size_t row, int column) {
@@ -129,7 +137,11 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             const int column = std::min(TColourLegend::kSwatch - 1,
                                         static_cast<int>((at[i] * 12 - row) * TColourLegend::kSwatch));
             const Colour swatch = FromRef(rows[row].ramp[static_cast<size_t>(column)]);
-            EXPECT_TRUE(ColourNear(swatch, FrontFace(view, kBars[i].x), 10))
+            // By opacity the swatch is the colour at full strength, a thick body's; a lone bar shows it faded.
+            const double a = byOpacity ? ColourOpacityAt(TColourMap::Sequential, at[i]) : 1.0;
+            const Colour faded{static_cast<int>(std::lround(swatch.r * a)), static_cast<int>(std::lround(swatch.g * a)),
+                               static_cast<int>(std::lround(swatch.b * a))};
+            EXPECT_TRUE(ColourNear(faded, FrontFace(view, kBars[i].x), 10))
                 << "value " << kBars[i].value << ": row " << row << " column " << column << " " << Text(swatch)
                 << ", the bar " << Text(FrontFace(view, kBars[i].x));
             const Colour pixel = swatchPixel(drawnLegend, row, column);
@@ -149,11 +161,11 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ColourScale,
-                         ::testing::Values(TDrawingOrder::AsListed, TDrawingOrder::FarToNear, TDrawingOrder::Opaque),
-                         [](const ::testing::TestParamInfo<TDrawingOrder> &info) {
-                             return info.param == TDrawingOrder::AsListed    ? std::string("AsListed")
-                                    : info.param == TDrawingOrder::FarToNear ? std::string("FarToNear")
-                                                                             : std::string("Opaque");
-                         });
+                         ::testing::Values(Choice{TDrawingOrder::AsListed, false, "AsListed"},
+                                           Choice{TDrawingOrder::FarToNear, false, "FarToNear"},
+                                           Choice{TDrawingOrder::Opaque, false, "Opaque"},
+                                           Choice{TDrawingOrder::FarToNear, true, "FarToNearByOpacity"},
+                                           Choice{TDrawingOrder::Opaque, true, "OpaqueWithOpacityChosen"}),
+                         [](const ::testing::TestParamInfo<Choice> &info) { return std::string(info.param.name); });
 
 }  // namespace

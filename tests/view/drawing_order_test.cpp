@@ -1,19 +1,26 @@
 // The drawing orders on a main form with a real device: the two-bar fixture (a near bar of value 0 and a far
 // one of value 1000, listed either way) as listed, far to near and opaque, in the default and the efficient
-// mode; the re-sort when the view turns; the selected bar's edges; picking; the registry value and the menu.
+// mode; the re-sort when the view turns; the selected bar's edges; picking; the registry value and the menu;
+// the colour scale's opacity that follows the value, which shows a block buried in a layered host.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "cubrix.h"
 #include "host/scoped_registry_value.h"
+#include "painters/colour_scale_painter.h"
 #include "tests/harness/live_view.h"
 #include "tests/harness/matrix.h"
 #include "tests/harness/registry_values.h"
+#include "view/d3d_init.h"
 #include "view/drawing_order.h"
+#include "view/face_lighting.h"
 
 using namespace harness;
 
@@ -229,6 +236,75 @@ TEST_F(DrawingOrderView, TheMenuChoosesTheOrderChecksItAndRemembersIt) {
         EXPECT_EQ(form_->DeviceSession().HasDepth(), c.order == TDrawingOrder::Opaque);
         Draw();
     }
+}
+
+TEST_F(DrawingOrderView, TheColourScalesOpacityShowsABuriedBlockFromEverySideInBothModes) {
+    // A 5 x 5 x 5 cube of cells: an outer shell of value 100, an inner one of 200, and the block of 1000 at
+    // the centre; a ray through the centre crosses the front faces of 100, 200, 1000, 200, 100 from any side.
+    std::vector<Bar> bars;
+    for (int i = 0; i < 125; ++i) {
+        const int x = i % 5, y = i / 5 % 5, z = i / 25;
+        const int shell = std::max({std::abs(x - 2), std::abs(y - 2), std::abs(z - 2)});
+        bars.push_back({x * 0.6 - 1.5, y * 0.6 - 1.5, z * 0.6 - 1.5, x * 0.6 - 0.9, y * 0.6 - 0.9, z * 0.6 - 0.9,
+                        shell == 0 ? 1000.0 : (shell == 1 ? 200.0 : 100.0)});
+    }
+    ScopedValueSettings settings;
+    ScopedRegistryValue &opacity = settings.Opacity();
+    const int index = PainterIndex(form_, CUBRIX_COLOUR_SCALE_NAME);
+    ASSERT_GT(index, 0);
+    form_->ActivatePainter(index);
+    ASSERT_TRUE(form_->DeviceSession().DeviceReady());
+    // What a ray through the centre shows: the faces blended far to near by their opacity over black.
+    auto throughTheCentre = [](bool byOpacity) {
+        const TFaceBlend blend = byOpacity ? TFaceBlend::Opacity : TFaceBlend::OwnColour;
+        double out[3] = {0, 0, 0};
+        for (int v : {100, 200, 1000, 200, 100}) {
+            D3DMATERIAL7 m{};
+            IDirectDrawSurface7 *texture = nullptr;
+            ColourScalePainter()->Paint(v, 0, &m, &texture, nullptr);
+            const COLORREF face = FrontFaceOnScreen(m, ViewLight(), blend);
+            // Alone over black a face shows its colour times its alpha, where that is what it blends by.
+            const double a = byOpacity ? m.diffuse.a : 1.0;
+            const double shown[3] = {a * GetRValue(face) / 255.0, a * GetGValue(face) / 255.0, a * GetBValue(face) / 255.0};
+            for (int c = 0; c < 3; ++c) {
+                // Blended with its own colour a face lets through 1 - its colour; by opacity, 1 - its alpha.
+                const double lit = byOpacity ? 0 : std::sqrt(shown[c]);
+                out[c] = shown[c] + (1 - (byOpacity ? m.diffuse.a : lit)) * out[c];
+            }
+        }
+        return Colour{static_cast<int>(std::lround(out[0] * 255)), static_cast<int>(std::lround(out[1] * 255)),
+                      static_cast<int>(std::lround(out[2] * 255))};
+    };
+    uint8_t block[3];
+    ColourMapAt(TColourMap::Sequential, 1.0, block);
+    const Colour blockColour{block[0], block[1], block[2]};
+    const TCamera::TPreset sides[] = {TCamera::FromAbove, TCamera::FromNorth, TCamera::FromEast, TCamera::FromSouth,
+                                      TCamera::FromWest};
+    for (const bool efficient : {false, true}) {
+        SCOPED_TRACE(efficient ? "efficient mode" : "default mode");
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(on ? "opacity follows the value" : "blended with their own colour");
+            if (on) ASSERT_TRUE(opacity.SetDword(1));
+            else ASSERT_TRUE(opacity.Remove());
+            form_->ReadValueSettings();
+            for (TCamera::TPreset side : sides) {
+                SCOPED_TRACE("side " + std::to_string(side));
+                form_->Camera().ViewFrom(side);
+                const Colour centre = DrawScene(bars, TDrawingOrder::FarToNear, efficient).Centre();
+                const Colour want = throughTheCentre(on);
+                EXPECT_TRUE(ColourNear(centre, want, 6)) << Text(centre) << ", the faces give " << Text(want);
+                // The block's yellow shows through the host's violet where the opacity follows the value.
+                EXPECT_EQ(ColourNear(centre, blockColour, 90), on) << Text(centre) << " against " << Text(blockColour);
+            }
+        }
+    }
+    // The opaque order stays as it was: the outer shell's face.
+    ASSERT_TRUE(opacity.SetDword(1));
+    form_->ReadValueSettings();
+    const Colour opaque = DrawScene(bars, TDrawingOrder::Opaque, false).Centre();
+    uint8_t shell[3];
+    ColourMapAt(TColourMap::Sequential, 0.0, shell);
+    EXPECT_TRUE(ColourNear(opaque, Colour{shell[0], shell[1], shell[2]}, 6)) << Text(opaque);
 }
 
 TEST(DrawingOrderValue, OneAndTwoChooseTheNewOrdersAndAnythingElseIsAsListed) {

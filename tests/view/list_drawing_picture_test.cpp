@@ -34,21 +34,6 @@ namespace {
 
 constexpr int kWidth = 406, kHeight = 239;
 
-// The render target's rows as bytes, without the pitch's padding.
-std::vector<unsigned char> ReadBack(IDirectDrawSurface7 *surface) {
-    DDSURFACEDESC2 sd = {};
-    sd.dwSize = sizeof sd;
-    std::vector<unsigned char> out;
-    if (FAILED(surface->Lock(nullptr, &sd, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return out;
-    const size_t row = sd.dwWidth * (sd.ddpfPixelFormat.dwRGBBitCount / 8);
-    for (DWORD y = 0; y < sd.dwHeight; ++y) {
-        const auto *at = static_cast<const unsigned char *>(sd.lpSurface) + y * sd.lPitch;
-        out.insert(out.end(), at, at + row);
-    }
-    surface->Unlock(nullptr);
-    return out;
-}
-
 BarColumns SampleScene() {
     BarColumns bars;
     std::string text;
@@ -61,30 +46,6 @@ BarColumns SampleScene() {
     }
     return bars;
 }
-
-// A pure painter whose colours are all multiples of 1/255: a vertex carries them exactly.
-class StepPainter : public StubPainter {
-public:
-    StepPainter() : StubPainter("steps of 1/255") {}
-    HRESULT __stdcall QueryInterface(REFIID riid, void **ppv) override {
-        if (!IsEqualGUID(riid, IID_IPureBarPainter)) return E_NOINTERFACE;
-        *ppv = static_cast<IUnknown *>(this);
-        return S_OK;
-    }
-    int __stdcall Paint(int value, int selected, D3DMATERIAL7 *m, IDirectDrawSurface7 **texture,
-                        IDirect3DDevice7 *) override {
-        const unsigned v = static_cast<unsigned>(value) % 1001u;
-        auto step = [](unsigned k) { return static_cast<float>(k % 256u) / 255.0f; };
-        m->diffuse = {{step(v)}, {step(3 * v + 40)}, {step(200)}, {step(128)}};
-        m->ambient = {{step(255 - v / 4)}, {step(v / 4)}, {step(7 * v)}, {1.0f}};
-        m->specular = {{0.3f}, {0.3f}, {0.3f}, {0.3f}};
-        const float glow = selected ? 0.4f : 0.0f;
-        m->emissive = {{glow}, {glow}, {glow}, {glow}};
-        m->power = 20.0f;
-        *texture = nullptr;
-        return 0;
-    }
-};
 
 // The turned world, then about the vertical by angle (row vectors).
 D3DMATRIX Turned(float angle) {
@@ -215,6 +176,13 @@ TEST_F(ListPicture, SameAsTheDefaultDrawingForEveryPainterAndScene) {
             ASSERT_EQ(pictures[0].size(), pictures[3].size());
             EXPECT_LE(cache.LastDrawCalls(), 8u) << "a handful of calls";
             EXPECT_TRUE(cache.InVertexBuffers()) << "the device took the kept vertices into its own buffers";
+            // The default painter's diffuse colour is one for every bar, so its vertices carry the ambient
+            // alone; the steps vary both over a scene of many values.
+            const DWORD fvf = cache.VertexFvf();
+            if (IsBuiltInPainter(painter) && painter != ColourScalePainter()) EXPECT_EQ(fvf & D3DFVF_SPECULAR, 0u);
+            if (painter == &steps && scene.bars.Rows() >= 400)
+                EXPECT_EQ(fvf & D3DFVF_SPECULAR, static_cast<DWORD>(D3DFVF_SPECULAR));
+            EXPECT_EQ((fvf & D3DFVF_TEX1) != 0, name == "Checkered texture");
             size_t lit = 0, differing = 0, first = 0, pixelsOff = 0;
             int largest = 0;
             for (size_t i = 0; i < pictures[0].size(); ++i) {
