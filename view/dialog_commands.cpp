@@ -4,14 +4,16 @@
 #include "dialogs/clipping.h"
 #include "dialogs/colour_legend.h"
 #include "dialogs/coord_system.h"
+#include "dialogs/exaggeration.h"
 #include "dialogs/picture_size.h"
+#include "dialogs/slice.h"
 #include "dialogs/value_range.h"
 #include "painters/painter_select.h"
 #include "view/main_form.h"
 
 std::vector<formlib::TForm *> TMainForm::SecondaryWindows() const {
-    return {BarDisplayer, ColourLegendWindow, ClipForm, ValueRangeForm, CoordSystemDialog, PainterSelectForm,
-            PictureSizeDialog};
+    return {BarDisplayer,      ColourLegendWindow, ClipForm,           ValueRangeForm, CoordSystemDialog,
+            PainterSelectForm, PictureSizeDialog,  ExaggerationDialog, SliceForm};
 }
 
 void TMainForm::PlaceBeside(formlib::TForm *window) {

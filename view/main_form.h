@@ -215,8 +215,12 @@ private:
     formlib::TModalResult ShowModalBeside(formlib::TForm *window);
     std::vector<formlib::TForm *> SecondaryWindows() const;
 
-    // The picture drawn off the screen at width by height into dc (picture_render.cpp); what failed, else 0.
-    HRESULT DrawPicture(int width, int height, HDC dc);
+    // How the frame about to be drawn draws its bars, once the device's state is the frame's (render_frame.cpp):
+    // the drawing order's sort, depth and edges, the blending the colour scale asks.
+    TBarDrawing FrameDrawing();
+    // The picture drawn off the screen at width by height into dc (picture_render.cpp), the axes box in it while
+    // it shows, scale times as large as the view shows it; what failed, else 0.
+    HRESULT DrawPicture(int width, int height, int scale, HDC dc);
     // What is drawn over the bars in a saved picture (picture_overlays.cpp); scale: the picture's pixels
     // per pixel of the view.
     void DrawPictureOverlays(formlib::TBitmap &picture, int scale);

@@ -1,5 +1,5 @@
 // What a saved picture shows over the bars, as the view shows it beside or over them: the colour legend
-// while its window shows.
+// while its window shows (the axes box is drawn with the scene, as the frame draws it).
 #include <algorithm>
 
 #include "dialogs/colour_legend.h"
@@ -18,8 +18,6 @@ void TMainForm::DrawPictureOverlays(formlib::TBitmap &picture, int scale) {
         ColourLegendWindow->DrawInto(dc, kPictureLegendMargin * legendScale, kPictureLegendMargin * legendScale,
                                      legendScale);
     }
-    // Further overlays (the axes box's labels, say) are drawn here, over the bars and under nothing.
-
     // Last: what GDI drew is as opaque in the file as the bars are.
     picture.MakeOpaque();
 }

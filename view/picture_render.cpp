@@ -4,6 +4,7 @@
 
 #include "formlib/formlib.h"
 #include "runtime/message.h"
+#include "view/d3d_init.h"
 #include "view/frame_state.h"
 #include "view/main_form.h"
 #include "view/scene_frame.h"
@@ -47,7 +48,7 @@ private:
 
 }  // namespace
 
-HRESULT TMainForm::DrawPicture(int width, int height, HDC dc) {
+HRESULT TMainForm::DrawPicture(int width, int height, int scale, HDC dc) {
     if (!device_.DeviceReady() || Render.StopRendering != 0) return E_FAIL;
     if (Render.FrameInProgress || CubrixMessageShowing() || formlib::ErrorReportShowing()) return E_FAIL;
     // The device is still a dropped painter's until it is made again for the one now active.
@@ -68,19 +69,26 @@ HRESULT TMainForm::DrawPicture(int width, int height, HDC dc) {
     IDirectDrawSurface7 *target = nullptr;
     HRESULT hr = device_.DirectDrawObject()->CreateSurface(&desc, &target, nullptr);
     if (FAILED(hr)) return hr;
-    {
+    // The opaque order's device tests depth: its picture needs a depth buffer of its own size.
+    if (device_.HasDepth())
+        hr = AttachDepthBuffer(device_.DirectDrawObject(), device_.Direct3DObject(), target, desc.dwWidth,
+                               desc.dwHeight);
+    if (SUCCEEDED(hr)) {
         TargetSwap swap(device_.Device(), back);
         hr = swap.To(target, desc.dwWidth, desc.dwHeight);
         if (SUCCEEDED(hr)) {
             SetUpFrameState(device_, camera_);
-            TBarDrawing how = Render.Drawing;
-            how.lists = Render.Efficient != 0;
+            // Drawn as the view's frame draws: in its order, blended as it blends.
+            const TBarDrawing how = FrameDrawing();
             bool painterFailed = false;
             hr = DrawScene(RECT{0, 0, width, height}, device_.Device(), SceneBuilder, camera_.CoordSystem(), how,
                            &painterFailed, &device_.Lists());
             if (painterFailed) PainterFailed(ActivePainter());
         }
     }
+    // After the scene, as the frame draws it, laid out for the view's size and drawn scale times as large.
+    if (SUCCEEDED(hr) && Render.Axes.Shown() && SceneBuilder)
+        Render.Axes.DrawPicture(target, *SceneBuilder, camera_.World(), camera_.Projection(), width, height, scale);
     if (SUCCEEDED(hr)) {
         // The lock GetDC takes waits for the drawing queued on the surface.
         HDC source = nullptr;

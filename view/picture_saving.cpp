@@ -88,10 +88,14 @@ void TMainForm::MenuSavePictureAtSizeClick(formlib::TComponent *Sender) {
     if (ShowModalBeside(PictureSizeDialog) != formlib::mrOk) return;
     const int width = PictureSizeDialog->PictureWidth, height = PictureSizeDialog->PictureHeight;
     if (!ScreenShotSaveDialog->Execute()) return;
+    // What is drawn over the bars keeps its size relative to them: a picture four times the view's draws it
+    // four times as large.
+    const int across = viewWidth > 0 ? width / viewWidth : 1, down = viewHeight > 0 ? height / viewHeight : 1;
+    const int scale = std::max(1, std::min(across, down));
     formlib::TBitmap bitmap;
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
-    const HRESULT hr = DrawPicture(width, height, bitmap.Canvas()->Handle());
+    const HRESULT hr = DrawPicture(width, height, scale, bitmap.Canvas()->Handle());
     if (FAILED(hr)) {
         // Nothing is written: a file of the view's last frame stretched would not be the picture asked for.
         char text[160];
@@ -100,9 +104,6 @@ void TMainForm::MenuSavePictureAtSizeClick(formlib::TComponent *Sender) {
         ShowCubrixMessage(text);
         return;
     }
-    // The overlays keep their size relative to the bars: a picture four times the view's draws them four times
-    // as large.
-    const int across = viewWidth > 0 ? width / viewWidth : 1, down = viewHeight > 0 ? height / viewHeight : 1;
-    DrawPictureOverlays(bitmap, std::max(1, std::min(across, down)));
+    DrawPictureOverlays(bitmap, scale);
     WriteChosenFile(bitmap, *ScreenShotSaveDialog);
 }

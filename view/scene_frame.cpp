@@ -71,7 +71,7 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     if (FAILED(hr)) return hr;
     // Onto the surface, not the screen: a saved picture, taken from the surface, holds it too.
     if (axes && axes->box)
-        axes->box->Draw(back, *scene, axes->world, clientRect.right - clientRect.left,
+        axes->box->Draw(back, *scene, axes->world, axes->projection, clientRect.right - clientRect.left,
                         clientRect.bottom - clientRect.top);
     if (scene) DrawSliceLabel(back, clientRect, *scene);
     RECT source = clientRect;

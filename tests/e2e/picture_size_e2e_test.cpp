@@ -1,9 +1,10 @@
 // Pictures for reports through the real host, driven as a person would: Ctrl+Shift+S asks the size (the view's,
 // twice, four times, or typed), then the file; the picture is drawn off the screen at that size, with the colour
-// legend in it while its window shows, and a size that cannot be drawn is refused with its message.
+// legend and the axes box in it while they show, and a size that cannot be drawn is refused with its message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "dialogs/colour_legend.h"
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/registry_values.h"
 #include "tests/harness/window_helpers.h"
 
 namespace {
@@ -257,6 +259,61 @@ TEST_F(PictureSizeE2E, ATypedSizeIsTheFilesSizeAndTheShownLegendIsDrawnIn) {
     const long holes = NotOpaque(Scratch() + "legend.bmp");
     if (holes < 0) std::printf("[ note     ] the display is not at 32 bits a pixel: the file has no fourth byte\n");
     else EXPECT_EQ(holes, 0) << "pixels of the file that are not opaque";
+    Close();
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
+}
+
+// The axes box's two kinds of line: white ticks and labels, grey edges (the bars' lit colours are neither).
+bool BoxWhite(const Colour &c) { return c.r > 220 && c.g > 220 && c.b > 220; }
+bool BoxGrey(const Colour &c) {
+    return std::abs(c.r - 128) <= 12 && std::abs(c.g - 128) <= 12 && std::abs(c.b - 128) <= 12;
+}
+
+// Of the pixels of one kind in from, the share (in percent) that have a pixel of that kind in to within reach of
+// the place from's scale puts them at; *count gets how many from has.
+template <class Kind>
+int FoundScaled(const ClientPicture &from, const ClientPicture &to, double scale, int reach, Kind kind, int *count) {
+    int n = 0, found = 0;
+    for (int y = 0; y < from.Height(); ++y)
+        for (int x = 0; x < from.Width(); ++x) {
+            if (!kind(from.At(x, y))) continue;
+            ++n;
+            const int cx = static_cast<int>(x * scale), cy = static_cast<int>(y * scale);
+            if (to.Count(RECT{cx - reach, cy - reach, cx + reach + 1, cy + reach + 1}, kind) > 0) ++found;
+        }
+    *count = n;
+    return n ? found * 100 / n : 0;
+}
+
+TEST_F(PictureSizeE2E, ATwiceLargePictureHasTheAxesBoxWhereTheViewsOwnPictureScaledHasIt) {
+    ScopedRegistryValue axesBox(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_AXES_BOX_VALUE);
+    axesBox.MakeKey();
+    ASSERT_TRUE(axesBox.SetDword(1));
+    Start();
+    HWND save = nullptr;
+    SendUntilShown("Ctrl+S", [&] { PressKey(view_, 'S', {VK_CONTROL}); },
+                   [&] { return (save = FindSaveDialog(host_.Pid())) != nullptr; });
+    const ClientPicture own = SaveAs(Scratch() + "box-own.bmp");
+    const ClientPicture twice = SaveAtButton("&2 x view", Scratch() + "box-twice.bmp");
+    ASSERT_EQ(twice.Width(), 2 * own.Width());
+    ASSERT_EQ(twice.Height(), 2 * own.Height());
+    const struct {
+        const char *kind;
+        bool (*is)(const Colour &);
+    } kinds[] = {{"ticks and labels", BoxWhite}, {"edges", BoxGrey}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        // Both ways: each of the view's box pixels is in the picture at twice its place, and each of the
+        // picture's lies where the view has one; two pixels of the picture's either way for the rounding.
+        int inOwn = 0, inTwice = 0;
+        const int ownFound = FoundScaled(own, twice, 2.0, 2, k.is, &inOwn);
+        const int twiceFound = FoundScaled(twice, own, 0.5, 1, k.is, &inTwice);
+        ASSERT_GT(inOwn, 40) << "the view shows the box";
+        EXPECT_GE(ownFound, 95) << "of the view's " << inOwn << " pixels, found in the picture";
+        EXPECT_GE(twiceFound, 95) << "of the picture's " << inTwice << " pixels, found in the view's";
+        // Drawn twice as large, lines as thick and text as tall, not the view's thin lines at twice the places.
+        EXPECT_GE(inTwice, 3 * inOwn) << "the picture's " << inTwice << ", the view's " << inOwn;
+    }
     Close();
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
