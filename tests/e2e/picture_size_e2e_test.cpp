@@ -98,8 +98,8 @@ protected:
         if (view_ && IsWindow(view_)) PostClose(view_);
     }
     static std::string Scratch() { return TestProgramFolder() + "picture_size_e2e\\"; }
-    void Start() {
-        view_ = StartWithView(host_, {WriteScene(Scratch(), kTwoBars)});
+    void Start(const std::string &csv = kTwoBars) {
+        view_ = StartWithView(host_, {WriteScene(Scratch(), csv)});
         ASSERT_NE(view_, nullptr);
         ExpectPicture(view_, [](const ClientPicture &p) {
             return MostlyDominant(p, LeftProbe(p), 'r') && MostlyDominant(p, RightProbe(p), 'g');
@@ -147,6 +147,55 @@ protected:
         return SIZE{r.right, r.bottom};
     }
 
+    // The view's own picture and one four times its size of csv's bars, pixel by pixel; the host closed after.
+    void FourTimesIsTheViewsOwnScaled(const std::string &csv) {
+        Start(csv);
+        if (HasFatalFailure()) return;
+        // The view's own picture (Ctrl+S), then four times its size from the same scene, standing still.
+        HWND save = nullptr;
+        SendUntilShown("Ctrl+S", [&] { PressKey(view_, 'S', {VK_CONTROL}); },
+                       [&] { return (save = FindSaveDialog(host_.Pid())) != nullptr; });
+        const ClientPicture own = SaveAs(Scratch() + "own.bmp");
+        const ClientPicture big = SaveAtButton("&4 x view", Scratch() + "four.bmp");
+        const SIZE client = Client();
+        ASSERT_EQ(own.Width(), client.cx);
+        ASSERT_EQ(own.Height(), client.cy);
+        ASSERT_EQ(big.Width(), 4 * client.cx);
+        ASSERT_EQ(big.Height(), 4 * client.cy);
+        // Every third pixel of the view away from an edge against the middle of its 4 x 4 pixels in the big one.
+        int compared = 0, same = 0;
+        std::string firstMiss;
+        for (int y = 1; y + 1 < own.Height(); y += 3)
+            for (int x = 1; x + 1 < own.Width(); x += 3) {
+                if (!Uniform(own, x, y, 8)) continue;
+                ++compared;
+                const Colour small = own.At(x, y), large = big.At(4 * x + 2, 4 * y + 2);
+                if (ColourNear(small, large, 24)) ++same;
+                else if (firstMiss.empty())
+                    firstMiss = "at " + std::to_string(x) + "," + std::to_string(y) + ": view " + Text(small) +
+                                ", picture " + Text(large);
+            }
+        EXPECT_GT(compared, own.Width() * own.Height() / 20) << "enough of the picture away from edges";
+        EXPECT_GE(same * 100, compared * 98) << same << " of " << compared << " the same; first miss " << firstMiss;
+        // Drawn at its own size, not the view's picture stretched: edges and the axis cross's lines cross the 4 x 4
+        // blocks that a stretch would fill with one colour each.
+        int mixedBlocks = 0;
+        for (int y = 0; y < own.Height(); ++y)
+            for (int x = 0; x < own.Width(); ++x) {
+                bool mixed = false;
+                for (int k = 1; k < 16 && !mixed; ++k)
+                    mixed = !ColourNear(big.At(4 * x, 4 * y), big.At(4 * x + k % 4, 4 * y + k / 4), 24);
+                if (mixed) ++mixedBlocks;
+            }
+        EXPECT_GT(mixedBlocks, own.Width() / 2) << "blocks of the size of a view pixel that hold an edge";
+        // Not a blank match: the bars are there in their colours, black between them.
+        EXPECT_TRUE(MostlyDominant(big, LeftProbe(big), 'r'));
+        EXPECT_TRUE(MostlyDominant(big, RightProbe(big), 'g'));
+        EXPECT_TRUE(Dark(big, CentreProbe(big)));
+        Close();
+        EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
+    }
+
     ScopedWorkingDirectory folder_;
     ScopedActivePainter stored_;
     ScopedContinuousDrawing continuous_;
@@ -156,52 +205,30 @@ protected:
     HWND view_ = nullptr;
 };
 
-TEST_F(PictureSizeE2E, AFourTimesPictureIsTheViewsOwnPictureScaled) {
-    Start();
-    // The view's own picture (Ctrl+S), then four times its size from the same scene, standing still.
-    HWND save = nullptr;
-    SendUntilShown("Ctrl+S", [&] { PressKey(view_, 'S', {VK_CONTROL}); },
-                   [&] { return (save = FindSaveDialog(host_.Pid())) != nullptr; });
-    const ClientPicture own = SaveAs(Scratch() + "own.bmp");
-    const ClientPicture big = SaveAtButton("&4 x view", Scratch() + "four.bmp");
-    const SIZE client = Client();
-    ASSERT_EQ(own.Width(), client.cx);
-    ASSERT_EQ(own.Height(), client.cy);
-    ASSERT_EQ(big.Width(), 4 * client.cx);
-    ASSERT_EQ(big.Height(), 4 * client.cy);
-    // Every third pixel of the view away from an edge against the middle of its 4 x 4 pixels in the big one.
-    int compared = 0, same = 0;
-    std::string firstMiss;
-    for (int y = 1; y + 1 < own.Height(); y += 3)
-        for (int x = 1; x + 1 < own.Width(); x += 3) {
-            if (!Uniform(own, x, y, 8)) continue;
-            ++compared;
-            const Colour small = own.At(x, y), large = big.At(4 * x + 2, 4 * y + 2);
-            if (ColourNear(small, large, 24)) ++same;
-            else if (firstMiss.empty())
-                firstMiss = "at " + std::to_string(x) + "," + std::to_string(y) + ": view " + Text(small) +
-                            ", picture " + Text(large);
-        }
-    EXPECT_GT(compared, own.Width() * own.Height() / 20) << "enough of the picture away from edges";
-    EXPECT_GE(same * 100, compared * 98) << same << " of " << compared << " the same; first miss " << firstMiss;
-    // Drawn at its own size, not the view's picture stretched: edges and the axis cross's lines cross the 4 x 4
-    // blocks that a stretch would fill with one colour each.
-    int mixedBlocks = 0;
-    for (int y = 0; y < own.Height(); ++y)
-        for (int x = 0; x < own.Width(); ++x) {
-            bool mixed = false;
-            for (int k = 1; k < 16 && !mixed; ++k)
-                mixed = !ColourNear(big.At(4 * x, 4 * y), big.At(4 * x + k % 4, 4 * y + k / 4), 24);
-            if (mixed) ++mixedBlocks;
-        }
-    EXPECT_GT(mixedBlocks, own.Width() / 2) << "blocks of the size of a view pixel that hold an edge";
-    // Not a blank match: the bars are there in their colours, black between them.
-    EXPECT_TRUE(MostlyDominant(big, LeftProbe(big), 'r'));
-    EXPECT_TRUE(MostlyDominant(big, RightProbe(big), 'g'));
-    EXPECT_TRUE(Dark(big, CentreProbe(big)));
-    Close();
-    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
+struct OrderCase {
+    DWORD order;
+    const char *name;
+    const char *csv;
+};
+
+class PictureSizeOrders : public PictureSizeE2E, public ::testing::WithParamInterface<OrderCase> {
+protected:
+    ScopedRegistryValue order_{HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_DRAWING_ORDER_VALUE};
+};
+
+TEST_P(PictureSizeOrders, AFourTimesPictureIsTheViewsOwnPictureScaled) {
+    ASSERT_TRUE(order_.SetDword(GetParam().order));
+    FourTimesIsTheViewsOwnScaled(GetParam().csv);
 }
+
+// In the opaque order a bar listed after the red one and hidden behind it: only the depth test keeps it out of
+// the picture.
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PictureSizeOrders,
+    ::testing::Values(OrderCase{CUBRIX_ORDER_AS_LISTED, "AsListed", kTwoBars},
+                      OrderCase{CUBRIX_ORDER_OPAQUE, "OpaqueWithABarBehind",
+                                "-3.5,-1,-1,-1.5,1,1,0\n1.5,-1,-1,3.5,1,1,1000\n-3,-0.6,3,-2,0.6,5,500\n"}),
+    [](const ::testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PictureSizeE2E, ATypedSizeIsTheFilesSizeAndTheShownLegendIsDrawnIn) {
     Start();
