@@ -384,12 +384,10 @@ void TAxesBox::Draw(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, 
     DrawAxesBox(surface, lo_, hi_, world, projection, width, height, &last_);
 }
 
-bool TAxesBox::DrawPicture(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
-                           const D3DMATRIX &projection, int width, int height, int scale) {
-    if (!Bounds(scene)) return false;
-    TAxesBoxLayout layout;
-    DrawAxesBox(surface, lo_, hi_, world, projection, width, height, &layout, scale);
-    return layout.shown;
+void TAxesBox::DrawPicture(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
+                           const D3DMATRIX &projection, int width, int height, int scale, TAxesBoxLayout *layout) {
+    *layout = TAxesBoxLayout();
+    if (Bounds(scene)) DrawAxesBox(surface, lo_, hi_, world, projection, width, height, layout, scale);
 }
 
 bool ReadAxesBox() { return ReadProductSwitch(CUBRIX_AXES_BOX_VALUE); }

@@ -75,10 +75,10 @@ public:
     // After the frame's scene, before its copy to the screen: the box for scene's drawn bars onto surface.
     void Draw(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
               const D3DMATRIX &projection, int width, int height);
-    // The same onto a picture drawn off the screen, scale times the view's size (DrawAxesBox's scale); the last
-    // frame's layout stays the view's. False when no box is drawn.
-    bool DrawPicture(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
-                     const D3DMATRIX &projection, int width, int height, int scale);
+    // The same onto a picture drawn off the screen, scale times the view's size (DrawAxesBox's scale); its
+    // layout, in the view's pixels, goes to *layout, and the last frame's stays the view's.
+    void DrawPicture(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
+                     const D3DMATRIX &projection, int width, int height, int scale, TAxesBoxLayout *layout);
 
 private:
     // The scene's drawn bounds into lo_ and hi_, found again when the scene changed; false without bars.

@@ -219,11 +219,12 @@ private:
     // the drawing order's sort, depth and edges, the blending the colour scale asks.
     TBarDrawing FrameDrawing();
     // The picture drawn off the screen at width by height into dc (picture_render.cpp), the axes box in it while
-    // it shows, scale times as large as the view shows it; what failed, else 0.
-    HRESULT DrawPicture(int width, int height, int scale, HDC dc);
-    // What is drawn over the bars in a saved picture (picture_overlays.cpp); scale: the picture's pixels
-    // per pixel of the view.
-    void DrawPictureOverlays(formlib::TBitmap &picture, int scale);
+    // it shows, scale times as large as the view shows it; what failed, else 0. *labels gets where the box's
+    // labels lie in the picture.
+    HRESULT DrawPicture(int width, int height, int scale, HDC dc, std::vector<RECT> *labels);
+    // What is drawn over the bars in a saved picture (picture_overlays.cpp), clear of labels where it can be;
+    // scale: the picture's pixels per pixel of the view.
+    void DrawPictureOverlays(formlib::TBitmap &picture, int scale, const std::vector<RECT> &labels);
     // The colour legend's distance from the picture's top and left edges, in pixels of the view.
     static constexpr int kPictureLegendMargin = 8;
 

@@ -1,23 +1,50 @@
 // What a saved picture shows over the bars, as the view shows it beside or over them: the colour legend
 // while its window shows (the axes box is drawn with the scene, as the frame draws it).
+#include "view/picture_overlays.h"
+
 #include <algorithm>
 
 #include "dialogs/colour_legend.h"
 #include "view/main_form.h"
 
-void TMainForm::DrawPictureOverlays(formlib::TBitmap &picture, int scale) {
+POINT PictureLegendPlace(SIZE picture, SIZE legend, int margin, const std::vector<RECT> &taken) {
+    const LONG right = picture.cx - margin - legend.cx, bottom = picture.cy - margin - legend.cy;
+    const POINT corners[3] = {{margin, margin}, {margin, std::max<LONG>(margin, bottom)},
+                              {std::max<LONG>(margin, right), std::max<LONG>(margin, bottom)}};
+    POINT best = corners[0];
+    size_t fewest = taken.size() + 1;
+    for (const POINT &c : corners) {
+        const RECT r{c.x, c.y, c.x + legend.cx, c.y + legend.cy};
+        size_t covered = 0;
+        for (const RECT &t : taken) {
+            RECT both;
+            if (IntersectRect(&both, &r, &t)) ++covered;
+        }
+        if (covered < fewest) {
+            fewest = covered;
+            best = c;
+        }
+        if (covered == 0) break;
+    }
+    return best;
+}
+
+void TMainForm::DrawPictureOverlays(formlib::TBitmap &picture, int scale, const std::vector<RECT> &labels) {
     HDC dc = picture.Canvas()->Handle();
     const int height = picture.Height();
-    // At the top left, where the view draws nothing of its own (the axis cross is at the top right), as large
-    // against the picture as the window is against the view, but leaving at least half the picture's height to
-    // the bars where it can.
+    // In a corner where the view draws nothing of its own (the axis cross is at the top right) and the axes
+    // box has no label, as large against the picture as the window is against the view, but leaving at least
+    // half the picture's height to the bars where it can.
     if (ColourLegendWindow && ColourLegendWindow->HandleAllocated() &&
         IsWindowVisible(ColourLegendWindow->Handle())) {
         const int legendHeight = std::max(1, ColourLegendWindow->ClientHeight());
         const int legendScale = std::max(1, std::min(scale, height / 2 / legendHeight));
-        ColourLegendWindow->DrawInto(dc, kPictureLegendMargin * legendScale, kPictureLegendMargin * legendScale,
-                                     legendScale);
+        const SIZE size{ColourLegendWindow->ClientWidth() * legendScale, legendHeight * legendScale};
+        const POINT at = PictureLegendPlace(SIZE{picture.Width(), height}, size, kPictureLegendMargin * legendScale,
+                                            labels);
+        ColourLegendWindow->DrawInto(dc, at.x, at.y, legendScale);
     }
+
     // Last: what GDI drew is as opaque in the file as the bars are.
     picture.MakeOpaque();
 }

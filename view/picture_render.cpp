@@ -48,7 +48,7 @@ private:
 
 }  // namespace
 
-HRESULT TMainForm::DrawPicture(int width, int height, int scale, HDC dc) {
+HRESULT TMainForm::DrawPicture(int width, int height, int scale, HDC dc, std::vector<RECT> *labels) {
     if (!device_.DeviceReady() || Render.StopRendering != 0) return E_FAIL;
     if (Render.FrameInProgress || CubrixMessageShowing() || formlib::ErrorReportShowing()) return E_FAIL;
     // The device is still a dropped painter's until it is made again for the one now active.
@@ -87,8 +87,15 @@ HRESULT TMainForm::DrawPicture(int width, int height, int scale, HDC dc) {
         }
     }
     // After the scene, as the frame draws it, laid out for the view's size and drawn scale times as large.
-    if (SUCCEEDED(hr) && Render.Axes.Shown() && SceneBuilder)
-        Render.Axes.DrawPicture(target, *SceneBuilder, camera_.World(), camera_.Projection(), width, height, scale);
+    if (SUCCEEDED(hr) && Render.Axes.Shown() && SceneBuilder) {
+        TAxesBoxLayout layout;
+        Render.Axes.DrawPicture(target, *SceneBuilder, camera_.World(), camera_.Projection(), width, height, scale,
+                                &layout);
+        // A label's text is measured in the view's font: scaled as its place is.
+        for (const TAxesBoxLabel &label : layout.labels)
+            labels->push_back(RECT{label.rect.left * scale, label.rect.top * scale, label.rect.right * scale,
+                                   label.rect.bottom * scale});
+    }
     if (SUCCEEDED(hr)) {
         // The lock GetDC takes waits for the drawing queued on the surface.
         HDC source = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "forms/form_descs.h"
 #include "runtime/message.h"
@@ -95,7 +96,8 @@ void TMainForm::MenuSavePictureAtSizeClick(formlib::TComponent *Sender) {
     formlib::TBitmap bitmap;
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
-    const HRESULT hr = DrawPicture(width, height, scale, bitmap.Canvas()->Handle());
+    std::vector<RECT> labels;
+    const HRESULT hr = DrawPicture(width, height, scale, bitmap.Canvas()->Handle(), &labels);
     if (FAILED(hr)) {
         // Nothing is written: a file of the view's last frame stretched would not be the picture asked for.
         char text[160];
@@ -104,6 +106,6 @@ void TMainForm::MenuSavePictureAtSizeClick(formlib::TComponent *Sender) {
         ShowCubrixMessage(text);
         return;
     }
-    DrawPictureOverlays(bitmap, scale);
+    DrawPictureOverlays(bitmap, scale, labels);
     WriteChosenFile(bitmap, *ScreenShotSaveDialog);
 }

@@ -341,6 +341,20 @@ TEST_F(PictureSizeE2E, ATwiceLargePictureHasTheAxesBoxWhereTheViewsOwnPictureSca
         // Drawn twice as large, lines as thick and text as tall, not the view's thin lines at twice the places.
         EXPECT_GE(inTwice, 3 * inOwn) << "the picture's " << inTwice << ", the view's " << inOwn;
     }
+    // With the legend shown too, it goes where it hides none of the labels.
+    HWND legend = nullptr;
+    SendUntilShown("Ctrl+L", [&] { PressKey(view_, 'L', {VK_CONTROL}); },
+                   [&] { return (legend = FindTopWindow(kLegendCaption, host_.Pid())) != nullptr; });
+    ASSERT_NE(legend, nullptr);
+    const ClientPicture withLegend = SaveAtButton("&2 x view", Scratch() + "box-legend.bmp");
+    // The labels' own white, not the legend's lighter grey face.
+    auto labelWhite = [](const Colour &c) { return c.r >= 252 && c.g >= 252 && c.b >= 252; };
+    int labelPixels = 0;
+    EXPECT_GE(FoundScaled(own, withLegend, 2.0, 2, labelWhite, &labelPixels), 95) << "the labels beside the legend";
+    EXPECT_GT(withLegend.Count(RECT{0, 0, withLegend.Width(), withLegend.Height()},
+                               [](const Colour &c) { return c.r > 230 && c.g > 230 && c.b > 230 && c.r < 250; }),
+              400)
+        << "the legend's light face";
     Close();
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
 }
