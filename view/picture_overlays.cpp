@@ -9,8 +9,8 @@
 
 POINT PictureLegendPlace(SIZE picture, SIZE legend, int margin, const std::vector<RECT> &taken) {
     const LONG right = picture.cx - margin - legend.cx, bottom = picture.cy - margin - legend.cy;
-    const POINT corners[3] = {{margin, margin}, {margin, std::max<LONG>(margin, bottom)},
-                              {std::max<LONG>(margin, right), std::max<LONG>(margin, bottom)}};
+    const LONG x = std::max<LONG>(margin, right), y = std::max<LONG>(margin, bottom);
+    const POINT corners[4] = {{margin, margin}, {margin, y}, {x, y}, {x, margin}};
     POINT best = corners[0];
     size_t fewest = taken.size() + 1;
     for (const POINT &c : corners) {
@@ -32,8 +32,7 @@ POINT PictureLegendPlace(SIZE picture, SIZE legend, int margin, const std::vecto
 void TMainForm::DrawPictureOverlays(formlib::TBitmap &picture, int scale, const std::vector<RECT> &labels) {
     HDC dc = picture.Canvas()->Handle();
     const int height = picture.Height();
-    // In a corner where the view draws nothing of its own (the axis cross is at the top right) and the axes
-    // box has no label, as large against the picture as the window is against the view, but leaving at least
+    // In a corner where the axes box has no label, the top right (the axis cross) last, as large against the picture as the window is against the view, but leaving at least
     // half the picture's height to the bars where it can.
     if (ColourLegendWindow && ColourLegendWindow->HandleAllocated() &&
         IsWindowVisible(ColourLegendWindow->Handle())) {

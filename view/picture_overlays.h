@@ -5,6 +5,6 @@
 #include <vector>
 
 // The top left corner for a legend of size in a picture of size picture, margin pixels in from two of its edges:
-// the first of the top left, bottom left and bottom right corners (the top right holds the axis cross) whose
-// legend covers none of taken (the axes box's labels), else the one that covers the fewest.
+// the first of the top left, bottom left, bottom right and top right corners (the last over the axis cross)
+// whose legend covers none of taken (the axes box's labels), else the first that covers the fewest.
 POINT PictureLegendPlace(SIZE picture, SIZE legend, int margin, const std::vector<RECT> &taken);

@@ -1,5 +1,5 @@
 // Where a saved picture's colour legend goes: the top left, unless the axes box's labels lie there, then the
-// bottom left or the bottom right; with labels in every corner, where it covers the fewest.
+// bottom left, the bottom right or the top right; with labels in every corner, where it covers the fewest.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,7 +11,8 @@ namespace {
 TEST(PictureLegendPlace, TheFirstCornerClearOfTheLabelsElseTheOneCoveringFewest) {
     const SIZE picture{800, 600}, legend{160, 240};
     const int margin = 16;
-    const RECT topLeft{20, 100, 60, 114}, bottomLeft{30, 500, 90, 514}, bottomRight{700, 560, 760, 574};
+    const RECT topLeft{20, 100, 60, 114}, bottomLeft{30, 500, 90, 514}, bottomRight{700, 560, 760, 574},
+        topRight{700, 40, 760, 54};
     const RECT middle{380, 290, 420, 304};
     const struct {
         const char *name;
@@ -22,10 +23,11 @@ TEST(PictureLegendPlace, TheFirstCornerClearOfTheLabelsElseTheOneCoveringFewest)
         {"labels away from the corners", {middle}, {16, 16}},
         {"a label at the top left", {topLeft, middle}, {16, 344}},
         {"labels at both left corners", {topLeft, bottomLeft}, {624, 344}},
-        {"labels in every corner, two at the bottom left", {topLeft, bottomLeft, {40, 400, 80, 414}, bottomRight},
-         {16, 16}},
-        {"labels in every corner, two at the top left", {topLeft, {20, 130, 60, 144}, bottomLeft, bottomRight},
-         {16, 344}},
+        {"labels in the other three corners: over the axis cross", {topLeft, bottomLeft, bottomRight}, {624, 16}},
+        {"labels in every corner, two at the bottom left",
+         {topLeft, bottomLeft, {40, 400, 80, 414}, bottomRight, topRight}, {16, 16}},
+        {"labels in every corner, two at the top left",
+         {topLeft, {20, 130, 60, 144}, bottomLeft, bottomRight, topRight}, {16, 344}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -35,6 +37,7 @@ TEST(PictureLegendPlace, TheFirstCornerClearOfTheLabelsElseTheOneCoveringFewest)
     }
     // A legend taller than the picture stays at the margin rather than above the top.
     const POINT tall = PictureLegendPlace(SIZE{800, 200}, legend, margin, {topLeft});
+    EXPECT_EQ(tall.x, 624);
     EXPECT_EQ(tall.y, margin);
 }
 
