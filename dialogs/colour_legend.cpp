@@ -23,9 +23,10 @@ TColourLegend::TColourLegend(formlib::TComponent *Owner, TKey key, TEntries entr
     AfterConstruction();
 }
 
-void TColourLegend::ShowLegend() {
+void TColourLegend::ShowLegend(const std::function<void()> &place) {
     haveShown_ = false;
     Follow();
+    if (place) place();
     ShowNoActivate();
     SetTimer(Handle(), kFollowTimer, kFollowMs, nullptr);
 }
@@ -81,39 +82,55 @@ void TColourLegend::FitToRows() {
     SetBounds(Left(), Top(), client.right - client.left, client.bottom - client.top);
 }
 
-void TColourLegend::FormPaint(formlib::TComponent *Sender) {
-    HDC dc = Canvas()->Handle();
-    RECT all{0, 0, ClientWidth(), ClientHeight()};
+void TColourLegend::FormPaint(formlib::TComponent *Sender) { Paint(Canvas()->Handle(), 0, 0, 1, Font()); }
+
+void TColourLegend::DrawInto(HDC dc, int left, int top, int scale) {
+    if (scale < 1) scale = 1;
+    LOGFONTA font{};
+    GetObjectA(Font(), sizeof font, &font);
+    font.lfHeight *= scale;
+    HFONT scaled = CreateFontIndirectA(&font);
+    // A black frame, as the window's edge shows it on the screen.
+    RECT frame{left - scale, top - scale, left + (ClientWidth() + 1) * scale, top + (ClientHeight() + 1) * scale};
+    FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    Paint(dc, left, top, scale, scaled ? scaled : Font());
+    if (scaled) DeleteObject(scaled);
+}
+
+void TColourLegend::Paint(HDC dc, int left, int top, int scale, HFONT font) {
+    const int s = scale;
+    RECT all{left, top, left + ClientWidth() * s, top + ClientHeight() * s};
     FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-    HGDIOBJ oldFont = SelectObject(dc, Font());
+    HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
+    const int textInset = (kRowHeight * s - metrics.tmHeight) / 2;
     if (shown_.empty()) {
         const char text[] = "No bars shown";
-        TextOutA(dc, kMargin, RowTop(0) + (kRowHeight - metrics.tmHeight) / 2, text, sizeof text - 1);
+        TextOutA(dc, left + kMargin * s, top + RowTop(0) * s + textInset, text, sizeof text - 1);
     }
     for (size_t i = 0; i < shown_.size(); ++i) {
-        const int top = RowTop(i);
-        RECT frame{kMargin - 1, top + kSwatchInset - 1, kMargin + kSwatch + 1, top + kSwatchInset + kSwatch + 1};
+        const int y = top + RowTop(i) * s, x = left + kMargin * s;
+        RECT frame{x - s, y + (kSwatchInset - 1) * s, x + (kSwatch + 1) * s, y + (kSwatchInset + kSwatch + 1) * s};
         FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        RECT swatch{kMargin, top + kSwatchInset, kMargin + kSwatch, top + kSwatchInset + kSwatch};
+        RECT swatch{x, y + kSwatchInset * s, x + kSwatch * s, y + (kSwatchInset + kSwatch) * s};
+        // A range's row shows the colours from its low end to its high end; a single value's, its one colour.
         const std::vector<COLORREF> &ramp = shown_[i].ramp;
         if (ramp.empty()) {
             HBRUSH brush = CreateSolidBrush(shown_[i].colour);
             FillRect(dc, &swatch, brush);
             DeleteObject(brush);
         }
-        for (int x = 0; x < kSwatch && !ramp.empty(); ++x) {
-            RECT column{kMargin + x, swatch.top, kMargin + x + 1, swatch.bottom};
-            HBRUSH brush = CreateSolidBrush(ramp[static_cast<size_t>(x) * ramp.size() / kSwatch]);
+        for (int c = 0; c < kSwatch * s && !ramp.empty(); ++c) {
+            RECT column{x + c, swatch.top, x + c + 1, swatch.bottom};
+            HBRUSH brush = CreateSolidBrush(ramp[static_cast<size_t>(c) * ramp.size() / (kSwatch * s)]);
             FillRect(dc, &column, brush);
             DeleteObject(brush);
         }
         const std::string text = RowText(shown_[i]);
-        TextOutA(dc, kMargin + kSwatch + kTextGap, top + (kRowHeight - metrics.tmHeight) / 2, text.c_str(),
-                 static_cast<int>(text.size()));
+        TextOutA(dc, x + (kSwatch + kTextGap) * s, y + textInset, text.c_str(), static_cast<int>(text.size()));
     }
     SelectObject(dc, oldFont);
 }

@@ -27,12 +27,16 @@ public:
     using TEntries = std::function<bool(std::vector<TLegendEntry> &)>;
     TColourLegend(formlib::TComponent *Owner, TKey key, TEntries entries);
 
-    // Shows the window without taking the keyboard, with the entries as they are now.
-    void ShowLegend();
+    // Shows the window without taking the keyboard, with the entries as they are now; place, where given, puts
+    // the window where it is to open once it has the size of its rows.
+    void ShowLegend(const std::function<void()> &place = nullptr);
     // The entries shown (the row texts as drawn, "(textured)" apart).
     const std::vector<TLegendEntry> &Entries() const { return shown_; }
 
     void FormPaint(formlib::TComponent *Sender);
+    // The window's client area as it shows it, scale times its size, with a frame, at (left, top) of dc: the
+    // legend drawn into a saved picture.
+    void DrawInto(HDC dc, int left, int top, int scale);
     void Dispatch(formlib::TMessage &Message) override;
 
     // The rows' layout in client pixels: row i's swatch spans [kMargin, kMargin + kSwatch) across and
@@ -45,6 +49,7 @@ private:
     void Follow();
     std::string RowText(const TLegendEntry &entry) const;
     void FitToRows();
+    void Paint(HDC dc, int left, int top, int scale, HFONT font);
     TKey key_;
     TEntries entries_;
     std::vector<TLegendEntry> shown_;

@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace formlib {
@@ -71,6 +72,15 @@ void TBitmap::SetHeight(int h) {
 }
 
 TCanvas *TBitmap::Canvas() { return canvas_.get(); }
+
+void TBitmap::MakeOpaque() {
+    if (bits_ != 32 || !pixels_) return;
+    // The drawing queued for the bitmap is done before its bytes are read.
+    GdiFlush();
+    auto *pixel = static_cast<uint32_t *>(pixels_);
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    for (size_t i = 0; i < count; ++i) pixel[i] |= 0xFF000000u;
+}
 
 void TBitmap::Recreate() {
     HDC dc = canvas_->Handle();

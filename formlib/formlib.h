@@ -379,6 +379,9 @@ public:
     int Height() const { return height_; }
     int BitsPerPixel() const { return bits_; }  // 16, 24 or 32: the display's depth, 24 for other depths
     TCanvas *Canvas();  // its Handle() is a memory DC holding the bitmap
+    // At 32 bits a pixel, the fourth byte of every pixel 255: GDI's drawing leaves it 0 where a copy from a
+    // DirectDraw surface sets it, and viewers that read it would show GDI's parts as holes.
+    void MakeOpaque();
     // Writes a Windows bitmap under exactly fileName; throws EFCreateError "Cannot create file "<name>".
     // <reason>" when it cannot be made, and EWriteError "Cannot write file "<name>". <reason>" when it cannot be
     // written whole (a full disk), after removing the part written.

@@ -17,3 +17,5 @@ extern const formlib::FormDesc PainterSelectFormDesc;
 extern const formlib::FormDesc BarDisplayerDesc;
 extern const formlib::FormDesc ColourLegendDesc;
 extern const formlib::FormDesc ExaggerationDialogDesc;
+// The size of a picture to save: the view's, twice or four times it, or typed.
+extern const formlib::FormDesc PictureSizeDialogDesc;

@@ -10,6 +10,8 @@ constexpr ComponentDesc kComponents[] = {
     Component(Kind::MainMenu, "MainMenu"),
     MenuItem("MenuFile", "MainMenu", "&File", 0, nullptr),
     MenuItem("MenuSavescreenshot", "MenuFile", "&Save picture", scCtrl | 'S', "MenuSavescreenshotClick"),
+    MenuItem("MenuSavePictureAtSize", "MenuFile", "Save picture at si&ze...", scCtrl | scShift | 'S',
+             "MenuSavePictureAtSizeClick"),
     MenuItem("MenuTransform", "MainMenu", "&Transform", 0, nullptr),
     MenuItem("MenuTResetAllTransformations", "MenuTransform", "Reset &All", scCtrl | 'A',
              "MenuTResetAllTransformationsClick"),

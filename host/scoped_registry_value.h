@@ -17,9 +17,14 @@ public:
         hadKey_ = existingKey_ == key_;
         hadValue_ = hadKey_ && Read(&type_, &data_);
     }
-    // A key that existed is made again if it went meanwhile; keys made in the scope go again, from the deepest
-    // up, except one with keys of its own below it (and those above that one).
-    ~ScopedRegistryValue() {
+    ~ScopedRegistryValue() { Restore(); }
+    ScopedRegistryValue(const ScopedRegistryValue &) = delete;
+    ScopedRegistryValue &operator=(const ScopedRegistryValue &) = delete;
+
+    // Puts back what was there at the start, as the scope's end does. A key that existed is made again if it
+    // went meanwhile; keys made in the scope go again, from the deepest up, except one with keys of its own
+    // below it (and those above that one).
+    void Restore() {
         if (hadValue_) {
             Set(type_, data_.data(), static_cast<DWORD>(data_.size()));
             return;
@@ -29,8 +34,6 @@ public:
         for (std::wstring key = key_; key.size() > existingKey_.size(); key = Parent(key))
             if (!DeleteKeyWithoutSubkeys(key)) break;
     }
-    ScopedRegistryValue(const ScopedRegistryValue &) = delete;
-    ScopedRegistryValue &operator=(const ScopedRegistryValue &) = delete;
 
     // Writes the value as given (string types in UTF-16, as the registry keeps them), making the key if missing;
     // false when the key cannot be made or the value not written.

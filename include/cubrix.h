@@ -106,6 +106,11 @@ int32_t CUBRIX_CALL zorShowBarForm(BarMatrix *matrix);
 #define CUBRIX_COLOUR_MAP_VALUE "ColourScaleMap"
 #define CUBRIX_COLOUR_LOG_VALUE "ColourScaleLog"
 #define CUBRIX_COLOUR_OPACITY_VALUE "ColourScaleOpacity"
+/* Where the view's tool windows and dialogs open: HKEY_CURRENT_USER\<key>, one string value per window, named
+   as the window ("BarDisplayer", "ColourLegend", "ClipForm", "ValueRangeForm", "CoordSystemDialog",
+   "PainterSelectForm", "PictureSizeDialog", "ExaggerationDialog", "SliceForm"), holding "x,y", the screen position of its top left corner where
+   the user last left it. A place off every monitor is ignored; without one a window opens beside the view. */
+#define CUBRIX_WINDOW_PLACES_KEY CUBRIX_PRODUCT_KEY "\\Windows"
 /* The wide form of any of these texts, for the wide registry functions: CUBRIX_WIDE(CUBRIX_FOLDERS_KEY). */
 #define CUBRIX_WIDE(text) L"" text
 

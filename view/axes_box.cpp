@@ -144,10 +144,11 @@ std::string TickText(double value, double step) {
     return text;
 }
 
-bool ProjectToClient(const double p[3], const D3DMATRIX &world, int width, int height, double *x, double *y) {
+bool ProjectToClient(const double p[3], const D3DMATRIX &world, const D3DMATRIX &projection, int width, int height,
+                     double *x, double *y) {
     double view[4], clip[4];
     ToView(p, world, view);
-    Transform(view, ProjectionMatrix(), clip);
+    Transform(view, projection, clip);
     // In front of the near plane (view depth 1), where the device draws.
     if (!(clip[3] >= 1.0) || !std::isfinite(clip[0]) || !std::isfinite(clip[1])) return false;
     *x = (clip[0] / clip[3] + 1) * width / 2;
@@ -155,7 +156,8 @@ bool ProjectToClient(const double p[3], const D3DMATRIX &world, int width, int h
     return true;
 }
 
-TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATRIX &world, int width, int height,
+TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATRIX &world,
+                             const D3DMATRIX &projection, int width, int height,
                              const std::function<SIZE(const std::string &)> &measure) {
     TAxesBoxLayout layout;
     if (width <= 0 || height <= 0) return layout;
@@ -164,7 +166,7 @@ TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATR
     for (int c = 0; c < 8; ++c) {
         double p[3];
         Corner(lo, hi, c, p);
-        if (!ProjectToClient(p, world, width, height, &screen[c].x, &screen[c].y)) return layout;
+        if (!ProjectToClient(p, world, projection, width, height, &screen[c].x, &screen[c].y)) return layout;
         ToView(p, world, view[c]);
     }
     layout.shown = true;
@@ -173,7 +175,7 @@ TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATR
     double centreView[4];
     ToView(mid, world, centreView);
     Pt centre{};
-    ProjectToClient(mid, world, width, height, &centre.x, &centre.y);
+    ProjectToClient(mid, world, projection, width, height, &centre.x, &centre.y);
     auto point = [](Pt p) { return POINT{std::lround(p.x), std::lround(p.y)}; };
 
     // The edges of the faces away from the eye: an edge of axis a from corner c (bit a clear) borders the
@@ -252,7 +254,7 @@ TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATR
                 Corner(lo, hi, c, p);
                 p[a] = v;
                 Tick t{v, {}, TickText(v, step), {}};
-                if (!ProjectToClient(p, world, width, height, &t.at.x, &t.at.y)) continue;
+                if (!ProjectToClient(p, world, projection, width, height, &t.at.x, &t.at.y)) continue;
                 t.size = measure(t.text);
                 if (!ticks.empty()) {
                     const Tick &prev = ticks.back();
@@ -294,7 +296,7 @@ TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATR
         Corner(lo, hi, c, p);
         p[a] = mid[a];
         Pt at{};
-        if (!ProjectToClient(p, world, width, height, &at.x, &at.y)) continue;
+        if (!ProjectToClient(p, world, projection, width, height, &at.x, &at.y)) continue;
         if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) continue;
         TAxesBoxLabel label;
         label.kind = TAxesBoxLabel::Name;
@@ -311,22 +313,35 @@ TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATR
 }
 
 void DrawAxesBox(IDirectDrawSurface7 *surface, const float lo[3], const float hi[3], const D3DMATRIX &world,
-                 int width, int height, TAxesBoxLayout *out) {
+                 const D3DMATRIX &projection, int width, int height, TAxesBoxLayout *out, int scale) {
     *out = TAxesBoxLayout();
+    scale = std::max(1, scale);
     HDC dc = nullptr;
     if (!surface || FAILED(surface->GetDC(&dc))) return;
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    *out = LayoutAxesBox(lo, hi, world, width, height, [dc](const std::string &text) {
+    // Measured in the view's font, for the view's layout; drawn in one scale times as tall.
+    *out = LayoutAxesBox(lo, hi, world, projection, width / scale, height / scale, [dc](const std::string &text) {
         SIZE size{0, 0};
         GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
         return size;
     });
-    HPEN edgePen = CreatePen(PS_SOLID, 1, kEdgeColour), tickPen = CreatePen(PS_SOLID, 1, kTickColour);
+    HFONT scaledFont = nullptr;
+    if (scale > 1) {
+        LOGFONTA font{};
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+        font.lfHeight *= scale;
+        font.lfWidth *= scale;
+        scaledFont = CreateFontIndirectA(&font);
+        if (scaledFont) SelectObject(dc, scaledFont);
+    }
+    HPEN edgePen = CreatePen(PS_SOLID, scale, kEdgeColour), tickPen = CreatePen(PS_SOLID, scale, kTickColour);
     HGDIOBJ oldPen = SelectObject(dc, edgePen);
-    auto lines = [dc](const std::vector<POINT> &pairs) {
+    // A line of the view's pixels covers scale x scale of the picture's: drawn through their middle.
+    const int half = (scale - 1) / 2;
+    auto lines = [dc, scale, half](const std::vector<POINT> &pairs) {
         for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-            MoveToEx(dc, pairs[i].x, pairs[i].y, nullptr);
-            LineTo(dc, pairs[i + 1].x, pairs[i + 1].y);
+            MoveToEx(dc, pairs[i].x * scale + half, pairs[i].y * scale + half, nullptr);
+            LineTo(dc, pairs[i + 1].x * scale + half, pairs[i + 1].y * scale + half);
         }
     };
     lines(out->edges);
@@ -335,9 +350,11 @@ void DrawAxesBox(IDirectDrawSurface7 *surface, const float lo[3], const float hi
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kLabelColour);
     for (const TAxesBoxLabel &label : out->labels)
-        TextOutA(dc, label.rect.left, label.rect.top, label.text.c_str(), static_cast<int>(label.text.size()));
+        TextOutA(dc, label.rect.left * scale, label.rect.top * scale, label.text.c_str(),
+                 static_cast<int>(label.text.size()));
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
+    if (scaledFont) DeleteObject(scaledFont);
     DeleteObject(edgePen);
     DeleteObject(tickPen);
     surface->ReleaseDC(dc);
@@ -348,19 +365,29 @@ void TAxesBox::SetShown(bool shown) {
     if (!shown) last_ = TAxesBoxLayout();
 }
 
-void TAxesBox::Draw(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world, int width,
-                    int height) {
+bool TAxesBox::Bounds(const TExtendedCubrix &scene) {
     if (!known_ || scene_ != &scene || revision_ != scene.Revision()) {
         any_ = scene.DrawnBounds(lo_, hi_);
         scene_ = &scene;
         revision_ = scene.Revision();
         known_ = true;
     }
-    if (!any_) {
+    return any_;
+}
+
+void TAxesBox::Draw(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
+                    const D3DMATRIX &projection, int width, int height) {
+    if (!Bounds(scene)) {
         last_ = TAxesBoxLayout();
         return;
     }
-    DrawAxesBox(surface, lo_, hi_, world, width, height, &last_);
+    DrawAxesBox(surface, lo_, hi_, world, projection, width, height, &last_);
+}
+
+void TAxesBox::DrawPicture(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
+                           const D3DMATRIX &projection, int width, int height, int scale, TAxesBoxLayout *layout) {
+    *layout = TAxesBoxLayout();
+    if (Bounds(scene)) DrawAxesBox(surface, lo_, hi_, world, projection, width, height, layout, scale);
 }
 
 bool ReadAxesBox() { return ReadProductSwitch(CUBRIX_AXES_BOX_VALUE); }

@@ -46,19 +46,23 @@ struct TAxesBoxLayout {
     int dropped = 0;
 };
 
-// Where the data point p lands in a client area of width x height with the world transform and the device's
-// view and projection; false at or behind the eye.
-bool ProjectToClient(const double p[3], const D3DMATRIX &world, int width, int height, double *x, double *y);
+// Where the data point p lands in a client area of width x height with the world transform, the device's view
+// and the projection the frame draws with; false at or behind the eye.
+bool ProjectToClient(const double p[3], const D3DMATRIX &world, const D3DMATRIX &projection, int width, int height,
+                     double *x, double *y);
 
-// The layout for the box lo..hi (data coordinates) seen through world in a client area of width x height;
-// measure gives a text's size in pixels.
-TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATRIX &world, int width, int height,
+// The layout for the box lo..hi (data coordinates) seen through world and projection in a client area of width x
+// height; measure gives a text's size in pixels.
+TAxesBoxLayout LayoutAxesBox(const float lo[3], const float hi[3], const D3DMATRIX &world,
+                             const D3DMATRIX &projection, int width, int height,
                              const std::function<SIZE(const std::string &)> &measure);
 
 // Lays out and draws the box onto the surface for the bars lo..hi; the layout drawn goes to *out (not shown
-// when the surface gives no DC).
+// when the surface gives no DC). With scale above 1 the surface is scale times a view of width/scale by
+// height/scale: the box is laid out for that view and drawn scale times as large, lines, ticks and text alike,
+// so a larger picture shows it as the view would, only sharper. *out stays in the smaller view's pixels.
 void DrawAxesBox(IDirectDrawSurface7 *surface, const float lo[3], const float hi[3], const D3DMATRIX &world,
-                 int width, int height, TAxesBoxLayout *out);
+                 const D3DMATRIX &projection, int width, int height, TAxesBoxLayout *out, int scale = 1);
 
 // The view's axes box: whether it is shown, the drawn bounds it was last laid out for (kept per scene revision,
 // as finding them reads every bar) and the layout of the last frame.
@@ -69,10 +73,17 @@ public:
     void SetShown(bool shown);
     const TAxesBoxLayout &Last() const { return last_; }
     // After the frame's scene, before its copy to the screen: the box for scene's drawn bars onto surface.
-    void Draw(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world, int width,
-              int height);
+    void Draw(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
+              const D3DMATRIX &projection, int width, int height);
+    // The same onto a picture drawn off the screen, scale times the view's size (DrawAxesBox's scale); its
+    // layout, in the view's pixels, goes to *layout, and the last frame's stays the view's.
+    void DrawPicture(IDirectDrawSurface7 *surface, const TExtendedCubrix &scene, const D3DMATRIX &world,
+                     const D3DMATRIX &projection, int width, int height, int scale, TAxesBoxLayout *layout);
 
 private:
+    // The scene's drawn bounds into lo_ and hi_, found again when the scene changed; false without bars.
+    bool Bounds(const TExtendedCubrix &scene);
+
     bool shown_ = false;
     TAxesBoxLayout last_;
     const TExtendedCubrix *scene_ = nullptr;
@@ -81,10 +92,11 @@ private:
     float lo_[3] = {}, hi_[3] = {};
 };
 
-// What a frame needs to draw the box: the box and the world transform the frame's bars were drawn with.
+// What a frame needs to draw the box: the box and the world transform and projection the frame's bars were
+// drawn with.
 struct TAxesBoxFrame {
     TAxesBox *box;
-    D3DMATRIX world;
+    D3DMATRIX world, projection;
 };
 
 // Whether CUBRIX_AXES_BOX_VALUE is on; 0, absent or a value of another type or size counts as off.

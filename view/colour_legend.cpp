@@ -67,7 +67,8 @@ std::vector<std::string> ScaleRangeTexts(const TColourFit &fit, const TValueUnit
 
 void TMainForm::ColourLegendClick(formlib::TComponent *Sender) {
     // A tool window like the information window: beside the view, the keyboard stays with the view.
-    if (ColourLegendWindow) ColourLegendWindow->ShowLegend();
+    // Placed once it has the size of its rows.
+    if (ColourLegendWindow) ColourLegendWindow->ShowLegend([this] { PlaceBeside(ColourLegendWindow); });
 }
 
 uint64_t TMainForm::LegendKey() const {

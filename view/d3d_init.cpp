@@ -83,8 +83,9 @@ HRESULT CALLBACK PickDepthFormat(DDPIXELFORMAT *format, void *context) {
     return D3DENUMRET_OK;
 }
 
-// A depth buffer of the back surface's size, attached to it (which keeps it).
-HRESULT AttachDepthBuffer(IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 *back, DWORD width,
+}  // namespace
+
+HRESULT AttachDepthBuffer(IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 *surface, DWORD width,
                           DWORD height) {
     DDPIXELFORMAT format;
     std::memset(&format, 0, sizeof format);
@@ -104,12 +105,10 @@ HRESULT AttachDepthBuffer(IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurfa
     IDirectDrawSurface7 *depth = nullptr;
     hr = ddraw->CreateSurface(&desc, &depth, nullptr);
     if (FAILED(hr)) return hr;
-    hr = back->AddAttachedSurface(depth);
+    hr = surface->AddAttachedSurface(depth);
     depth->Release();
     return hr;
 }
-
-}  // namespace
 
 HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 **primary,
                                 IDirectDrawSurface7 **back, IDirect3DDevice7 **device, bool depth) {

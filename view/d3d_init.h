@@ -12,6 +12,10 @@ HRESULT CreateEnvironment(HWND window, IDirectDraw7 **ddraw, IDirect3D7 **d3d, I
                           IDirectDrawSurface7 **back, IDirect3DDevice7 **device, bool depth = false);
 HRESULT CreateSurfacesAndDevice(HWND window, IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 **primary,
                                 IDirectDrawSurface7 **back, IDirect3DDevice7 **device, bool depth = false);
+// A depth buffer of width x height attached to surface (which keeps it), in the deepest format without stencil
+// the device offers.
+HRESULT AttachDepthBuffer(IDirectDraw7 *ddraw, IDirect3D7 *d3d, IDirectDrawSurface7 *surface, DWORD width,
+                          DWORD height);
 HRESULT SetUpRenderStates(IDirect3DDevice7 *device);
 HRESULT SetUpLight(IDirect3DDevice7 *device);
 HRESULT SetUpTransforms(IDirect3DDevice7 *device);

@@ -9,6 +9,7 @@
 #include "dialogs/coord_system.h"
 #include "dialogs/exaggeration.h"
 #include "dialogs/slice.h"
+#include "dialogs/picture_size.h"
 #include "dialogs/value_range.h"
 #include "forms/form_descs.h"
 #include "runtime/folders.h"
@@ -50,6 +51,7 @@ formlib::TPublishedMethods PublishedMethods(TMainForm *f) {
         Publish("ExaggerationClick", f, &TMainForm::ExaggerationClick),
         Publish("SliceBarsClick", f, &TMainForm::SliceBarsClick),
         Publish("AxesBoxClick", f, &TMainForm::AxesBoxClick),
+        Publish("MenuSavePictureAtSizeClick", f, &TMainForm::MenuSavePictureAtSizeClick),
     };
 }
 
@@ -102,6 +104,7 @@ void TMainForm::FindComponents() {
     TrueProportions = &Get<formlib::TMenuItem>("TrueProportions");
     SliceBars = &Get<formlib::TMenuItem>("SliceBars");
     AxesBox = &Get<formlib::TMenuItem>("AxesBox");
+    MenuSavePictureAtSize = &Get<formlib::TMenuItem>("MenuSavePictureAtSize");
 }
 
 void TMainForm::ChooseStartPainter() {
@@ -131,6 +134,7 @@ void TMainForm::MakeDialogs() {
     ValueRangeForm = new TValueRangeForm(this, SceneBuilder);
     ExaggerationDialog = new TExaggerationForm(this);
     SliceForm = new TSliceForm(this, SceneBuilder);
+    PictureSizeDialog = new TPictureSizeDialog(this);
 }
 
 TMainForm::~TMainForm() {
@@ -186,6 +190,8 @@ void TMainForm::FormCreate(formlib::TComponent *Sender) {
 }
 
 void TMainForm::FormHide(formlib::TComponent *Sender) {
+    // Where the user left the windows is kept for the next showing, in this call or a later one.
+    places_.RememberAll();
     if (BarDisplayer) BarDisplayer->Hide();
     if (ColourLegendWindow) ColourLegendWindow->Hide();
 }

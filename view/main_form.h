@@ -27,6 +27,7 @@
 #include "view/scene_frame.h"
 #include "view/view.h"
 #include "view/zoom_limit.h"
+#include "view/window_places.h"
 
 class TRenderThread;
 struct TLegendEntry;
@@ -81,6 +82,9 @@ public:
     void SliceBarsClick(formlib::TComponent *Sender);
     bool SliceKey(WPARAM key);
     void AxesBoxClick(formlib::TComponent *Sender);
+    // Asks the picture's size, then the file, and saves the picture drawn off the screen at that size
+    // (picture_saving.cpp).
+    void MenuSavePictureAtSizeClick(formlib::TComponent *Sender);
 
     // The view's operations (view/view.h), over the form's state.
     TExtendedCubrix *Scene() const override { return SceneBuilder; }
@@ -204,6 +208,27 @@ private:
     void ViewFrom(TCamera::TPreset preset);
     // The menu's drawing order: set, and written to the registry value (drawing_order.cpp).
     void ChooseDrawingOrder(TDrawingOrder order);
+
+    // The secondary windows open where the user left them, else beside the view (dialog_commands.cpp):
+    // the window is put there unless it shows already; a modal one is shown and its place kept.
+    void PlaceBeside(formlib::TForm *window);
+    formlib::TModalResult ShowModalBeside(formlib::TForm *window);
+    std::vector<formlib::TForm *> SecondaryWindows() const;
+
+    // How the frame about to be drawn draws its bars, once the device's state is the frame's (render_frame.cpp):
+    // the drawing order's sort, depth and edges, the blending the colour scale asks.
+    TBarDrawing FrameDrawing();
+    // The picture drawn off the screen at width by height into dc (picture_render.cpp), the axes box in it while
+    // it shows, scale times as large as the view shows it; what failed, else 0. *labels gets where the box's
+    // labels lie in the picture.
+    HRESULT DrawPicture(int width, int height, int scale, HDC dc, std::vector<RECT> *labels);
+    // What is drawn over the bars in a saved picture (picture_overlays.cpp), clear of labels where it can be;
+    // scale: the picture's pixels per pixel of the view.
+    void DrawPictureOverlays(formlib::TBitmap &picture, int scale, const std::vector<RECT> &labels);
+    // The colour legend's distance from the picture's top and left edges, in pixels of the view.
+    static constexpr int kPictureLegendMargin = 8;
+
+    TWindowPlaces places_;
 
     TCamera camera_;
     TMenuKeyGuard menuKeys_;

@@ -210,5 +210,6 @@ void TMainForm::MenuTViewWestClick(formlib::TComponent *Sender) { ViewFrom(TCame
 
 void TMainForm::ShowSelInfoClick(formlib::TComponent *Sender) {
     // The tool window shows beside the view without taking the keyboard from it.
+    PlaceBeside(BarDisplayer);
     if (BarDisplayer) BarDisplayer->ShowNoActivate();
 }

@@ -7,7 +7,7 @@
 void TMainForm::PaintBarClick(formlib::TComponent *Sender) {
     if (!PainterSelectForm) return;
     PainterSelectForm->ActiveIndex = painters_.ActivePainterIndex();
-    if (PainterSelectForm->ShowModal() != formlib::mrOk) return;
+    if (ShowModalBeside(PainterSelectForm) != formlib::mrOk) return;
     const int32_t index = PainterSelectForm->PaintersList->ItemIndex();
     // A list that somehow lost its selection names no painter: nothing to activate.
     if (index < 0 || static_cast<uint32_t>(index) >= painters_.PainterCount()) return;

@@ -1,12 +1,16 @@
-// Picture saving: the view's client area, as the last frame drew it, into a Windows bitmap or a PNG file.
+// Picture saving: the view's client area, as the last frame drew it, or a picture drawn off the screen at a
+// size asked, into a Windows bitmap or a PNG file.
 #include <wchar.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "forms/form_descs.h"
 #include "runtime/message.h"
 #include "view/render_frame.h"
+#include "dialogs/picture_size.h"
 #include "view/main_form.h"
 
 namespace {
@@ -44,6 +48,16 @@ bool WritesPng(const std::wstring &name, int filterIndex) {
     return filterIndex == kPngFilterIndex;
 }
 
+// The bitmap under the name the save dialog returned, in the type the name or the type chosen says. A failure
+// to write raises; the menu command's error report shows it. The type chosen stays with the dialog, which
+// offers it again at the next save.
+void WriteChosenFile(formlib::TBitmap &bitmap, const formlib::TSaveDialog &dialog) {
+    if (WritesPng(dialog.FileName, dialog.FilterIndex))
+        bitmap.SaveToPngFile(dialog.FileName);
+    else
+        bitmap.SaveToFile(dialog.FileName);
+}
+
 }  // namespace
 
 // The menu item keeps its name; it saves the picture as a bitmap or as PNG, as the name or the type chosen says.
@@ -65,10 +79,33 @@ void TMainForm::MenuSavescreenshotClick(formlib::TComponent *Sender) {
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     if (!CopyLastFrame(device_.BackSurface(), bitmap.Canvas(), width, height)) ShowCubrixMessage(kNoDc);
-    // A failure to write raises; the menu command's error report shows it. The type chosen stays with the
-    // dialog, which offers it again at the next save.
-    if (WritesPng(ScreenShotSaveDialog->FileName, ScreenShotSaveDialog->FilterIndex))
-        bitmap.SaveToPngFile(ScreenShotSaveDialog->FileName);
-    else
-        bitmap.SaveToFile(ScreenShotSaveDialog->FileName);
+    WriteChosenFile(bitmap, *ScreenShotSaveDialog);
+}
+
+void TMainForm::MenuSavePictureAtSizeClick(formlib::TComponent *Sender) {
+    if (!PictureSizeDialog || !ScreenShotSaveDialog) return;
+    const int viewWidth = ClientWidth(), viewHeight = ClientHeight();
+    PictureSizeDialog->Offer(viewWidth, viewHeight);
+    if (ShowModalBeside(PictureSizeDialog) != formlib::mrOk) return;
+    const int width = PictureSizeDialog->PictureWidth, height = PictureSizeDialog->PictureHeight;
+    if (!ScreenShotSaveDialog->Execute()) return;
+    // What is drawn over the bars keeps its size relative to them: a picture four times the view's draws it
+    // four times as large.
+    const int across = viewWidth > 0 ? width / viewWidth : 1, down = viewHeight > 0 ? height / viewHeight : 1;
+    const int scale = std::max(1, std::min(across, down));
+    formlib::TBitmap bitmap;
+    bitmap.SetWidth(width);
+    bitmap.SetHeight(height);
+    std::vector<RECT> labels;
+    const HRESULT hr = DrawPicture(width, height, scale, bitmap.Canvas()->Handle(), &labels);
+    if (FAILED(hr)) {
+        // Nothing is written: a file of the view's last frame stretched would not be the picture asked for.
+        char text[160];
+        std::snprintf(text, sizeof text, "The picture of %d x %d pixels could not be drawn (error 0x%08lX)", width,
+                      height, static_cast<unsigned long>(hr));
+        ShowCubrixMessage(text);
+        return;
+    }
+    DrawPictureOverlays(bitmap, scale, labels);
+    WriteChosenFile(bitmap, *ScreenShotSaveDialog);
 }

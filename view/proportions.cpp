@@ -60,7 +60,11 @@ void TMainForm::TrueProportionsClick(formlib::TComponent *Sender) {
 void TMainForm::ExaggerationClick(formlib::TComponent *Sender) {
     const int axis = UpAxisOf(camera_.CoordSystem());
     const std::string name = axis < 0 ? std::string("no axis") : std::string(1, kAxisNames[axis]);
-    if (!ExaggerationDialog || !ExaggerationDialog->Choose(name, camera_.Exaggeration())) return;
+    if (!ExaggerationDialog) return;
+    PlaceBeside(ExaggerationDialog);
+    const bool chosen = ExaggerationDialog->Choose(name, camera_.Exaggeration());
+    places_.Remember(*ExaggerationDialog);
+    if (!chosen) return;
     const double factor = ExaggerationDialog->Factor;
     SetProportions(camera_.TrueAspect(), factor);
     StoreInProductKey(

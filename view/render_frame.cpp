@@ -37,6 +37,20 @@ TFrameInputs FrameInputsOf(TMainForm &form) {
 
 HRESULT TMainForm::DrawFrame() { return RenderFrame(this); }
 
+TBarDrawing TMainForm::FrameDrawing() {
+    TBarDrawing how = Render.Drawing;
+    how.lists = Render.Efficient != 0;
+    // The sort follows the world just set: the eye of this frame.
+    const TDrawingOrder order = Render.Order;
+    if (order == TDrawingOrder::FarToNear && SceneBuilder)
+        how.order = Render.Sorter.FarToNear(*SceneBuilder, device_.Device());
+    if (how.order) how.blocks = &Render.Sorter;
+    how.depth = order == TDrawingOrder::Opaque && device_.HasDepth();
+    how.edges = order != TDrawingOrder::AsListed;
+    how.byOpacity = FaceBlend() == TFaceBlend::Opacity;
+    return how;
+}
+
 HRESULT RenderFrame(TMainForm *form) {
     const RECT clientRect = {0, 0, form->ClientWidth(), form->ClientHeight()};
     if (!form->device_.DeviceReady() || form->Render.StopRendering != 0) return E_FAIL;
@@ -52,26 +66,18 @@ HRESULT RenderFrame(TMainForm *form) {
     form->FitColourScale();
     FrameMark mark(form->Render.FrameInProgress);
     const bool efficient = form->Render.Efficient != 0;
-    TBarDrawing how = form->Render.Drawing;
-    how.lists = efficient;
     // The screen still shows the last frame drawn, which is this one. A pure painter's picture changes only
     // with the inputs; another painter's is drawn again now and then.
     if (efficient &&
-        !form->Render.Idle.Wanted(FrameInputsOf(*form), GetUpdateRect(form->Handle(), nullptr, FALSE), !how.pure))
+        !form->Render.Idle.Wanted(FrameInputsOf(*form), GetUpdateRect(form->Handle(), nullptr, FALSE),
+                                  !form->Render.Drawing.pure))
         return D3D_OK;
     const DWORD started = GetTickCount();
     // The frame's own device state first, from the camera as it is now.
     SetUpFrameState(form->device_, form->Camera());
-    // The sort follows the world just set: the eye of this frame.
-    const TDrawingOrder order = form->Render.Order;
-    if (order == TDrawingOrder::FarToNear && form->SceneBuilder)
-        how.order = form->Render.Sorter.FarToNear(*form->SceneBuilder, form->device_.Device());
-    if (how.order) how.blocks = &form->Render.Sorter;
-    how.depth = order == TDrawingOrder::Opaque && form->device_.HasDepth();
-    how.edges = order != TDrawingOrder::AsListed;
-    how.byOpacity = form->FaceBlend() == TFaceBlend::Opacity;
+    const TBarDrawing how = form->FrameDrawing();
     bool painterFailed = false;
-    TAxesBoxFrame axes{&form->Render.Axes, form->Camera().World()};
+    TAxesBoxFrame axes{&form->Render.Axes, form->Camera().World(), form->Camera().Projection()};
     const HRESULT hr =
         DrawSceneFrame(form->Handle(), clientRect, form->device_.Device(), form->device_.PrimarySurface(),
                        form->device_.BackSurface(), form->SceneBuilder, form->Camera().CoordSystem(), how,

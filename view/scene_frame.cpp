@@ -17,15 +17,8 @@ TBarDrawing BarDrawingFor(IBarPainter *painter, bool lists, bool *faulted) {
     return how;
 }
 
-HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
-                       IDirectDrawSurface7 *back, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
-                       const TBarDrawing &how, bool *painterFailed, TBarListCache *cache,
-                       const TAxesBoxFrame *axes) {
-    // Computed every frame so the picture follows the window when it moves.
-    RECT screenRect = clientRect;
-    ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.left));
-    ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.right));
-
+HRESULT DrawScene(const RECT &clientRect, IDirect3DDevice7 *device, TExtendedCubrix *scene,
+                  const D3DMATRIX &coordSystem, const TBarDrawing &how, bool *painterFailed, TBarListCache *cache) {
     D3DRECT clearRect = {clientRect.left, clientRect.top, clientRect.right, clientRect.bottom};
     HRESULT hr = how.depth ? device->Clear(1, &clearRect, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0)
                            : device->Clear(1, &clearRect, D3DCLEAR_TARGET, 0, 0.0f, 0);
@@ -63,10 +56,22 @@ HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *de
     // A scene that has begun is ended whatever failed inside it, or every later frame fails to begin one.
     const HRESULT ended = device->EndScene();
     if (FAILED(hr)) return hr;
-    if (FAILED(ended)) return ended;
+    return FAILED(ended) ? ended : D3D_OK;
+}
+
+HRESULT DrawSceneFrame(HWND window, const RECT &clientRect, IDirect3DDevice7 *device, IDirectDrawSurface7 *primary,
+                       IDirectDrawSurface7 *back, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
+                       const TBarDrawing &how, bool *painterFailed, TBarListCache *cache,
+                       const TAxesBoxFrame *axes) {
+    // Computed every frame so the picture follows the window when it moves.
+    RECT screenRect = clientRect;
+    ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.left));
+    ClientToScreen(window, reinterpret_cast<POINT *>(&screenRect.right));
+    HRESULT hr = DrawScene(clientRect, device, scene, coordSystem, how, painterFailed, cache);
+    if (FAILED(hr)) return hr;
     // Onto the surface, not the screen: a saved picture, taken from the surface, holds it too.
     if (axes && axes->box)
-        axes->box->Draw(back, *scene, axes->world, clientRect.right - clientRect.left,
+        axes->box->Draw(back, *scene, axes->world, axes->projection, clientRect.right - clientRect.left,
                         clientRect.bottom - clientRect.top);
     if (scene) DrawSliceLabel(back, clientRect, *scene);
     RECT source = clientRect;

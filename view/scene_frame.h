@@ -38,7 +38,12 @@ struct TBarDrawing {
 // as not pure.
 TBarDrawing BarDrawingFor(IBarPainter *painter, bool lists, bool *faulted = nullptr);
 
-// window: where the client area is on the screen; clientRect: (0, 0, width, height) of it.
+// The scene onto the device's render target within rect: clear, bars, axis cross; 0, else the code of the first
+// failing step. A fault in a guarded painter's code fails it and sets *painterFailed.
+HRESULT DrawScene(const RECT &rect, IDirect3DDevice7 *device, TExtendedCubrix *scene, const D3DMATRIX &coordSystem,
+                  const TBarDrawing &how, bool *painterFailed = nullptr, TBarListCache *cache = nullptr);
+
+// DrawScene, then the copy to the screen. window: where the client area is on the screen; clientRect: (0, 0, width, height) of it.
 // 0 when the frame reached the screen, else the code of the first failing step.
 // A fault in a guarded painter's code fails the frame (its scene ended, nothing copied) and sets *painterFailed.
 // cache: where a pure painter's lists are kept; without one they are drawn as DrawLists draws them.

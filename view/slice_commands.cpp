@@ -3,6 +3,7 @@
 #include "view/main_form.h"
 
 void TMainForm::SliceBarsClick(formlib::TComponent *Sender) {
+    PlaceBeside(SliceForm);
     if (SliceForm) SliceForm->ShowForScene();
 }
 

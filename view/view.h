@@ -26,6 +26,7 @@ class TBarDisplayer;
 class TColourLegend;
 class TExaggerationForm;
 class TSliceForm;
+class TPictureSizeDialog;
 
 class TView : public formlib::TForm {
 public:
@@ -61,6 +62,7 @@ public:
     formlib::TMenuItem *TrueProportions = nullptr;
     formlib::TMenuItem *SliceBars = nullptr;
     formlib::TMenuItem *AxesBox = nullptr;
+    formlib::TMenuItem *MenuSavePictureAtSize = nullptr;
 
     // The secondary windows, made by the constructor with the form as their owner, which frees them.
     TClipForm *ClipForm = nullptr;
@@ -71,6 +73,7 @@ public:
     TColourLegend *ColourLegendWindow = nullptr;
     TExaggerationForm *ExaggerationDialog = nullptr;
     TSliceForm *SliceForm = nullptr;
+    TPictureSizeDialog *PictureSizeDialog = nullptr;
 
     // The scene the view draws (the form's scene builder).
     virtual TExtendedCubrix *Scene() const = 0;

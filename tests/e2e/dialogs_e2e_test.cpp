@@ -51,32 +51,6 @@ int ClickPainter(HWND list, const char *name) {
 
 bool Gone(HWND window) { return WaitUntil([window] { return !IsWindowVisible(window); }, 10000); }
 
-// The system's save dialog of process pid: the dialog class with a file-name box.
-struct SaveDialogQuery {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchSaveDialog(HWND hwnd, LPARAM param) {
-    auto *q = reinterpret_cast<SaveDialogQuery *>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    char cls[32] = {};
-    GetClassNameA(hwnd, cls, sizeof cls);
-    if (owner == q->pid && IsWindowVisible(hwnd) && lstrcmpA(cls, "#32770") == 0 &&
-        (GetDlgItem(hwnd, 0x47c) || GetDlgItem(hwnd, 0x480))) {
-        q->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindSaveDialog(DWORD pid) {
-    SaveDialogQuery q{pid, nullptr};
-    EnumWindows(MatchSaveDialog, reinterpret_cast<LPARAM>(&q));
-    return q.found;
-}
-
 // ---- the fixture --------------------------------------------------------------------------------------
 class DialogsE2E : public ::testing::Test {
 protected:

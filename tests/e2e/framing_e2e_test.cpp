@@ -11,6 +11,7 @@
 
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/registry_values.h"
 #include "tests/harness/window_helpers.h"
 #include "cubrix.h"
 
@@ -129,6 +130,8 @@ protected:
     FramingE2E() : folder_(RunnableFolder()), before_(ReadStored()) {
         CreateDirectoryA(ScratchFolder().c_str(), nullptr);
         Store(REG_NONE, 0);
+        // The default painter's colours, whatever painter a test before this one (one that died, say) left active.
+        painter_.Remove();
     }
     ~FramingE2E() override {
         if (view_ && IsWindow(view_)) PostClose(view_);
@@ -151,6 +154,7 @@ protected:
 
     ScopedWorkingDirectory folder_;
     Stored before_;
+    ScopedActivePainter painter_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
     HWND view_ = nullptr;

@@ -1,7 +1,7 @@
 // The host's scoped registry value on keys of its own below HKCU\Software\cubrix-tests: whatever the scope
 // did, the key and the value are there at the end as they were at the start, type and bytes alike, and the
 // keys it made go again unless they hold keys of their own. Read and written past the class, with the plain
-// registry functions.
+// registry functions. The tests' own scopes of the product's values are put back even when a test dies.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,7 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "cubrix.h"
 #include "host/scoped_registry_value.h"
+#include "tests/harness/registry_values.h"
 
 namespace {
 
@@ -215,6 +217,25 @@ TEST_F(ScopedRegistryValueTest, ReadsTheValueAsTheRegistryHoldsIt) {
     ASSERT_TRUE(value.MakeKey());
     EXPECT_TRUE(KeyExists(leaf_));
     EXPECT_FALSE(value.Exists()) << "making the key leaves the value as it is";
+}
+
+// The tests' product values outlive a test process that dies of a fault no one handles: the painter a dying
+// test chose is not the next test's.
+TEST(ScopedProductValueTest, AFaultNoOneHandlesStillPutsTheValuesBack) {
+    harness::ScopedActivePainter outer;
+    harness::ScopedValueSettings noSettings;
+    ASSERT_TRUE(outer.SetString("Before the fault"));
+    EXPECT_EXIT(
+        {
+            harness::ScopedActivePainter inner;
+            inner.SetString(CUBRIX_COLOUR_SCALE_NAME);
+            harness::ScopedValueSettings settings;
+            settings.Opacity().SetDword(1);
+            RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        },
+        [](int code) { return code != 0; }, "");
+    EXPECT_EQ(outer.String(), "Before the fault");
+    EXPECT_FALSE(ScopedRegistryValue(HKEY_CURRENT_USER, CUBRIX_PRODUCT_KEY, CUBRIX_COLOUR_OPACITY_VALUE).Exists());
 }
 
 }  // namespace

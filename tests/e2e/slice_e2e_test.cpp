@@ -12,6 +12,7 @@
 #include "tests/harness/dialog_controls.h"
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/registry_values.h"
 #include "tests/harness/window_helpers.h"
 
 using namespace harness;
@@ -56,7 +57,12 @@ bool LabelShows(const ClientPicture &p) {
 
 class SliceE2E : public ::testing::Test {
 protected:
-    SliceE2E() : folder_(RunnableFolder()) { CreateDirectoryA(ScratchFolder().c_str(), nullptr); }
+    SliceE2E() : folder_(RunnableFolder()) {
+        CreateDirectoryA(ScratchFolder().c_str(), nullptr);
+        // The default painter's colours, which a value range leaves as they are, whatever painter a test before
+        // this one left active.
+        painter_.Remove();
+    }
     ~SliceE2E() override {
         if (view_ && IsWindow(view_)) PostClose(view_);
     }
@@ -139,6 +145,7 @@ protected:
     }
 
     ScopedWorkingDirectory folder_;
+    ScopedActivePainter painter_;
     MsgBoxWatcher boxes_;  // "Cubrix exception": only the refusals a test expects
     HostProcess host_;
     HWND view_ = nullptr, slice_ = nullptr, axes_ = nullptr, coordinate_ = nullptr, switch_ = nullptr,

@@ -6,6 +6,7 @@
 
 #include "tests/harness/host_driver.h"
 #include "tests/harness/msgbox_watcher.h"
+#include "tests/harness/registry_values.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ bool CrossShows(const ClientPicture &p) {
 
 class ViewE2E : public ::testing::Test {
 protected:
-    ViewE2E() : folder_(RunnableFolder()) { CreateDirectoryA(ScratchFolder().c_str(), nullptr); }
+    ViewE2E() : folder_(RunnableFolder()) {
+        CreateDirectoryA(ScratchFolder().c_str(), nullptr);
+        // The default painter's colours, whatever painter a test before this one (one that died, say) left active.
+        painter_.Remove();
+    }
 
     static std::string ScratchFolder() { return TestProgramFolder() + "view_e2e\\"; }
     static std::string Scene(const std::string &name, const std::string &csv) {
@@ -76,6 +81,7 @@ protected:
     }
 
     ScopedWorkingDirectory folder_;
+    ScopedActivePainter painter_;
     MsgBoxWatcher boxes_;
     HostProcess host_;
 };

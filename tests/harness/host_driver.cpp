@@ -330,6 +330,34 @@ bool RightOnly(const ClientPicture &p) {
 }
 
 // ---- windows and message boxes ------------------------------------------------------------------------
+namespace {
+struct SaveDialogQuery {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK MatchSaveDialog(HWND hwnd, LPARAM param) {
+    auto *q = reinterpret_cast<SaveDialogQuery *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    char cls[32] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (owner == q->pid && IsWindowVisible(hwnd) && lstrcmpA(cls, "#32770") == 0 &&
+        (GetDlgItem(hwnd, 0x47c) || GetDlgItem(hwnd, 0x480))) {
+        q->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindSaveDialog(DWORD pid) {
+    SaveDialogQuery q{pid, nullptr};
+    EnumWindows(MatchSaveDialog, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
 HWND FindTopWindow(const std::string &caption, DWORD pid) { return FindVisible(caption, "", pid); }
 
 HWND WaitForTopWindow(const std::string &caption, DWORD pid, DWORD timeoutMs) {

@@ -103,6 +103,8 @@ HWND FindTopWindow(const std::string &caption, DWORD pid = 0);
 HWND WaitForTopWindow(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
 // A message box (kDialogClass) with this caption; its text is MessageBoxText (window_helpers.h).
 HWND WaitForMessageBox(const std::string &caption, DWORD pid = 0, DWORD timeoutMs = kDefaultTimeoutMs);
+// The system's save dialog of process pid (the dialog class with a file-name box); null if none shows.
+HWND FindSaveDialog(DWORD pid);
 // Presses the box's button (IDOK, IDCANCEL, ...); waits until the box is gone.
 bool AnswerMessageBox(HWND box, int buttonId = IDOK, DWORD timeoutMs = 5000);
 // Waits until pred() holds, checking every 20 ms; false when timeoutMs passes first.

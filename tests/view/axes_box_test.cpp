@@ -188,17 +188,21 @@ TEST_F(AxesBox, LabelsGiveTheBarsCoordinatesWhereTheyLieAtEveryTurnPanAndCoordin
         const char *name;
         D3DMATRIX rotation, coordSystem;
         int pan[2];
+        bool trueAspect;
     } cases[] = {
-        {"a turn about a slanted axis", Turn(1, 1, 0, 0.6), Identity(), {0, 0}},
-        {"a turn from above", Turn(1, 0, 0, -1.2), Identity(), {0, 0}},
-        {"a turn from below and aside", Turn(0.3, 1, 0.5, 2.4), Identity(), {0, 0}},
-        {"panned", Turn(1, 1, 0, 0.6), Identity(), {60, -25}},
+        {"a turn about a slanted axis", Turn(1, 1, 0, 0.6), Identity(), {0, 0}, false},
+        {"a turn from above", Turn(1, 0, 0, -1.2), Identity(), {0, 0}, false},
+        {"a turn from below and aside", Turn(0.3, 1, 0.5, 2.4), Identity(), {0, 0}, false},
+        {"panned", Turn(1, 1, 0, 0.6), Identity(), {60, -25}, false},
         // X up, Y to the right: the labels keep the data's own coordinates.
         {"another coordinate system", Turn(1, 1, 0, 0.6), Rows({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
-         {0, 0}},
+         {0, 0}, false},
+        // The view wider than tall: true proportions narrow the projection, and the box with it.
+        {"true proportions", Turn(1, 1, 0, 0.6), Identity(), {0, 0}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        form_->SetProportions(c.trueAspect, 1.0);
         form_->Camera().SetCoordSystem(c.coordSystem);
         form_->Camera().SetRotation(c.rotation);
         form_->MenuTFitToBars->Click();

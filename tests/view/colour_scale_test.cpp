@@ -69,12 +69,24 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
     form_->ColourLegend->Click();
     form_->ValueRange->Click();
     TValueRangeForm *dialog = form_->ValueRangeForm;
-    // Clear of the dialog, which Wine without a window manager may raise over the legend when it is clicked.
-    RECT box{};
-    GetWindowRect(dialog->Handle(), &box);
-    SetWindowPos(form_->ColourLegendWindow->Handle(), HWND_TOPMOST, box.right + 8, box.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOACTIVATE);
     Pump();
+    // Both open beside the view, clear of it and of each other, where the screen shows them whole: the legend's
+    // pixels are read from the screen.
+    RECT legendBox{}, dialogBox{}, viewBox{}, overlap{};
+    GetWindowRect(form_->ColourLegendWindow->Handle(), &legendBox);
+    GetWindowRect(dialog->Handle(), &dialogBox);
+    GetWindowRect(form_->Handle(), &viewBox);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    auto text = [](const RECT &r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    ASSERT_FALSE(IntersectRect(&overlap, &legendBox, &dialogBox))
+        << "legend " << text(legendBox) << ", dialog " << text(dialogBox);
+    ASSERT_FALSE(IntersectRect(&overlap, &legendBox, &viewBox))
+        << "legend " << text(legendBox) << ", view " << text(viewBox);
+    ASSERT_TRUE(UnionRect(&overlap, &legendBox, &screen) && EqualRect(&overlap, &screen))
+        << "legend " << text(legendBox) << " on the screen " << text(screen);
 
     const struct {
         const char *lowest, *highest;  // the dialog's range, none for the scene's own
@@ -120,7 +132,10 @@ TEST_P(ColourScale, BarsAndLegendSwatchesFollowTheRangeOverThreeRanges) {
             return legend->Entries().size() == 12 && !legend->Entries()[0].ramp.empty() &&
                    ColourNear(FromRef(legend->Entries()[0].ramp[0]), full[r.low == 250 ? 1 : 0], 10);
         }, 5000)) << "the legend follows the range";
-        const std::vector<TLegendEntry> &rows = legend->Entries();
+        // A copy: the pumps below let the legend rebuild its entries under a reference.
+        const std::vector<TLegendEntry> rows = legend->Entries();
+        ASSERT_EQ(rows.size(), 12u);
+        for (const TLegendEntry &e : rows) ASSERT_EQ(e.ramp.size(), static_cast<size_t>(TColourLegend::kSwatch));
         auto swatchPixel = [](const ClientPicture &p, size_t row, int column) {
             return p.At(TColourLegend::kMargin + column,
                         TColourLegend::RowTop(row) + TColourLegend::kSwatchInset + TColourLegend::kSwatch / 2);
