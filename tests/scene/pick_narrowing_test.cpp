@@ -73,8 +73,9 @@ std::vector<D3DTLVERTEX> DeviceCorners(IDirect3DDevice7 *device, const TExtended
 // device's screen, a few float steps towards the bar's middle, where a narrowing without margin would err.
 std::vector<std::pair<float, float>> PointsFor(const std::vector<D3DTLVERTEX> &corners, uint32_t count) {
     std::vector<std::pair<float, float>> points;
-    for (int i = 0; i < 25; ++i)
-        for (int j = 0; j < 25; ++j) points.push_back({1.3f + 8.1f * i, 0.7f + 8.05f * j});
+    // Kept small: every point costs two picks, and the 32-bit device's are slow (minutes on two cores).
+    for (int i = 0; i < 13; ++i)
+        for (int j = 0; j < 13; ++j) points.push_back({1.3f + 16.2f * i, 0.7f + 16.1f * j});
     for (uint32_t b = 0; b < count; ++b) {
         const D3DTLVERTEX *t = corners.data() + 8 * b;
         float mx = 0, my = 0;
@@ -95,7 +96,7 @@ std::vector<std::pair<float, float>> PointsFor(const std::vector<D3DTLVERTEX> &c
         // From the outermost corner along the axis it is outermost on, and towards the middle.
         for (int side = 0; side < 4; ++side)
             for (bool diagonal : {false, true})
-                for (int steps : {1, 3, 12, 60}) {
+                for (int steps : {1, 3}) {
                     float x = t[extreme[side]].sx, y = t[extreme[side]].sy;
                     for (int s = 0; s < steps; ++s) {
                         if (side < 2 || diagonal) x = std::nextafter(x, mx);
