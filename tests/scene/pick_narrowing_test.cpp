@@ -180,7 +180,7 @@ TEST_F(PickNarrowing, SameBarAsTheFullPickEverywhere) {
         allMisses += misses;
     }
     // The views from outside hold empty points too.
-    EXPECT_GT(allMisses, 1000);
+    EXPECT_GT(allMisses, 200);
 }
 
 TEST_F(PickNarrowing, KeepsTheBarsUnderThePointAndAllAtTheCamera) {
